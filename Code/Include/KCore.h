@@ -1,0 +1,2 @@
+#pragma once
+// Common definitions of the plug-in's own library.

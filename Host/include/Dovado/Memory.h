@@ -1,0 +1,50 @@
+#pragma once
+// The host allocator every host object comes from, and the host's lock.
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <new>
+#include <shared_mutex>
+#include <thread>
+
+namespace Dovado {
+
+// Base of every host object. Its operator new does not throw: it returns null when memory is
+// short (or when a test asked it to fail), and factories then construct nothing.
+class Reuser {
+ public:
+  static void* operator new(size_t size) noexcept;
+  static void* operator new(size_t size, void* place) noexcept { return place; }
+  static void operator delete(void* p) noexcept;
+  static void operator delete(void* p, size_t size) noexcept;
+  static void operator delete(void*, void*) noexcept {}
+
+  // Counters of blocks and bytes currently allocated through Reuser.
+  static int64_t LiveBlocks();
+  static int64_t LiveBytes();
+  // Size of the most recent allocation (for the check that a factory allocated SizeOf() bytes).
+  static size_t LastSize();
+  // Makes the allocation after the next n succeed-allocations fail once (n = 0: the next one);
+  // -1 switches failing off.
+  static void FailAfter(int n);
+};
+
+// A read/write lock. Not recursive: a thread must not obtain it twice.
+class LockableObject {
+ public:
+  LockableObject() = default;
+  LockableObject(const LockableObject&) = delete;
+  LockableObject& operator=(const LockableObject&) = delete;
+  virtual ~LockableObject() = default;
+
+  void ObtainLock();
+  void ReleaseLock();
+  void ObtainReadLock();
+  void ReleaseReadLock();
+
+ private:
+  std::shared_mutex m_Mutex;
+  std::atomic<std::thread::id> m_Writer{};
+};
+
+}  // namespace Dovado

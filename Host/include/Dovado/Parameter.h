@@ -1,0 +1,153 @@
+#pragma once
+// Values that flow between tools. Ownership:
+// - a new parameter, Copy(), InterpolateWith(), and the image and table creators give the caller
+//   one reference;
+// - Request::SetOutputData / SetInputData take over the caller's reference;
+// - Input::SetValue and PreviewControl::SetInputs take a reference of their own;
+// - Request::GetInputData and parameters passed to NotifyChanged are lent: a caller that keeps
+//   one calls Use();
+// - Recycle() to zero destroys the parameter.
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+#include "Object.h"
+#include "StringT.h"
+
+namespace Dovado {
+
+class Parameter : public Object {
+ public:
+  Parameter() = default;
+  Parameter(const Parameter& other) : Object(other) {}
+  Parameter(const Registry* reg, const ScriptVal& table, const TagList& tags) : Object(reg, table, tags) {}
+  ~Parameter() override;
+
+  uint32_t SizeOf() override { return sizeof(Parameter); }
+  virtual void Use() const;
+  virtual void Recycle() const;
+  // Writes the value's keys into table; the base writes none.
+  virtual bool Save(ScriptVal& table, const TagList& tags);
+  // A new parameter holding a copy of the value; null when the type cannot be copied.
+  virtual Parameter* Copy();
+  // A new value 1 - weight of the way from this to other; null: no interpolation (hold the key).
+  virtual Parameter* InterpolateWith(double weight, Parameter* other, TagList* tags);
+  // The data type this value travels as: the host types name theirs; plug-in types are their
+  // registry ID.
+  virtual ID GetDataType() const { return GetClassID(); }
+
+  int32_t GetRefCount() const { return m_RefCount.load(std::memory_order_acquire); }
+
+  static ID ClassID;
+
+ private:
+  mutable std::atomic<int32_t> m_RefCount{1};
+};
+
+class Number : public Parameter {
+ public:
+  Number(double value = 0.0) : Value(value) {}
+  uint32_t SizeOf() override { return sizeof(Number); }
+  bool Save(ScriptVal& table, const TagList& tags) override;
+  Parameter* Copy() override;
+  Parameter* InterpolateWith(double weight, Parameter* other, TagList* tags) override;
+  ID GetDataType() const override { return CLSID_DataType_Number; }
+  double Value;
+};
+
+class Point : public Parameter {
+ public:
+  Point(double x = 0.0, double y = 0.0, double z = 0.0) : X(x), Y(y), Z(z) {}
+  uint32_t SizeOf() override { return sizeof(Point); }
+  bool Save(ScriptVal& table, const TagList& tags) override;
+  Parameter* Copy() override;
+  Parameter* InterpolateWith(double weight, Parameter* other, TagList* tags) override;
+  ID GetDataType() const override { return CLSID_DataType_Point; }
+  double X, Y, Z;
+};
+
+class Text : public Parameter {
+ public:
+  Text() = default;
+  Text(const StringT<char>& text) : Value(text) {}
+  uint32_t SizeOf() override { return sizeof(Text); }
+  bool Save(ScriptVal& table, const TagList& tags) override;
+  Parameter* Copy() override;
+  ID GetDataType() const override { return CLSID_DataType_Text; }
+  const StringT<char>& GetText() const { return Value; }
+  StringT<char> Value;
+};
+
+// An ID as a value (rotation orders, choices by ID).
+class IDValue : public Parameter {
+ public:
+  IDValue(const ID& value = NOID) : Value(value) {}
+  uint32_t SizeOf() override { return sizeof(IDValue); }
+  Parameter* Copy() override;
+  ID GetDataType() const override { return CLSID_DataType_ID; }
+  ID Value;
+};
+
+// A curve: a monotone cubic through control points (x, y) in 0..1 (identity without points),
+// and, for tables handed out by GetTableTagList, Count 16-bit entries.
+class LookUpTable : public Parameter {
+ public:
+  struct ControlPoint {
+    double X, Y;
+  };
+
+  LookUpTable() = default;
+  explicit LookUpTable(std::vector<ControlPoint> points);
+  ~LookUpTable() override;
+  uint32_t SizeOf() override { return sizeof(LookUpTable); }
+  Parameter* Copy() override;
+  Parameter* InterpolateWith(double weight, Parameter* other, TagList* tags) override;
+  ID GetDataType() const override { return CLSID_DataType_LookUpTable; }
+
+  // The curve's value at x (0..1).
+  double Evaluate(double x) const;
+  // A new table (one reference for the caller) of LUT_Count entries sampling the curve from
+  // LUT_Start to LUT_End, each 0..65535; null for a count below 1 or above 1 << 24.
+  LookUpTable* GetTableTagList(const TagList& tags);
+
+  const std::vector<ControlPoint>& GetPoints() const { return m_Points; }
+  int Count = 0;
+  uint16_t* Entries = nullptr;
+
+ private:
+  std::vector<ControlPoint> m_Points;
+};
+
+// Holders of one new parameter for the length of a scope (set-value messages).
+template <class T>
+class AutoParam {
+ public:
+  template <class... Args>
+  explicit AutoParam(Args... args) : m_Param(new T(args...)) {}
+  ~AutoParam() {
+    if (m_Param) m_Param->Recycle();
+  }
+  AutoParam(const AutoParam&) = delete;
+  AutoParam& operator=(const AutoParam&) = delete;
+  operator Parameter*() const { return m_Param; }
+  T* operator->() const { return m_Param; }
+  T* Get() const { return m_Param; }
+
+ private:
+  T* m_Param;
+};
+
+class AutoNumber : public AutoParam<Number> {
+ public:
+  explicit AutoNumber(double value) : AutoParam<Number>(value) {}
+};
+class AutoPoint : public AutoParam<Point> {
+ public:
+  AutoPoint(double x, double y, double z = 0.0) : AutoParam<Point>(x, y, z) {}
+};
+class AutoText : public AutoParam<Text> {
+ public:
+  explicit AutoText(const char* text) : AutoParam<Text>(StringT<char>(text)) {}
+};
+
+}  // namespace Dovado

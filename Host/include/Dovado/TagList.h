@@ -1,0 +1,123 @@
+#pragma once
+// Tag lists: pairs of 64-bit words (tag, value) ended by (0, 0).
+// The top nibble of a tag gives the kind of its value: 1 integer, 2 double (IEEE bits in the word),
+// 3 text (pointer to zero-terminated text), 6 pointer, 8 ID (pointer to the ID's text).
+// Tags with bit 0x08000000 may repeat (0x18..., 0x38..., 0x68..., 0x88...).
+#include <cstdint>
+#include <cstring>
+#include <deque>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "ID.h"
+
+namespace Dovado {
+
+enum TagKind : int {
+  TAGKIND_Int = 1,
+  TAGKIND_Double = 2,
+  TAGKIND_Text = 3,
+  TAGKIND_Pointer = 6,
+  TAGKIND_ID = 8,
+};
+
+constexpr uint32_t TAG_Repeatable = 0x08000000u;
+
+constexpr int TagKindOf(uint32_t tag) { return int(tag >> 28); }
+constexpr bool TagRepeats(uint32_t tag) { return (tag & TAG_Repeatable) != 0; }
+
+// The word that carries a double in a tag list.
+inline uint64_t TagDouble(double value) {
+  uint64_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  return bits;
+}
+inline double TagToDouble(uint64_t word) {
+  double value;
+  std::memcpy(&value, &word, sizeof value);
+  return value;
+}
+inline uint64_t TagPtr(const void* p) { return uint64_t(reinterpret_cast<uintptr_t>(p)); }
+inline uint64_t TagText(const char* text) { return TagPtr(text); }
+inline uint64_t TagID(const ID& id) { return TagPtr(id.Text()); }
+
+// One pair. The constructors encode the value by its C++ type; the tag's kind should agree.
+struct TagItem {
+  uint64_t Tag = 0;
+  uint64_t Value = 0;
+  TagItem() = default;
+  TagItem(uint32_t tag, int value) : Tag(tag), Value(uint64_t(int64_t(value))) {}
+  TagItem(uint32_t tag, unsigned value) : Tag(tag), Value(uint64_t(value)) {}
+  TagItem(uint32_t tag, long value) : Tag(tag), Value(uint64_t(int64_t(value))) {}
+  TagItem(uint32_t tag, long long value) : Tag(tag), Value(uint64_t(value)) {}
+  TagItem(uint32_t tag, unsigned long value) : Tag(tag), Value(uint64_t(value)) {}
+  TagItem(uint32_t tag, unsigned long long value) : Tag(tag), Value(uint64_t(value)) {}
+  TagItem(uint32_t tag, bool value) : Tag(tag), Value(value ? 1u : 0u) {}
+  TagItem(uint32_t tag, double value) : Tag(tag), Value(TagDouble(value)) {}
+  TagItem(uint32_t tag, const char* text) : Tag(tag), Value(TagText(text)) {}
+  TagItem(uint32_t tag, const ID& id) : Tag(tag), Value(TagID(id)) {}
+  TagItem(uint32_t tag, const void* p) : Tag(tag), Value(TagPtr(p)) {}
+};
+
+class TagList {
+ public:
+  TagList() = default;
+  // Over a raw array of pairs ended by (0, 0). With copy false only the pointer is kept, and the
+  // array must outlive the list; with copy true the pairs are copied (texts are not).
+  TagList(const uint64_t* pairs, bool copy);
+  TagList(std::initializer_list<TagItem> items);
+  // Copies flatten the chain and own their pairs and their texts (kinds 3 and 8).
+  TagList(const TagList& other);
+  TagList& operator=(const TagList& other);
+  TagList(TagList&& other) noexcept;
+  TagList& operator=(TagList&& other) noexcept;
+  ~TagList() = default;
+
+  // Appending (owned lists only; a list over a borrowed array is copied first).
+  TagList& Add(const TagItem& item);
+  TagList& Add(uint32_t tag, int64_t value) { return Add(TagItem(tag, (long long)value)); }
+  TagList& Add(uint32_t tag, int value) { return Add(TagItem(tag, value)); }
+  TagList& Add(uint32_t tag, double value) { return Add(TagItem(tag, value)); }
+  TagList& Add(uint32_t tag, const char* text) { return Add(TagItem(tag, text)); }
+  TagList& Add(uint32_t tag, const ID& id) { return Add(TagItem(tag, id)); }
+  TagList& Add(uint32_t tag, const void* p) { return Add(TagItem(tag, p)); }
+  // Replaces the first pair of the tag (or appends it).
+  TagList& Set(const TagItem& item);
+  // Removes every pair of the tag from this list's own pairs.
+  TagList& Remove(uint32_t tag);
+
+  // Searches continue in the chained list when this one lacks the tag. The chain is not owned.
+  void Chain(const TagList* next) { m_Next = next; }
+  const TagList* GetChain() const { return m_Next; }
+
+  bool Find(uint32_t tag, uint64_t* value = nullptr) const;
+  bool Has(uint32_t tag) const { return Find(tag, nullptr); }
+  // Raw word, or def.
+  uint64_t Get(uint32_t tag, uint64_t def = 0) const;
+  int64_t GetInt(uint32_t tag, int64_t def = 0) const;
+  double GetDouble(uint32_t tag, double def = 0.0) const;
+  const char* GetText(uint32_t tag, const char* def = nullptr) const;
+  void* GetPtr(uint32_t tag, void* def = nullptr) const;
+  ID GetID(uint32_t tag, const ID& def = NOID) const;
+  // Every value of a (repeatable) tag, in order, this list first then the chain.
+  std::vector<uint64_t> GetAll(uint32_t tag) const;
+
+  // This list's own pairs (not the chain), without the end pair.
+  int Count() const;
+  TagItem At(int index) const;
+  // Every pair of this list and its chain, in search order.
+  std::vector<TagItem> Flatten() const;
+
+ private:
+  void MakeOwned();
+  uint64_t OwnText(uint32_t tag, uint64_t value);
+
+  const uint64_t* m_Borrowed = nullptr;  // raw array kept by pointer (copy == false)
+  std::vector<TagItem> m_Items;           // own pairs
+  std::deque<std::string> m_Texts;        // texts owned by copies
+  bool m_OwnsTexts = false;
+  const TagList* m_Next = nullptr;
+};
+
+}  // namespace Dovado
