@@ -72,7 +72,8 @@ class Image : public Parameter {
   void SamplePixelD(int32_t x, int32_t y, FltPixel& p) const;
 
   // Area samplers: the average over the axis-aligned box around the four 16.16 corners (in any
-  // order), at least one pixel wide, from summed-area tables prepared by UseSAT.
+  // order), at least one pixel wide, from summed-area tables prepared by UseSAT. The tables hold
+  // the pixels as they were when they were built: sample only images that no longer change.
   void UseSAT();
   void SampleAreaB(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3, int32_t x4, int32_t y4, Pixel& p) const;
   void SampleAreaW(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3, int32_t x4, int32_t y4, Pixel& p) const;
@@ -120,6 +121,13 @@ class Image : public Parameter {
   friend Image* NewImageTagList(const TagList& tags);
   Image() = default;
   bool Allocate(int width, int height, int depth, const std::vector<int>& extra);
+  template <class P, int Edge>
+  void SampleBilinear(int32_t x, int32_t y, P& p) const;
+  template <class P>
+  void SampleArea(int edge, const int32_t* xs, const int32_t* ys, P& p) const;
+  struct SATables;
+  // The summed-area tables, built on first use.
+  const SATables& GetSAT() const;
 
   uint8_t* m_Data = nullptr;
   int m_PixelStride = 0;
@@ -127,7 +135,6 @@ class Image : public Parameter {
   std::vector<int> m_Extra;
   int m_ExtraOffset[5] = {-1, -1, -1, -1, -1};  // velocity x, y, position x, y, z
   TagList m_Attrs;
-  struct SATables;
   mutable SATables* m_SAT = nullptr;
   mutable std::once_flag m_SATOnce;
 };

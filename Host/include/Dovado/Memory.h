@@ -14,7 +14,7 @@ namespace Dovado {
 class Reuser {
  public:
   static void* operator new(size_t size) noexcept;
-  static void* operator new(size_t size, void* place) noexcept { return place; }
+  static void* operator new(size_t, void* place) noexcept { return place; }
   static void operator delete(void* p) noexcept;
   static void operator delete(void* p, size_t size) noexcept;
   static void operator delete(void*, void*) noexcept {}
@@ -22,15 +22,20 @@ class Reuser {
   // Counters of blocks and bytes currently allocated through Reuser.
   static int64_t LiveBlocks();
   static int64_t LiveBytes();
-  // Size of the most recent allocation (for the check that a factory allocated SizeOf() bytes).
+  // Size of the most recent allocation made on the calling thread.
   static size_t LastSize();
-  // Makes the allocation after the next n succeed-allocations fail once (n = 0: the next one);
-  // -1 switches failing off.
+  // Size a live block was allocated with (what a factory asked for), read from the block's
+  // header; 0 when the header does not mark a live block. p must be an address this allocator
+  // handed out (for an object, its most-derived address).
+  static size_t BlockSize(const void* p);
+  // Makes the allocation after the next n successful allocations fail once (n = 0: the next
+  // one); -1 switches failing off.
   static void FailAfter(int n);
 };
 
-// A read/write lock. Not recursive: a thread must not obtain it twice.
-class LockableObject {
+// A read/write lock. Not recursive: a thread must not obtain it twice, in either mode; debug
+// builds stop with a message when it does. Objects that are locks come from the host allocator.
+class LockableObject : public Reuser {
  public:
   LockableObject() = default;
   LockableObject(const LockableObject&) = delete;

@@ -83,13 +83,16 @@ class IDValue : public Parameter {
  public:
   IDValue(const ID& value = NOID) : Value(value) {}
   uint32_t SizeOf() override { return sizeof(IDValue); }
+  bool Save(ScriptVal& table, const TagList& tags) override;
   Parameter* Copy() override;
   ID GetDataType() const override { return CLSID_DataType_ID; }
   ID Value;
 };
 
-// A curve: a monotone cubic through control points (x, y) in 0..1 (identity without points),
-// and, for tables handed out by GetTableTagList, Count 16-bit entries.
+// A curve: a monotone cubic through control points (x, y) in 0..1, flat beyond the first and
+// the last point, the identity without points. Tables handed out by GetTableTagList also carry
+// Count 16-bit entries. Points outside 0..1 are clamped, points that are not numbers dropped,
+// and of points with equal x the last one given is kept.
 class LookUpTable : public Parameter {
  public:
   struct ControlPoint {
@@ -98,6 +101,8 @@ class LookUpTable : public Parameter {
 
   LookUpTable() = default;
   explicit LookUpTable(std::vector<ControlPoint> points);
+  // Copies the curve, not the entries.
+  LookUpTable(const LookUpTable& other);
   ~LookUpTable() override;
   uint32_t SizeOf() override { return sizeof(LookUpTable); }
   Parameter* Copy() override;
@@ -106,8 +111,9 @@ class LookUpTable : public Parameter {
 
   // The curve's value at x (0..1).
   double Evaluate(double x) const;
-  // A new table (one reference for the caller) of LUT_Count entries sampling the curve from
-  // LUT_Start to LUT_End, each 0..65535; null for a count below 1 or above 1 << 24.
+  // A new table (one reference for the caller) of LUT_Count entries sampling the curve evenly
+  // from LUT_Start to LUT_End (both included), each 0..65535; null for a count below 1 or above
+  // 1 << 24, a LUT_Kind other than 2 (16-bit entries) or bounds that are not numbers.
   LookUpTable* GetTableTagList(const TagList& tags);
 
   const std::vector<ControlPoint>& GetPoints() const { return m_Points; }
@@ -115,7 +121,12 @@ class LookUpTable : public Parameter {
   uint16_t* Entries = nullptr;
 
  private:
+  void Prepare();
+  void ComputeSlopes();
+  int PieceOf(double x) const;
+  void FillTable(uint16_t* entries, int64_t count, double start, double end) const;
   std::vector<ControlPoint> m_Points;
+  std::vector<double> m_Slopes;  // tangent at each point
 };
 
 // Holders of one new parameter for the length of a scope (set-value messages).

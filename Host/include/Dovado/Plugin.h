@@ -15,10 +15,18 @@ struct PluginModule {
 };
 
 // Opens the module (which enters its classes from its static initialisers), then runs RegInit on
-// every entry the load added and checks parents and factories. Null with a message in error when
-// the module cannot be opened.
+// every entry the load added and checks parents and factories; entries that pass are marked
+// ready, the others are listed in Problems. Null with a message in error when the module cannot
+// be opened or is loaded already.
 PluginModule* LoadPlugin(const char* path, std::string* error);
-// Deletes every live object made from the module's entries (through the documents), then closes it.
+// Runs the unload hooks (which delete every live object made from the module's entries), then
+// closes the module and deletes module.
 void UnloadPlugin(PluginModule* module);
+
+// Called by UnloadPlugin before the module is closed, so that whoever keeps objects made from the
+// module's entries (the documents) deletes them while their code is still loaded.
+typedef void (*UnloadHook)(const PluginModule& module, void* context);
+void AddUnloadHook(UnloadHook hook, void* context);
+void RemoveUnloadHook(UnloadHook hook, void* context);
 
 }  // namespace Dovado

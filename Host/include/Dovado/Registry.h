@@ -92,14 +92,17 @@ class Registry {
   // Menus list entries with a category: tools, creators and Cut 3D, never bases or types.
   bool IsMenuEntry() const { return Find(REG_Category); }
 
-  // Set by the loader once RegInit succeeded and the parent resolved.
+  // An entry is ready once entered; entries a plug-in load adds are ready only after the loader
+  // ran RegInit and found the parent and the factory, and stop being ready while it unloads.
   bool IsReady() const { return m_Ready; }
   void SetReady(bool ready) { m_Ready = ready; }
   // The module (plug-in handle) whose load entered this entry; null for the host's own.
   void* GetModule() const { return m_Module; }
   void SetModule(void* module) { m_Module = module; }
 
-  // Creates an object through the factory; null without a factory or when allocation failed.
+  // Creates an object through the factory; null when the entry is not ready, has no factory or
+  // allocation failed. Warns on stderr when the factory allocated other than SizeOf() bytes.
+  // Exceptions from the constructor pass on.
   Object* New(const ScriptVal& table, const TagList& tags) const;
 
  private:
@@ -135,9 +138,10 @@ class ScriptInfoT : public ScriptInfo {
   const char* GetTypeName() const override { return typeid(T).name(); }
 };
 
-// Records that class cls derives from base, for kind queries and listing.
+// Records that class cls derives from base, for kind queries and listing. Names are copied, so
+// the record outlives the module that made it.
 void SetTypeInfo(const std::type_info& cls, const std::type_info& base);
-// The recorded base of cls, or null.
-const std::type_info* GetBaseTypeInfo(const std::type_info& cls);
+// The readable name of the recorded base of cls, or an empty text.
+std::string GetBaseTypeName(const std::type_info& cls);
 
 }  // namespace Dovado

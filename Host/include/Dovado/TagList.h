@@ -3,6 +3,7 @@
 // The top nibble of a tag gives the kind of its value: 1 integer, 2 double (IEEE bits in the word),
 // 3 text (pointer to zero-terminated text), 6 pointer, 8 ID (pointer to the ID's text).
 // Tags with bit 0x08000000 may repeat (0x18..., 0x38..., 0x68..., 0x88...).
+#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <deque>
@@ -42,22 +43,48 @@ inline uint64_t TagPtr(const void* p) { return uint64_t(reinterpret_cast<uintptr
 inline uint64_t TagText(const char* text) { return TagPtr(text); }
 inline uint64_t TagID(const ID& id) { return TagPtr(id.Text()); }
 
-// One pair. The constructors encode the value by its C++ type; the tag's kind should agree.
+// Integer and double values are encoded by the tag's kind, so {IMG_XScale, 1} carries 1.0 and
+// {IMG_Width, 640.0} carries 640: a plain integer in a double tag would read as a denormal.
+constexpr bool TagWantsDouble(uint32_t tag) { return TagKindOf(tag) == TAGKIND_Double; }
+inline int64_t TagDoubleToInt(double value) {
+  if (!(value == value)) return 0;
+  if (value >= 9.2233720368547758e18) return INT64_MAX;
+  if (value <= -9.2233720368547758e18) return INT64_MIN;
+  return int64_t(value);
+}
+inline uint64_t TagEncodeInt(uint32_t tag, int64_t value) {
+  return TagWantsDouble(tag) ? TagDouble(double(value)) : uint64_t(value);
+}
+inline uint64_t TagEncodeUnsigned(uint32_t tag, uint64_t value) {
+  return TagWantsDouble(tag) ? TagDouble(double(value)) : value;
+}
+inline uint64_t TagEncodeDouble(uint32_t tag, double value) {
+  return TagKindOf(tag) == TAGKIND_Int ? uint64_t(TagDoubleToInt(value)) : TagDouble(value);
+}
+
+// One pair. The constructors encode the value by its C++ type and the tag's kind.
 struct TagItem {
   uint64_t Tag = 0;
   uint64_t Value = 0;
   TagItem() = default;
-  TagItem(uint32_t tag, int value) : Tag(tag), Value(uint64_t(int64_t(value))) {}
-  TagItem(uint32_t tag, unsigned value) : Tag(tag), Value(uint64_t(value)) {}
-  TagItem(uint32_t tag, long value) : Tag(tag), Value(uint64_t(int64_t(value))) {}
-  TagItem(uint32_t tag, long long value) : Tag(tag), Value(uint64_t(value)) {}
-  TagItem(uint32_t tag, unsigned long value) : Tag(tag), Value(uint64_t(value)) {}
-  TagItem(uint32_t tag, unsigned long long value) : Tag(tag), Value(uint64_t(value)) {}
-  TagItem(uint32_t tag, bool value) : Tag(tag), Value(value ? 1u : 0u) {}
-  TagItem(uint32_t tag, double value) : Tag(tag), Value(TagDouble(value)) {}
+  TagItem(uint32_t tag, int value) : Tag(tag), Value(TagEncodeInt(tag, value)) {}
+  TagItem(uint32_t tag, long value) : Tag(tag), Value(TagEncodeInt(tag, value)) {}
+  TagItem(uint32_t tag, long long value) : Tag(tag), Value(TagEncodeInt(tag, int64_t(value))) {}
+  TagItem(uint32_t tag, unsigned value) : Tag(tag), Value(TagEncodeUnsigned(tag, value)) {}
+  TagItem(uint32_t tag, unsigned long value) : Tag(tag), Value(TagEncodeUnsigned(tag, value)) {}
+  TagItem(uint32_t tag, unsigned long long value) : Tag(tag), Value(TagEncodeUnsigned(tag, value)) {}
+  TagItem(uint32_t tag, bool value) : Tag(tag), Value(TagEncodeInt(tag, value ? 1 : 0)) {}
+  TagItem(uint32_t tag, double value) : Tag(tag), Value(TagEncodeDouble(tag, value)) {}
   TagItem(uint32_t tag, const char* text) : Tag(tag), Value(TagText(text)) {}
   TagItem(uint32_t tag, const ID& id) : Tag(tag), Value(TagID(id)) {}
   TagItem(uint32_t tag, const void* p) : Tag(tag), Value(TagPtr(p)) {}
+  // A word already encoded (as read from another list or a raw array).
+  static TagItem Raw(uint64_t tag, uint64_t value) {
+    TagItem item;
+    item.Tag = tag;
+    item.Value = value;
+    return item;
+  }
 };
 
 class TagList {
@@ -67,17 +94,26 @@ class TagList {
   // array must outlive the list; with copy true the pairs are copied (texts are not).
   TagList(const uint64_t* pairs, bool copy);
   TagList(std::initializer_list<TagItem> items);
-  // Copies flatten the chain and own their pairs and their texts (kinds 3 and 8).
+  // Copies flatten the chain and own their pairs and their texts: texts (kind 3) are copied
+  // into the list, ID texts (kind 8) are interned.
   TagList(const TagList& other);
   TagList& operator=(const TagList& other);
   TagList(TagList&& other) noexcept;
   TagList& operator=(TagList&& other) noexcept;
   ~TagList() = default;
 
-  // Appending (owned lists only; a list over a borrowed array is copied first).
+  // Appending. A list over a borrowed array is copied first. A list that owns its texts (a copy)
+  // copies added texts too; otherwise texts are kept by pointer, as in raw arrays. A tag that may
+  // not repeat replaces its earlier value; a repeatable tag (bit 0x08000000) is appended.
+  // Pairs with tag 0 are ignored: 0 only ends raw arrays.
   TagList& Add(const TagItem& item);
-  TagList& Add(uint32_t tag, int64_t value) { return Add(TagItem(tag, (long long)value)); }
   TagList& Add(uint32_t tag, int value) { return Add(TagItem(tag, value)); }
+  TagList& Add(uint32_t tag, long value) { return Add(TagItem(tag, value)); }
+  TagList& Add(uint32_t tag, long long value) { return Add(TagItem(tag, value)); }
+  TagList& Add(uint32_t tag, unsigned value) { return Add(TagItem(tag, value)); }
+  TagList& Add(uint32_t tag, unsigned long value) { return Add(TagItem(tag, value)); }
+  TagList& Add(uint32_t tag, unsigned long long value) { return Add(TagItem(tag, value)); }
+  TagList& Add(uint32_t tag, bool value) { return Add(TagItem(tag, value)); }
   TagList& Add(uint32_t tag, double value) { return Add(TagItem(tag, value)); }
   TagList& Add(uint32_t tag, const char* text) { return Add(TagItem(tag, text)); }
   TagList& Add(uint32_t tag, const ID& id) { return Add(TagItem(tag, id)); }
@@ -95,6 +131,9 @@ class TagList {
   bool Has(uint32_t tag) const { return Find(tag, nullptr); }
   // Raw word, or def.
   uint64_t Get(uint32_t tag, uint64_t def = 0) const;
+  // Typed reads decode by the tag's kind: an integer tag read as double converts, and so does a
+  // double tag read as integer (truncated toward zero). Texts, pointers and IDs that are stored
+  // as null read as def.
   int64_t GetInt(uint32_t tag, int64_t def = 0) const;
   double GetDouble(uint32_t tag, double def = 0.0) const;
   const char* GetText(uint32_t tag, const char* def = nullptr) const;

@@ -11,8 +11,9 @@ typedef void (*ChunkFunc)(void* context, int index);
 // rethrown to the caller afterwards. Returns true when count < 1 or every chunk ran.
 bool RunOnWorkers(int count, ChunkFunc fn, void* context);
 
-// Number of worker threads (default: the hardware concurrency, at least 1). Changing it waits
-// for running batches to finish and restarts the pool.
+// Number of worker threads (default: the hardware concurrency, at least 1; a count below 1
+// selects the default). Changing it waits for running batches to finish and restarts the pool;
+// a worker thread may not change it (std::logic_error).
 void SetWorkerCount(int count);
 int GetWorkerCount();
 // True on one of the pool's threads.

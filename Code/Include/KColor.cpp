@@ -1,0 +1,116 @@
+#include "KColor.h"
+
+namespace {
+
+int32_t Clamp65535(int64_t v) { return int32_t(v < 0 ? 0 : (v > 65535 ? 65535 : v)); }
+
+// The integer part of v clamped to 0..65535, safe for values beyond the int range and NaN.
+int32_t TruncClamp65535(float v) {
+  if (!(v > 0.0f)) return 0;
+  if (v >= 65535.0f) return 65535;
+  return int32_t(v);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- KColor
+
+float KColor::Hue() const {
+  const float max = Max3(), min = Min3();
+  if (max == min) return -1.0f;
+  const float d = max - min;
+  float h;
+  if (r == max) {
+    h = (g - b) / d;
+  } else if (g == max) {
+    h = (b - r) / d + 2.0f;
+  } else {
+    h = (r - g) / d + 4.0f;
+  }
+  h *= 60.0f;
+  if (h < 0.0f) h += 360.0f;
+  return h;
+}
+
+float KColor::Saturation() const {
+  const float max = Max3(), min = Min3();
+  if (max == min) return 0.0f;
+  const float L = (max + min) / 2.0f;
+  if (L <= 0.5f) return (max - min) / (max + min);
+  return float(double(max - min) / (2.0 - double(max) - double(min)));
+}
+
+KColor KColor::Inverse(int mode) const {
+  switch (mode) {
+    case 1: {
+      const float k = 1.0f - 2.0f * (r + g + b) / 3.0f;
+      return KColor(r + k, g + k, b + k, 1.0f - a);
+    }
+    case 2: {
+      const float m = float(2.0 * (double(r) + double(g) + double(b)) / 3.0);
+      return KColor(m - r, m - g, m - b, 1.0f - a);
+    }
+    default: return KColor(1.0f - r, 1.0f - g, 1.0f - b, 1.0f - a);
+  }
+}
+
+KColor KColor::CorrectHLS(float hue, float satAdd, float lightAdd, float satMul, float lightMul, int setHue) const {
+  float H, L, S;
+  RGBtoHLS(r, g, b, H, L, S);
+  H = setHue ? hue : H + hue;
+  if (H >= 1.0f) H -= 1.0f;
+  if (H < 0.0f) H += 1.0f;
+  L = L * lightMul + lightAdd;
+  L = L < 0.0f ? 0.0f : (L > 1.0f ? 1.0f : L);
+  S = S * satMul + satAdd;
+  S = S < 0.0f ? 0.0f : (S > 1.0f ? 1.0f : S);
+  KColor result;
+  HLStoRGB(H, L, S, result.r, result.g, result.b);
+  result.a = a + lightAdd;
+  return result;
+}
+
+// ---------------------------------------------------------------- KColor32
+
+KColor32 KColor32::Inverse(int mode) const {
+  const int64_t S = int64_t(r) + g + b;
+  switch (mode) {
+    case 1: {
+      const int64_t shift = 65535 - 2 * (S / 3);
+      return KColor32(Clamp65535(r + shift), Clamp65535(g + shift), Clamp65535(b + shift), 65535 - a);
+    }
+    case 2: {
+      const int64_t Q = (2 * S) / 3;
+      return KColor32(Clamp65535(Q - r), Clamp65535(Q - g), Clamp65535(Q - b), 65535 - a);
+    }
+    default: return KColor32(65535 - r, 65535 - g, 65535 - b, 65535 - a);
+  }
+}
+
+KColor32 KColor32::CorrectHLS(float hue, float satAdd, float lightAdd, float satMul, float lightMul,
+                              int setHue) const {
+  const KColor c(float(r) / 65535.0f, float(g) / 65535.0f, float(b) / 65535.0f, float(a) / 65535.0f);
+  KColor32 result;
+  result = c.CorrectHLS(hue, satAdd, lightAdd, satMul, lightMul, setHue);
+  return result;
+}
+
+KColor32 KColor32::CalcColor(const KColor& c) const {
+  float channels[3] = {c.r, c.g, c.b};
+  int64_t spill = 0;
+  int spilled = 0;
+  for (float& channel : channels) {
+    if (channel > 1.0f) {
+      // Pieces beyond 2^28 saturate every channel anyway; the cap keeps the sum in range.
+      const double excess = (double(channel) - 1.0) * 65535.0;
+      spill += excess >= 268435456.0 ? 268435456 : int64_t(excess);
+      ++spilled;
+      channel = 1.0f;
+    }
+  }
+  if (spilled) spill /= spilled;
+  const float add = float(spill);
+  return KColor32(TruncClamp65535(float(r) * channels[0] + 0.5f + add),
+                  TruncClamp65535(float(g) * channels[1] + 0.5f + add),
+                  TruncClamp65535(float(b) * channels[2] + 0.5f + add), Clamp65535(a));
+}

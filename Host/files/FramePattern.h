@@ -1,0 +1,21 @@
+#pragma once
+// File names with a frame number: one printf-like "%d" or "%0Nd" stands for the frame number and
+// "%%" for a percent sign. Patterns are expanded here rather than by printf, so that a file name
+// read from a flow can never act as a format.
+#include <string>
+
+namespace Dovado {
+
+struct FramePattern {
+  std::string Before, After;  // the text around the frame number, "%%" already undone
+  int Width = 0;              // digits the number is padded to with zeros; 0: no padding
+  bool HasFrame = false;      // false: a plain name (Before holds all of it)
+};
+
+// Splits a name; false with a message in error when it holds any other "%" sequence or more
+// than one frame number.
+bool ParseFramePattern(const std::string& name, FramePattern& pattern, std::string& error);
+// The name of one frame (the plain name when the pattern has no frame number).
+std::string ExpandFramePattern(const FramePattern& pattern, int frame);
+
+}  // namespace Dovado

@@ -1,0 +1,42 @@
+#pragma once
+// Shared pieces of the image-file readers and writers.
+#include <cstdio>
+#include <string>
+
+#include "ImageFile.h"
+
+namespace Dovado {
+namespace ImageFiles {
+
+// A temporary file beside a target. It is removed unless Commit renames it over the target.
+class TempFile {
+ public:
+  TempFile() = default;
+  TempFile(const TempFile&) = delete;
+  TempFile& operator=(const TempFile&) = delete;
+  ~TempFile();
+
+  bool Open(const std::string& target, std::string& error);
+  FILE* Stream() const { return m_Stream; }
+  const std::string& Path() const { return m_Path; }
+  // Closes the stream and renames the file over the target.
+  bool Commit(std::string& error);
+
+ private:
+  std::string m_Target, m_Path;
+  FILE* m_Stream = nullptr;
+  bool m_Committed = false;
+};
+
+// Straight-alpha 16-bit values from a premultiplied pixel, and back.
+void Unpremultiply(const FltPixel& p, uint16_t out[4]);
+void Unpremultiply(const Pixel& p, uint16_t out[4]);
+
+Image* ReadPng(const std::string& path, FILE* file, int depth, std::string& error);
+bool WritePng(const Image& image, const std::string& path, const ImageWriteOptions& options, std::string& error);
+Image* ReadExr(const std::string& path, int depth, std::string& error);
+bool WriteExr(const Image& image, const std::string& path, const ImageWriteOptions& options, std::string& error);
+bool WriteText(const Image& image, const std::string& path, std::string& error);
+
+}  // namespace ImageFiles
+}  // namespace Dovado

@@ -1,0 +1,31 @@
+#pragma once
+// Input values written as text (flow files, the command line) and values printed as text.
+#include <string>
+#include <vector>
+
+#include "Dovado/Link.h"
+#include "Dovado/Parameter.h"
+
+namespace Dovado {
+
+// True when the whole text is one finite number.
+bool NumberFromText(const std::string& text, double& value);
+// "x,y": two finite numbers.
+bool PointFromText(const std::string& text, double& x, double& y);
+
+// A new value (one reference for the caller) for the input from its text, by what the input
+// takes: a number (a choice also by item name, exact or ignoring case, or by index from 0), a
+// point "x,y", a text, an ID. A quoted text is only ever a text. Null with a message in error.
+Parameter* ValueFromText(const Input& input, const std::string& text, bool quoted, std::string& error);
+// A new curve through "x,y" points; null with a message in error.
+LookUpTable* CurveFromText(const std::vector<std::string>& points, std::string& error);
+// What an input takes, for messages: "a number", "one of "A", "B" (or an index)", ...
+std::string InputValueKind(const Input& input);
+// The choice items of an input (empty when it is no choice).
+std::vector<std::string> ChoiceItems(const Input& input);
+
+// A value as text: numbers, points "x,y", texts as they are, IDs, curves as their points, images
+// by size and depth, other types as their type ID and saved table. "(none)" for null.
+std::string ValueToText(Parameter* p);
+
+}  // namespace Dovado

@@ -1,0 +1,217 @@
+// The render engine of the document: requests with the two-phase check, lazy evaluation of
+// upstream tools on the request thread, the result cache and cycle detection.
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+#include "Dovado/Document.h"
+#include "Dovado/Link.h"
+#include "Dovado/Operator.h"
+#include "Dovado/Parameter.h"
+#include "Dovado/Request.h"
+
+namespace Dovado {
+
+namespace {
+
+// Results of a tool kept at most for this many (time, options) keys; older ones are dropped.
+constexpr size_t kCachePerTool = 16;
+
+// Inputs of these types get a value of their own when unconnected; others need a connection.
+bool HasOwnValue(const Input* input) {
+  const ID type = input->GetDataType();
+  return type == CLSID_DataType_Number || type == CLSID_DataType_Point || type == CLSID_DataType_Text ||
+         type == CLSID_DataType_ID || type == CLSID_DataType_LookUpTable;
+}
+
+Parameter* FindOutput(const std::vector<std::pair<Output*, Parameter*>>& outputs, const Output* output) {
+  for (const auto& out : outputs)
+    if (out.first == output) return out.second;
+  return nullptr;
+}
+
+}  // namespace
+
+Parameter* DovadoDoc::Render(Operator* tool, const char* output, double time, const RenderOptions& options) {
+  Output* out = tool ? tool->FindOutput(output) : nullptr;
+  if (tool && !out) {
+    m_LastError = std::string("tool \"") + tool->GetName() + "\" has no output \"" + (output ? output : "") + "\"";
+    return nullptr;
+  }
+  return Render(tool, out, time, options);
+}
+
+Parameter* DovadoDoc::Render(Operator* tool, Output* output, double time, const RenderOptions& options) {
+  m_LastError.clear();
+  if (!tool || std::find(m_Tools.begin(), m_Tools.end(), tool) == m_Tools.end()) {
+    m_LastError = "the tool does not belong to this document";
+    return nullptr;
+  }
+  if (!output || output->GetOwner() != tool) {
+    m_LastError = std::string("no such output on tool \"") + tool->GetName() + "\"";
+    return nullptr;
+  }
+  if (!std::isfinite(time)) {
+    m_LastError = "render time is not a finite number";
+    return nullptr;
+  }
+  RenderOptions checked = options;
+  if (checked.Proxy < 1) checked.Proxy = 1;
+  if (checked.Field < 0 || checked.Field > 2) checked.Field = 0;
+  std::string error;
+  const CacheEntry* entry = Evaluate(tool, time, checked, &error);
+  if (!entry) {
+    m_LastError = error;
+    return nullptr;
+  }
+  Parameter* p = FindOutput(entry->Outputs, output);
+  if (p) p->Use();
+  return p;
+}
+
+const DovadoDoc::CacheEntry* DovadoDoc::Evaluate(Operator* tool, double time, const RenderOptions& options,
+                                                 std::string* error) {
+  const CacheKey key{tool, time, options.Quick, options.Proxy, options.Field};
+  auto cached = m_Cache.find(key);
+  if (cached != m_Cache.end() && !options.PreCalc) {
+    cached->second.Age = ++m_CacheAge;
+    return &cached->second;
+  }
+  if (m_InProgress.count(tool)) {
+    *error = std::string("cycle: tool \"") + tool->GetName() + "\" depends on its own result";
+    return nullptr;
+  }
+  uint32_t flags = options.Quick ? uint32_t(REQF_Quick) : 0u;
+  if (options.PreCalc) flags |= REQF_PreCalc;
+  Request req(this, tool, time, flags, options.Proxy, options.Field);
+  m_InProgress.insert(tool);
+  const bool ok = RunRequest(req, options);
+  m_InProgress.erase(tool);
+  if (!ok) {
+    *error = req.GetFailure();
+    return nullptr;
+  }
+  if (options.PreCalc) {
+    // A pre-calculation's outputs are no results: they are kept apart until the next one.
+    ReleaseEntry(m_PreCalc);
+    m_PreCalc.Outputs = req.GetOutputs();
+    for (auto& out : m_PreCalc.Outputs)
+      if (out.second) out.second->Use();
+    return &m_PreCalc;
+  }
+  Store(key, req);
+  return &m_Cache[key];
+}
+
+bool DovadoDoc::RunRequest(Request& req, const RenderOptions& options) {
+  Operator* tool = req.GetOperator();
+  const std::string who = std::string("tool \"") + tool->GetName() + "\"";
+  try {
+    tool->StartRequest(&req);
+    // Time tools pick their frames at priority -1; material inputs answer at 0.
+    req.SetPri(-1);
+    if (!tool->CheckRequest(&req)) req.SetFailed(who + " refused the request");
+    req.SetPri(0);
+    if (!req.IsFailed() && !tool->CheckRequest(&req)) req.SetFailed(who + " refused the request");
+    if (!req.IsFailed() && !tool->PrepareProcess(&req)) req.SetFailed(who + " could not prepare its request");
+    if (req.IsFailed()) return false;
+    for (const Input* input : tool->GetInputs())
+      if (!input->IsNest() && input->IsRequired() && !input->GetConnected() && !HasOwnValue(input))
+        Warn(who + ": input \"" + input->GetID().Text() + "\" is not connected");
+    if (options.PreCalc)
+      tool->PreCalcProcess(&req);
+    else
+      tool->Process(&req);
+  } catch (const std::exception& e) {
+    req.SetFailed(who + " failed: " + e.what());
+  } catch (...) {
+    req.SetFailed(who + " failed");
+  }
+  return !req.IsFailed();
+}
+
+void DovadoDoc::Store(const CacheKey& key, Request& req) {
+  auto old = m_Cache.find(key);
+  if (old != m_Cache.end()) {
+    ReleaseEntry(old->second);
+    m_Cache.erase(old);
+  }
+  // Keep the tool's newest results only.
+  std::vector<std::map<CacheKey, CacheEntry>::iterator> ofTool;
+  for (auto it = m_Cache.begin(); it != m_Cache.end(); ++it)
+    if (it->first.Tool == key.Tool) ofTool.push_back(it);
+  if (ofTool.size() >= kCachePerTool) {
+    auto oldest = *std::min_element(ofTool.begin(), ofTool.end(),
+                                    [](const auto& a, const auto& b) { return a->second.Age < b->second.Age; });
+    ReleaseEntry(oldest->second);
+    m_Cache.erase(oldest);
+  }
+  CacheEntry& entry = m_Cache[key];
+  entry.Age = ++m_CacheAge;
+  entry.Outputs = req.GetOutputs();
+  for (auto& out : entry.Outputs)
+    if (out.second) out.second->Use();
+}
+
+Parameter* DovadoDoc::ResolveInput(Request* req, Input* input, double time) {
+  if (!input || input->IsNest()) return nullptr;
+  Output* output = input->GetConnected();
+  if (!output) return input->GetValueAt(time);
+  RenderOptions options;
+  options.Quick = req && req->IsQuick();
+  options.Proxy = req ? req->GetProxy() : 1;
+  options.Field = req ? req->GetField() : 0;
+  std::string error;
+  const CacheEntry* entry = Evaluate(output->GetOwner(), time, options, &error);
+  if (!entry) {
+    if (req) req->SetFailed(error);
+    return nullptr;
+  }
+  Parameter* p = FindOutput(entry->Outputs, output);
+  if (p) p->Use();
+  return p;
+}
+
+bool DovadoDoc::StartRender(RenderMessage* msg) {
+  bool ok = true;
+  for (Operator* op : m_Tools) ok = op->OnStartRender(msg, nullptr) && ok;
+  return ok;
+}
+
+void DovadoDoc::DropCacheOf(Operator* op) {
+  for (auto it = m_Cache.begin(); it != m_Cache.end();) {
+    if (it->first.Tool == op) {
+      ReleaseEntry(it->second);
+      it = m_Cache.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+void DovadoDoc::Invalidate(Operator* op) {
+  std::set<Operator*> seen;
+  std::vector<Operator*> todo{op};
+  while (!todo.empty()) {
+    Operator* current = todo.back();
+    todo.pop_back();
+    if (!current || !seen.insert(current).second) continue;
+    DropCacheOf(current);
+    for (Output* output : current->GetOutputs())
+      for (Input* target : output->GetTargets()) todo.push_back(target->GetOwner());
+  }
+}
+
+void DovadoDoc::ReleaseEntry(CacheEntry& entry) {
+  for (auto& out : entry.Outputs)
+    if (out.second) out.second->Recycle();
+  entry.Outputs.clear();
+}
+
+void DovadoDoc::ClearCache() {
+  for (auto& entry : m_Cache) ReleaseEntry(entry.second);
+  m_Cache.clear();
+  ReleaseEntry(m_PreCalc);
+}
+
+}  // namespace Dovado

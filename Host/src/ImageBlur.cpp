@@ -1,0 +1,242 @@
+// Blurs. Every type is separable: a horizontal pass along rows, then a vertical pass down
+// column strips, both on the worker pool, with the border pixels repeated outward.
+// - box: a box of radius r with fractional end weights (running sums, any radius in O(1));
+// - Bartlett: two boxes of radius r / 2;
+// - Gaussian: sigma = r / 2, an exact kernel while it is short, otherwise three boxes of the same
+//   variance; soften: the Gaussian of half the radius; sharpen: 2 x original - Gaussian.
+// Radii are fractions of the image width; the vertical one is divided by the pixel aspect.
+// The result is original + extra1 x (filtered - original); switched-off channels and the further
+// channels are copied.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <new>
+
+#include "ImageInternal.h"
+
+namespace Dovado {
+
+namespace {
+
+using namespace ImageInternal;
+
+enum BlurType { kBox = 0, kSoften = 1, kBartlett = 2, kSharpen = 3, kGaussian = 4 };
+
+// The longest exact Gaussian kernel (taps on each side); wider ones become three boxes.
+constexpr int kMaxKernelHalf = 24;
+// Radii beyond this many pixels blur no further in practice; the cap keeps every index in range.
+constexpr double kMaxRadius = 1e7;
+// Columns per strip of the vertical pass: 16 pixels of 4 floats fill a cache line four times.
+constexpr int kStripPixels = 16;
+
+struct AxisFilter {
+  std::vector<float> Kernel;   // exact kernel, 2K + 1 taps, or empty
+  std::vector<double> Boxes;   // radii of running-box passes, applied in order
+  bool IsIdentity() const { return Kernel.empty() && Boxes.empty(); }
+};
+
+double BoxVariance(double r) {
+  const double n = std::floor(r), f = r - n;
+  return (n * (n + 1) * (2 * n + 1) / 3.0 + 2 * f * (n + 1) * (n + 1)) / (2 * n + 1 + 2 * f);
+}
+
+// The box radius whose variance is the given one (the variance grows with the radius).
+double BoxRadiusForVariance(double variance) {
+  double lo = 0.0, hi = std::sqrt(3.0 * variance) + 2.0;
+  for (int i = 0; i < 60; ++i) {
+    const double mid = 0.5 * (lo + hi);
+    (BoxVariance(mid) < variance ? lo : hi) = mid;
+  }
+  return 0.5 * (lo + hi);
+}
+
+AxisFilter GaussianFilter(double sigma) {
+  AxisFilter f;
+  if (sigma < 0.05) return f;
+  const int half = int(std::ceil(3.0 * sigma));
+  if (half <= kMaxKernelHalf) {
+    f.Kernel.resize(size_t(2 * half + 1));
+    double sum = 0.0;
+    for (int k = -half; k <= half; ++k) sum += std::exp(-0.5 * k * k / (sigma * sigma));
+    for (int k = -half; k <= half; ++k) f.Kernel[size_t(k + half)] = float(std::exp(-0.5 * k * k / (sigma * sigma)) / sum);
+  } else {
+    const double r = BoxRadiusForVariance(sigma * sigma / 3.0);
+    f.Boxes = {r, r, r};
+  }
+  return f;
+}
+
+AxisFilter FilterFor(int type, double radius) {
+  AxisFilter f;
+  if (radius < 1e-6) return f;
+  radius = std::min(radius, kMaxRadius);
+  switch (type) {
+    case kBox: f.Boxes = {radius}; return f;
+    case kBartlett: f.Boxes = {radius * 0.5, radius * 0.5}; return f;
+    case kSoften: return GaussianFilter(radius * 0.25);
+    default: return GaussianFilter(radius * 0.5);
+  }
+}
+
+// ---- one-dimensional passes over N elements of M floats, the border repeated ----
+
+inline int ClampIndex(long i, int n) { return i < 0 ? 0 : (i >= n ? n - 1 : int(i)); }
+
+void ApplyKernel(const std::vector<float>& kernel, const float* in, float* out, int n, int m) {
+  const int half = int(kernel.size() / 2);
+  for (int i = 0; i < n; ++i) {
+    float* o = out + size_t(i) * m;
+    std::fill(o, o + m, 0.0f);
+    const bool interior = i - half >= 0 && i + half < n;
+    for (int k = -half; k <= half; ++k) {
+      const float w = kernel[size_t(k + half)];
+      const float* src = in + size_t(interior ? i + k : ClampIndex(i + k, n)) * m;
+      for (int c = 0; c < m; ++c) o[c] += w * src[c];
+    }
+  }
+}
+
+// Sum of the extended signal over [0, j) for any j: negative j counts the first element
+// backwards, j beyond the end adds copies of the last one.
+inline void PrefixAt(const double* prefix, const float* in, int n, int m, long j, double* out) {
+  if (j < 0) {
+    for (int c = 0; c < m; ++c) out[c] = double(j) * in[c];
+  } else if (j > n) {
+    const double* p = prefix + size_t(n) * m;
+    const float* last = in + size_t(n - 1) * m;
+    for (int c = 0; c < m; ++c) out[c] = p[c] + double(j - n) * last[c];
+  } else {
+    const double* p = prefix + size_t(j) * m;
+    for (int c = 0; c < m; ++c) out[c] = p[c];
+  }
+}
+
+struct BoxScratch {
+  std::vector<double> Prefix, Hi, Lo;
+};
+
+void ApplyBox(double radius, const float* in, float* out, int n, int m, BoxScratch& s) {
+  const long whole = long(std::floor(radius));
+  const float frac = float(radius - double(whole));
+  const double scale = 1.0 / (double(2 * whole + 1) + 2.0 * frac);
+  s.Prefix.resize(size_t(n + 1) * m);
+  s.Hi.resize(size_t(m));
+  s.Lo.resize(size_t(m));
+  std::fill(s.Prefix.begin(), s.Prefix.begin() + m, 0.0);
+  for (int i = 0; i < n; ++i)
+    for (int c = 0; c < m; ++c) s.Prefix[size_t(i + 1) * m + c] = s.Prefix[size_t(i) * m + c] + in[size_t(i) * m + c];
+  for (int i = 0; i < n; ++i) {
+    const long lo = i - whole, hi = i + whole + 1;  // the whole taps: [lo, hi)
+    const float* before = in + size_t(ClampIndex(lo - 1, n)) * m;
+    const float* after = in + size_t(ClampIndex(hi, n)) * m;
+    float* o = out + size_t(i) * m;
+    if (lo >= 0 && hi <= n) {
+      const double* a = s.Prefix.data() + size_t(hi) * m;
+      const double* b = s.Prefix.data() + size_t(lo) * m;
+      for (int c = 0; c < m; ++c) o[c] = float((a[c] - b[c] + frac * (double(before[c]) + after[c])) * scale);
+    } else {
+      PrefixAt(s.Prefix.data(), in, n, m, hi, s.Hi.data());
+      PrefixAt(s.Prefix.data(), in, n, m, lo, s.Lo.data());
+      for (int c = 0; c < m; ++c) o[c] = float((s.Hi[c] - s.Lo[c] + frac * (double(before[c]) + after[c])) * scale);
+    }
+  }
+}
+
+// Runs the filter over data in place; temp holds as much as data.
+void ApplyFilter(const AxisFilter& f, float* data, float* temp, int n, int m, BoxScratch& scratch) {
+  if (!f.Kernel.empty()) {
+    ApplyKernel(f.Kernel, data, temp, n, m);
+    std::copy(temp, temp + size_t(n) * m, data);
+  }
+  for (const double r : f.Boxes) {
+    ApplyBox(r, data, temp, n, m, scratch);
+    std::copy(temp, temp + size_t(n) * m, data);
+  }
+}
+
+struct BlurSettings {
+  int Type = kGaussian;
+  bool Channel[4] = {true, true, true, true};
+  double Amount = 1.0;
+  AxisFilter X, Y;
+};
+
+// The filtered colour of every pixel, 4 floats a pixel, rows of the image.
+void FilterColour(const Image& image, const BlurSettings& s, std::vector<float>& colour) {
+  const int w = image.Width, h = image.Height, channels = ChannelCount(image);
+  ParallelBlocks(h, [&](int begin, int end) {
+    std::vector<float> row(size_t(w) * channels), temp(size_t(w) * 4);
+    BoxScratch scratch;
+    for (int y = begin; y < end; ++y) {
+      LoadRow(image, y, row.data());
+      float* out = colour.data() + size_t(y) * w * 4;
+      for (int x = 0; x < w; ++x)
+        for (int c = 0; c < 4; ++c) out[size_t(x) * 4 + c] = row[size_t(x) * channels + c];
+      ApplyFilter(s.X, out, temp.data(), w, 4, scratch);
+    }
+  });
+  if (s.Y.IsIdentity()) return;
+  const int strips = (w + kStripPixels - 1) / kStripPixels;
+  ParallelBlocks(strips, [&](int begin, int end) {
+    std::vector<float> strip(size_t(h) * kStripPixels * 4), temp(strip.size());
+    BoxScratch scratch;
+    for (int k = begin; k < end; ++k) {
+      const int x0 = k * kStripPixels, m = std::min(kStripPixels, w - x0) * 4;
+      const size_t bytes = size_t(m) * sizeof(float);
+      for (int y = 0; y < h; ++y) std::memcpy(&strip[size_t(y) * m], &colour[(size_t(y) * w + x0) * 4], bytes);
+      ApplyFilter(s.Y, strip.data(), temp.data(), h, m, scratch);
+      for (int y = 0; y < h; ++y) std::memcpy(&colour[(size_t(y) * w + x0) * 4], &strip[size_t(y) * m], bytes);
+    }
+  });
+}
+
+void CombineRows(const Image& image, const BlurSettings& s, const std::vector<float>& colour, Image& out) {
+  const int w = image.Width, channels = ChannelCount(image);
+  ParallelBlocks(image.Height, [&](int begin, int end) {
+    std::vector<float> row(size_t(w) * channels);
+    for (int y = begin; y < end; ++y) {
+      LoadRow(image, y, row.data());
+      const float* filtered = colour.data() + size_t(y) * w * 4;
+      for (int x = 0; x < w; ++x)
+        for (int c = 0; c < 4; ++c) {
+          if (!s.Channel[c]) continue;
+          float& v = row[size_t(x) * channels + c];
+          const float f = filtered[size_t(x) * 4 + c];
+          const float target = s.Type == kSharpen ? 2.0f * v - f : f;
+          v = float(v + s.Amount * (target - v));
+        }
+      StoreRow(out, y, row.data());
+    }
+  });
+}
+
+}  // namespace
+
+Image* Image::BlurOfImageTagList(const TagList& tags) const {
+  BlurSettings s;
+  s.Type = int(tags.GetInt(BLUR_Type, kGaussian));
+  const uint32_t switches[4] = {BLUR_Red, BLUR_Green, BLUR_Blue, BLUR_Alpha};
+  for (int c = 0; c < 4; ++c) s.Channel[c] = tags.GetInt(switches[c], 1) != 0;
+  const double xSize = tags.GetDouble(BLUR_XSize, 0.0), ySize = tags.GetDouble(BLUR_YSize, xSize);
+  s.Amount = tags.Has(BLUR_Extra1) ? tags.GetDouble(BLUR_Extra1) : 1.0;
+  if (s.Type < kBox || s.Type > kGaussian || !std::isfinite(xSize) || !std::isfinite(ySize) || !std::isfinite(s.Amount))
+    return nullptr;
+  const double pixelAspect = XScale / YScale;
+  s.X = FilterFor(s.Type, std::max(0.0, xSize) * Width);
+  s.Y = FilterFor(s.Type, std::max(0.0, ySize) * Width / pixelAspect);
+  if (s.X.IsIdentity() && s.Y.IsIdentity()) return CopyOfImage(false);
+
+  Image* out = CopyOfImage(true);
+  if (!out) return nullptr;
+  try {
+    std::vector<float> colour(size_t(Width) * size_t(Height) * 4);
+    FilterColour(*this, s, colour);
+    CombineRows(*this, s, colour, *out);
+  } catch (const std::bad_alloc&) {
+    out->Recycle();
+    return nullptr;
+  }
+  return out;
+}
+
+}  // namespace Dovado

@@ -1,0 +1,193 @@
+// The request protocol: two-phase check, lazy upstream evaluation, cache, time slots, ownership
+// and cycles.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "DovadoTesting/Harness.h"
+#include "RecordingOperator.h"
+
+using namespace Dovado;
+using namespace DovadoTesting;
+
+namespace {
+
+// Upstream tool giving a Number of its input "Value" plus the request time.
+struct Chain {
+  Harness h;
+  RecordingOperator* up = RecordingOperator::Make(h.Doc(), "up");
+  RecordingOperator* down = RecordingOperator::Make(h.Doc(), "down");
+  Input* value = up->AddNumber("Value", TagList{{INP_Default, 10.0}});
+  Output* upOut = up->AddOutput("Output", CLSID_DataType_Number);
+  Input* in = down->AddNumber("In");
+  Output* downOut = down->AddOutput("Output", CLSID_DataType_Number);
+
+  Chain() {
+    up->OnProcess = [this](Request* req) {
+      auto* n = static_cast<Number*>(req->GetInputData(value));
+      req->SetOutputData(upOut, new Number(n->Value + req->GetTime()));
+    };
+    down->OnProcess = [this](Request* req) {
+      auto* n = dynamic_cast<Number*>(req->GetInputData(in));
+      req->SetOutputData(downOut, new Number(n ? n->Value : -1.0));
+    };
+    h.Connect(Tool(h.Doc(), up), "Output", Tool(h.Doc(), down), "In");
+    up->Processed = down->Processed = 0;
+    up->Events.clear();
+    down->Events.clear();
+  }
+  double RenderDown(double time) {
+    Held result = h.Render(Tool(h.Doc(), down), "Output", time);
+    return result.AsNumber() ? result.AsNumber()->Value : -12345.0;
+  }
+};
+
+TEST(RequestFlow, ChecksTwiceAtPriorityMinusOneThenZeroBeforeProcess) {
+  Chain c;
+  EXPECT_EQ(c.RenderDown(2.0), 12.0);
+  const std::vector<std::string> order{"check -1", "check 0", "process"};
+  EXPECT_EQ(c.down->Events, order);
+  EXPECT_EQ(c.up->Events, order);  // the upstream request ran while down was processing
+}
+
+TEST(RequestFlow, UpstreamIsEvaluatedOnlyWhenReadAndThenCached) {
+  Chain c;
+  auto keep = c.down->OnProcess;
+  c.down->OnProcess = nullptr;  // a request that never reads its input
+  c.RenderDown(1.0);
+  EXPECT_EQ(c.up->Processed, 0);
+
+  c.down->OnProcess = keep;
+  c.h.Doc().ClearCache();
+  EXPECT_EQ(c.RenderDown(1.0), 11.0);
+  EXPECT_EQ(c.RenderDown(1.0), 11.0);
+  EXPECT_EQ(c.up->Processed, 1);
+  EXPECT_EQ(c.down->Processed, 2);  // first render without reading, then one with
+  EXPECT_EQ(c.RenderDown(3.0), 13.0);  // another time is another request
+  EXPECT_EQ(c.up->Processed, 2);
+}
+
+TEST(RequestFlow, AnUpstreamChangeEmptiesTheCacheDownstream) {
+  Chain c;
+  EXPECT_EQ(c.RenderDown(1.0), 11.0);
+  Tool(c.h.Doc(), c.up).Input("Value").Set(20.0);
+  EXPECT_EQ(c.RenderDown(1.0), 21.0);
+  EXPECT_EQ(c.up->Processed, 2);
+  EXPECT_EQ(c.down->Processed, 2);
+  // A change downstream leaves the upstream result cached.
+  Input* extra = c.down->AddNumber("Extra");
+  extra->SetValue(AutoNumber(1.0), TIME_UNDEFINED);
+  EXPECT_EQ(c.RenderDown(1.0), 21.0);
+  EXPECT_EQ(c.up->Processed, 2);
+  EXPECT_EQ(c.down->Processed, 3);
+}
+
+TEST(RequestFlow, SlotsResolveByExplicitDataThenTime) {
+  Chain c;
+  std::vector<double> seen;
+  auto value = [](Parameter* p) { return p ? static_cast<Number*>(p)->Value : -1.0; };
+  c.down->OnCheck = [&](Request* req) {
+    if (req->GetPri() != -1) return;
+    req->SetInputTime(c.in, 5.0001, 1);
+    req->SetInputData(c.in, nullptr, 2);
+    req->SetInputData(c.in, new Number(77.0), 3);
+  };
+  c.down->OnProcess = [&](Request* req) {
+    for (int slot = 0; slot < 5; ++slot) seen.push_back(value(req->GetInputData(c.in, slot)));
+  };
+  c.RenderDown(2.0);
+  EXPECT_EQ(seen, (std::vector<double>{12.0, 15.0001, -1.0, 77.0, -1.0}));
+  const auto times = Journal::Entries(JournalEntry::SetInputTime);
+  ASSERT_EQ(times.size(), 1u);
+  EXPECT_EQ(times[0].Time, 5.0001);
+  EXPECT_EQ(times[0].Slot, 1);
+}
+
+TEST(RequestFlow, LentValuesStayValidWhenTheirSlotIsReTimed) {
+  Chain c;
+  double early = 0.0, late = 0.0;
+  c.down->OnCheck = [&](Request* req) {
+    if (req->GetPri() != -1) return;
+    Parameter* first = req->GetInputData(c.in);  // read, then re-timed, as time tools do
+    req->SetInputTime(c.in, 4.0001);
+    c.h.Doc().ClearCache();                      // nothing else holds the first value now
+    early = static_cast<Number*>(first)->Value;  // still alive until the request ends
+  };
+  c.down->OnProcess = [&](Request* req) { late = static_cast<Number*>(req->GetInputData(c.in))->Value; };
+  c.RenderDown(1.0);
+  EXPECT_EQ(early, 11.0);
+  EXPECT_EQ(late, 14.0001);
+}
+
+TEST(RequestFlow, OwnershipOfHandedAndLentValues) {
+  Harness h;
+  RecordingOperator* op = RecordingOperator::Make(h.Doc(), "op");
+  Input* in = op->AddNumber("In");
+  Output* out = op->AddOutput("Output", CLSID_DataType_Number);
+  auto* handed = new Number(1.0);
+  handed->Use();  // the test's own look at it
+  Parameter* lent = nullptr;
+  op->OnProcess = [&](Request* req) {
+    lent = req->GetInputData(in);
+    lent->Use();
+    req->SetOutputData(out, handed);  // the request takes the first reference over
+  };
+  Held result = h.Render(Tool(h.Doc(), op));
+  EXPECT_EQ(result.Get(), handed);
+  EXPECT_EQ(handed->GetRefCount(), 3);  // the test, the cache, the held result
+  EXPECT_EQ(lent->GetRefCount(), 1);     // only the test's Use() is left after the request
+  lent->Recycle();
+  result.Reset();
+  h.Doc().ClearCache();
+  EXPECT_EQ(handed->GetRefCount(), 1);
+  handed->Recycle();
+}
+
+TEST(RequestFlow, CyclesFailTheRequestInsteadOfRecursing) {
+  Chain c;
+  Input* loop = c.up->AddNumber("Loop");
+  c.up->OnProcess = [&](Request* req) {
+    auto* n = dynamic_cast<Number*>(req->GetInputData(loop));
+    req->SetOutputData(c.upOut, new Number(n ? n->Value : 0.0));
+  };
+  ASSERT_TRUE(c.h.Doc().Connect(c.downOut, loop));
+  Parameter* result = c.h.Doc().Render(c.down, c.downOut, 1.0);
+  EXPECT_EQ(result, nullptr);
+  EXPECT_NE(c.h.Doc().GetLastError().find("cycle"), std::string::npos) << c.h.Doc().GetLastError();
+  EXPECT_THROW(c.h.Render(Tool(c.h.Doc(), c.up)), HarnessError);
+}
+
+TEST(RequestFlow, ExceptionsAndRefusalsFailOnlyThatRender) {
+  Chain c;
+  c.up->OnProcess = [](Request*) { throw std::runtime_error("no memory for the frame"); };
+  EXPECT_EQ(c.h.Doc().Render(c.down, c.downOut, 1.0), nullptr);
+  EXPECT_NE(c.h.Doc().GetLastError().find("no memory for the frame"), std::string::npos) << c.h.Doc().GetLastError();
+  EXPECT_EQ(c.h.Doc().Render(c.down, c.downOut, std::nan("")), nullptr);
+  EXPECT_EQ(c.h.Doc().Render(c.down, "NoSuchOutput", 1.0), nullptr);
+  EXPECT_NE(c.h.Doc().GetLastError().find("NoSuchOutput"), std::string::npos);
+}
+
+TEST(RequestFlow, UnconnectedRequiredInputsOnlyWarn) {
+  Harness h;
+  RecordingOperator* op = RecordingOperator::Make(h.Doc(), "op");
+  op->AddInputTagList("Image", "Image", TagList{{LINK_DataType, CLSID_DataType_Image}});
+  Output* out = op->AddOutput("Output", CLSID_DataType_Number);
+  op->OnProcess = [&](Request* req) { req->SetOutputData(out, new Number(1.0)); };
+  Held result = h.Render(Tool(h.Doc(), op));
+  EXPECT_TRUE(result);
+  ASSERT_EQ(h.Doc().GetWarnings().size(), 1u);
+  EXPECT_NE(h.Doc().GetWarnings()[0].find("\"Image\" is not connected"), std::string::npos);
+}
+
+TEST(RequestFlow, PreCalculationCallsPreCalcProcessAndCachesNothing) {
+  Chain c;
+  RenderOptions pre;
+  pre.PreCalc = true;
+  Parameter* none = c.h.Doc().Render(c.down, c.downOut, 1.0, pre);
+  EXPECT_EQ(none, nullptr);
+  EXPECT_EQ(c.down->Processed, 0);
+  EXPECT_EQ(c.RenderDown(1.0), 11.0);
+  EXPECT_EQ(c.down->Processed, 1);
+}
+
+}  // namespace
