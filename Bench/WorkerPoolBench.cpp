@@ -2,7 +2,6 @@
 // chunks do (almost) nothing. A 4K frame renders as 2160 one-row chunks.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -10,14 +9,13 @@
 
 namespace {
 
-void Touch(void* context, int index) {
-  static_cast<std::atomic<int64_t>*>(context)->fetch_add(index & 1, std::memory_order_relaxed);
-}
+// Each chunk writes its own slot, far enough apart that chunks do not share cache lines.
+void Touch(void* context, int index) { static_cast<int64_t*>(context)[size_t(index) * 8] += 1; }
 
 void BM_PoolDispatch(benchmark::State& state) {
   const int chunks = int(state.range(0));
-  std::atomic<int64_t> sink{0};
-  for (auto _ : state) Dovado::RunOnWorkers(chunks, &Touch, &sink);
+  std::vector<int64_t> slots(size_t(chunks) * 8);
+  for (auto _ : state) Dovado::RunOnWorkers(chunks, &Touch, slots.data());
   state.SetItemsProcessed(state.iterations() * chunks);
   state.counters["workers"] = Dovado::GetWorkerCount();
 }

@@ -1,6 +1,10 @@
 // File names with a frame number.
 #include "FramePattern.h"
 
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -61,6 +65,41 @@ std::string ExpandFramePattern(const FramePattern& pattern, int frame) {
   char digits[32];
   std::snprintf(digits, sizeof digits, "%0*d", pattern.Width, frame);
   return pattern.Before + digits + pattern.After;
+}
+
+bool FindFramesOnDisk(const FramePattern& pattern, int& first, int& last) {
+  if (!pattern.HasFrame || pattern.After.find('/') != std::string::npos) return false;
+  const size_t slash = pattern.Before.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : pattern.Before.substr(0, slash + 1);
+  FramePattern own = pattern;
+  own.Before = slash == std::string::npos ? pattern.Before : pattern.Before.substr(slash + 1);
+  DIR* dir = opendir(folder.c_str());
+  if (!dir) return false;
+  bool found = false;
+  while (const dirent* entry = readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name.size() <= own.Before.size() + own.After.size() || name.compare(0, own.Before.size(), own.Before) != 0 ||
+        name.compare(name.size() - own.After.size(), own.After.size(), own.After) != 0)
+      continue;
+    const std::string digits = name.substr(own.Before.size(), name.size() - own.Before.size() - own.After.size());
+    if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) continue;
+    const int frame = std::atoi(digits.c_str());
+    if (ExpandFramePattern(own, frame) != name) continue;  // "7" is no frame of a %04d sequence
+    first = found ? std::min(first, frame) : frame;
+    last = found ? std::max(last, frame) : frame;
+    found = true;
+  }
+  closedir(dir);
+  return found;
+}
+
+bool FileOrSequenceExists(const std::string& name) {
+  FramePattern pattern;
+  std::string error;
+  int first = 0, last = 0;
+  if (ParseFramePattern(name, pattern, error) && pattern.HasFrame) return FindFramesOnDisk(pattern, first, last);
+  struct stat info;
+  return stat(name.c_str(), &info) == 0;
 }
 
 }  // namespace Dovado

@@ -17,5 +17,10 @@ struct FramePattern {
 bool ParseFramePattern(const std::string& name, FramePattern& pattern, std::string& error);
 // The name of one frame (the plain name when the pattern has no frame number).
 std::string ExpandFramePattern(const FramePattern& pattern, int frame);
+// The lowest and highest frame of the sequence found on disk; false when there is none, or when
+// the frame number sits in a folder name.
+bool FindFramesOnDisk(const FramePattern& pattern, int& first, int& last);
+// True when the file exists, or for a pattern when at least one frame of it does.
+bool FileOrSequenceExists(const std::string& name);
 
 }  // namespace Dovado

@@ -24,12 +24,6 @@ std::string FormatNumber(double v) {
 
 std::string Quote(const std::string& text) { return "\"" + text + "\""; }
 
-bool TakesType(const Input& input, const ID& type) {
-  for (const ID& accepted : input.GetDataTypes())
-    if (accepted == type) return true;
-  return false;
-}
-
 // A choice item by name (exact first, then ignoring case) or by index; -1 when none fits.
 int ChoiceIndex(const std::vector<std::string>& items, const std::string& text) {
   for (size_t i = 0; i < items.size(); ++i)

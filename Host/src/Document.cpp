@@ -37,12 +37,13 @@ const bool s_HookAdded = [] {
 }  // namespace
 
 DovadoDoc::DovadoDoc() {
-  (void)s_HookAdded;
   std::lock_guard<std::mutex> lock(Documents().Mutex);
   Documents().Docs.push_back(this);
 }
 
 DovadoDoc::~DovadoDoc() {
+  m_Closing = true;
+  m_InProgress.clear();
   for (PendingNote& note : m_Pending)
     if (note.Value) note.Value->Recycle();
   m_Pending.clear();
@@ -137,11 +138,10 @@ void DovadoDoc::Unlink(Operator* op) {
 }
 
 bool DovadoDoc::DeleteTool(Operator* op) {
-  auto found = std::find(m_Tools.begin(), m_Tools.end(), op);
-  if (found == m_Tools.end()) return false;
+  // A tool whose request is running cannot go from under it.
+  if (std::find(m_Tools.begin(), m_Tools.end(), op) == m_Tools.end() || m_InProgress.count(op)) return false;
   Unlink(op);
   m_Tools.erase(std::find(m_Tools.begin(), m_Tools.end(), op));
-  m_InProgress.erase(op);
   delete op;
   return true;
 }
@@ -227,7 +227,7 @@ bool DovadoDoc::Disconnect(Input* input) {
 // ---- notifications ----
 
 void DovadoDoc::Notify(Input* input, Parameter* p) {
-  if (!input || std::find(m_Tools.begin(), m_Tools.end(), input->GetOwner()) == m_Tools.end())
+  if (m_Closing || !input || std::find(m_Tools.begin(), m_Tools.end(), input->GetOwner()) == m_Tools.end())
     return;  // a tool still being built is not told about its own defaults
   if (p) p->Use();
   m_Pending.push_back(PendingNote{input, p});

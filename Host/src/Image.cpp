@@ -58,7 +58,7 @@ std::vector<int> ExtraChannels(const TagList& tags, const Image* like) {
 }  // namespace
 
 Image::~Image() {
-  std::free(m_Data);
+  std::free(m_Block);
   delete m_SAT;
 }
 
@@ -66,12 +66,11 @@ bool Image::Allocate(int width, int height, int depth, const std::vector<int>& e
   const int pixelBytes = PixelBytes(depth, extra.size());
   if (!SaneSize(width, height, pixelBytes)) return false;
   const size_t rowBytes = AlignedRowBytes(width, pixelBytes);
-  const size_t total = rowBytes * size_t(height);
-  auto* data = static_cast<uint8_t*>(std::aligned_alloc(kRowAlign, total));
-  if (!data) return false;
-  std::memset(data, 0, total);
-
-  m_Data = data;
+  // calloc: large blocks arrive as fresh zero pages, so a new frame costs no clearing pass.
+  void* block = std::calloc(rowBytes * size_t(height) + kRowAlign, 1);
+  if (!block) return false;
+  m_Block = block;
+  m_Data = reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(block) + kRowAlign - 1) & ~uintptr_t(kRowAlign - 1));
   Width = width;
   Height = height;
   Depth = depth >= DEPTH_Float32 ? DEPTH_Float32 : DEPTH_Int16;

@@ -96,54 +96,33 @@ void ApplyKernel(const std::vector<float>& kernel, const float* in, float* out, 
   }
 }
 
-// Sum of the extended signal over [0, j) for any j: negative j counts the first element
-// backwards, j beyond the end adds copies of the last one.
-inline void PrefixAt(const double* prefix, const float* in, int n, int m, long j, double* out) {
-  if (j < 0) {
-    for (int c = 0; c < m; ++c) out[c] = double(j) * in[c];
-  } else if (j > n) {
-    const double* p = prefix + size_t(n) * m;
-    const float* last = in + size_t(n - 1) * m;
-    for (int c = 0; c < m; ++c) out[c] = p[c] + double(j - n) * last[c];
-  } else {
-    const double* p = prefix + size_t(j) * m;
-    for (int c = 0; c < m; ++c) out[c] = p[c];
-  }
-}
-
-struct BoxScratch {
-  std::vector<double> Prefix, Hi, Lo;
-};
-
-void ApplyBox(double radius, const float* in, float* out, int n, int m, BoxScratch& s) {
+// A box of radius whole + frac: the running sum of the 2 whole + 1 middle taps, kept in double so
+// that adding and removing values never drifts, plus the two end taps at weight frac.
+void ApplyBox(double radius, const float* in, float* out, int n, int m, std::vector<double>& sum) {
   const long whole = long(std::floor(radius));
-  const float frac = float(radius - double(whole));
+  const double frac = radius - double(whole);
   const double scale = 1.0 / (double(2 * whole + 1) + 2.0 * frac);
-  s.Prefix.resize(size_t(n + 1) * m);
-  s.Hi.resize(size_t(m));
-  s.Lo.resize(size_t(m));
-  std::fill(s.Prefix.begin(), s.Prefix.begin() + m, 0.0);
-  for (int i = 0; i < n; ++i)
-    for (int c = 0; c < m; ++c) s.Prefix[size_t(i + 1) * m + c] = s.Prefix[size_t(i) * m + c] + in[size_t(i) * m + c];
+  auto at = [&](long i) { return in + size_t(ClampIndex(i, n)) * m; };
+  sum.assign(size_t(m), 0.0);
+  // The window of element 0: whole + 1 copies of the first element, then elements 1..whole,
+  // the ones past the end being the last element again.
+  const long inside = std::min<long>(whole, n - 1);
+  for (int c = 0; c < m; ++c) sum[c] = double(whole + 1) * in[c] + double(whole - inside) * in[size_t(n - 1) * m + c];
+  for (long k = 1; k <= inside; ++k)
+    for (int c = 0; c < m; ++c) sum[c] += in[size_t(k) * m + c];
   for (int i = 0; i < n; ++i) {
-    const long lo = i - whole, hi = i + whole + 1;  // the whole taps: [lo, hi)
-    const float* before = in + size_t(ClampIndex(lo - 1, n)) * m;
-    const float* after = in + size_t(ClampIndex(hi, n)) * m;
+    const float* before = at(i - whole - 1);
+    const float* after = at(i + whole + 1);
     float* o = out + size_t(i) * m;
-    if (lo >= 0 && hi <= n) {
-      const double* a = s.Prefix.data() + size_t(hi) * m;
-      const double* b = s.Prefix.data() + size_t(lo) * m;
-      for (int c = 0; c < m; ++c) o[c] = float((a[c] - b[c] + frac * (double(before[c]) + after[c])) * scale);
-    } else {
-      PrefixAt(s.Prefix.data(), in, n, m, hi, s.Hi.data());
-      PrefixAt(s.Prefix.data(), in, n, m, lo, s.Lo.data());
-      for (int c = 0; c < m; ++c) o[c] = float((s.Hi[c] - s.Lo[c] + frac * (double(before[c]) + after[c])) * scale);
-    }
+    for (int c = 0; c < m; ++c) o[c] = float((sum[c] + frac * (double(before[c]) + after[c])) * scale);
+    // Slide the window one element on.
+    const float* leaving = at(i - whole);
+    for (int c = 0; c < m; ++c) sum[c] += double(after[c]) - leaving[c];
   }
 }
 
 // Runs the filter over data in place; temp holds as much as data.
-void ApplyFilter(const AxisFilter& f, float* data, float* temp, int n, int m, BoxScratch& scratch) {
+void ApplyFilter(const AxisFilter& f, float* data, float* temp, int n, int m, std::vector<double>& scratch) {
   if (!f.Kernel.empty()) {
     ApplyKernel(f.Kernel, data, temp, n, m);
     std::copy(temp, temp + size_t(n) * m, data);
@@ -165,13 +144,17 @@ struct BlurSettings {
 void FilterColour(const Image& image, const BlurSettings& s, std::vector<float>& colour) {
   const int w = image.Width, h = image.Height, channels = ChannelCount(image);
   ParallelBlocks(h, [&](int begin, int end) {
-    std::vector<float> row(size_t(w) * channels), temp(size_t(w) * 4);
-    BoxScratch scratch;
+    std::vector<float> row(channels == 4 ? 0 : size_t(w) * channels), temp(size_t(w) * 4);
+    std::vector<double> scratch;
     for (int y = begin; y < end; ++y) {
-      LoadRow(image, y, row.data());
       float* out = colour.data() + size_t(y) * w * 4;
-      for (int x = 0; x < w; ++x)
-        for (int c = 0; c < 4; ++c) out[size_t(x) * 4 + c] = row[size_t(x) * channels + c];
+      if (channels == 4) {
+        LoadRow(image, y, out);
+      } else {
+        LoadRow(image, y, row.data());
+        for (int x = 0; x < w; ++x)
+          for (int c = 0; c < 4; ++c) out[size_t(x) * 4 + c] = row[size_t(x) * channels + c];
+      }
       ApplyFilter(s.X, out, temp.data(), w, 4, scratch);
     }
   });
@@ -179,7 +162,7 @@ void FilterColour(const Image& image, const BlurSettings& s, std::vector<float>&
   const int strips = (w + kStripPixels - 1) / kStripPixels;
   ParallelBlocks(strips, [&](int begin, int end) {
     std::vector<float> strip(size_t(h) * kStripPixels * 4), temp(strip.size());
-    BoxScratch scratch;
+    std::vector<double> scratch;
     for (int k = begin; k < end; ++k) {
       const int x0 = k * kStripPixels, m = std::min(kStripPixels, w - x0) * 4;
       const size_t bytes = size_t(m) * sizeof(float);

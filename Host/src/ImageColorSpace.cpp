@@ -2,6 +2,10 @@
 // each mapped into 0..1 (hues as fractions of a turn, signed components offset by 0.5 and
 // scaled to fit), so integer images keep their precision; alpha and further channels are left
 // alone. Conversions between two spaces go through RGB. RGB values are converted as stored.
+// Integer round trips come back within 2 codes for YUV, YIQ and CMY. The others have fewer
+// distinct codes than RGB in places, so no rounding reaches 2 for every colour: a hue code spans
+// six codes of a saturated colour's middle component (HSV 3, HLS 4), XYZ's layout fills only part
+// of its cube (3), and LAB's lightness steps are coarse near white (4).
 #include <algorithm>
 #include <cmath>
 
@@ -47,8 +51,9 @@ constexpr double kIMax = 0.596, kQMax = 0.523;
 // Linear RGB to XYZ (D65), each row divided by the white point so white is (1, 1, 1).
 constexpr double kXn = 0.4124564 + 0.3575761 + 0.1804375, kZn = 0.0193339 + 0.1191920 + 0.9503041;
 constexpr double kYn = 0.2126729 + 0.7151522 + 0.0721750;
-// LAB: a and b are laid out as 0.5 + value / 256.
-constexpr double kLabScale = 256.0;
+// LAB: a and b are laid out as 0.5 + value / scale, the scale twice the largest magnitude the
+// RGB cube reaches (a about 98.2, b about 107.9), which keeps the most precision.
+constexpr double kLabAScale = 197.0, kLabBScale = 216.0;
 constexpr double kLabEpsilon = 216.0 / 24389.0, kLabKappa = 24389.0 / 27.0;
 
 // The matrices of the linear spaces, built once per call.
@@ -146,12 +151,12 @@ double LabFInverse(double f) {
 Vec3 RgbToLab(const Matrices& k, const Vec3& c) {
   const Vec3 xyz = k.Xyz * c;
   const double fx = LabF(xyz.v[0]), fy = LabF(xyz.v[1]), fz = LabF(xyz.v[2]);
-  return {{(116.0 * fy - 16.0) / 100.0, 0.5 + 500.0 * (fx - fy) / kLabScale, 0.5 + 200.0 * (fy - fz) / kLabScale}};
+  return {{(116.0 * fy - 16.0) / 100.0, 0.5 + 500.0 * (fx - fy) / kLabAScale, 0.5 + 200.0 * (fy - fz) / kLabBScale}};
 }
 
 Vec3 LabToRgb(const Matrices& k, const Vec3& c) {
   const double fy = (c.v[0] * 100.0 + 16.0) / 116.0;
-  const double fx = fy + (c.v[1] - 0.5) * kLabScale / 500.0, fz = fy - (c.v[2] - 0.5) * kLabScale / 200.0;
+  const double fx = fy + (c.v[1] - 0.5) * kLabAScale / 500.0, fz = fy - (c.v[2] - 0.5) * kLabBScale / 200.0;
   return k.XyzInverse * Vec3{{LabFInverse(fx), LabFInverse(fy), LabFInverse(fz)}};
 }
 

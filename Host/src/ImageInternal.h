@@ -20,10 +20,11 @@ inline int ChannelCount(const Image& image) { return 4 + int(image.GetExtraChann
 void LoadRow(const Image& image, int y, float* out);
 // The inverse of LoadRow; integer images are rounded and clamped to 0..65535.
 void StoreRow(Image& image, int y, const float* in);
-// Rounds and clamps a value in integer storage units.
+// Rounds and clamps a value in integer storage units; NaN gives 0. Written as selects so that
+// row loops vectorise.
 inline uint16_t ToCode(float v) {
-  if (!(v > 0.0f)) return 0;
-  if (v >= 65535.0f) return 65535;
+  v = v > 0.0f ? v : 0.0f;
+  v = v < 65535.0f ? v : 65535.0f;
   return uint16_t(v + 0.5f);
 }
 

@@ -65,7 +65,23 @@ AxisPlan PlanAxis(int from, int to) {
   return plan;
 }
 
+template <int Channels>
+void ResampleRowFixed(const AxisPlan& plan, const float* in, float* out, int outWidth) {
+  for (int i = 0; i < outWidth; ++i, out += Channels) {
+    const float* w = plan.Weights.data() + plan.Offset[i];
+    const float* src = in + size_t(plan.First[i]) * Channels;
+    float sum[Channels] = {};
+    for (int k = 0; k < plan.Count[i]; ++k, src += Channels)
+      for (int c = 0; c < Channels; ++c) sum[c] += w[k] * src[c];
+    for (int c = 0; c < Channels; ++c) out[c] = sum[c];
+  }
+}
+
 void ResampleRow(const AxisPlan& plan, int channels, const float* in, float* out, int outWidth) {
+  if (channels == 4) {
+    ResampleRowFixed<4>(plan, in, out, outWidth);
+    return;
+  }
   for (int i = 0; i < outWidth; ++i, out += channels) {
     const float* w = plan.Weights.data() + plan.Offset[i];
     const float* src = in + size_t(plan.First[i]) * channels;
@@ -74,6 +90,30 @@ void ResampleRow(const AxisPlan& plan, int channels, const float* in, float* out
       for (int c = 0; c < channels; ++c) out[c] += w[k] * src[c];
   }
 }
+
+// Source rows as floats, the most recent few kept: consecutive output rows share source rows.
+class RowCache {
+ public:
+  RowCache(const Image& image, int slots)
+      : m_Image(image), m_Length(size_t(image.Width) * ChannelCount(image)), m_Rows(size_t(slots) * m_Length),
+        m_Index(size_t(slots), -1) {}
+
+  const float* Row(int y) {
+    const size_t slot = size_t(y) % m_Index.size();
+    float* row = m_Rows.data() + slot * m_Length;
+    if (m_Index[slot] != y) {
+      LoadRow(m_Image, y, row);
+      m_Index[slot] = y;
+    }
+    return row;
+  }
+
+ private:
+  const Image& m_Image;
+  size_t m_Length;
+  std::vector<float> m_Rows;
+  std::vector<int> m_Index;
+};
 
 }  // namespace
 
@@ -84,13 +124,17 @@ Image* Image::ResizeOfImage(int width, int height) const {
   try {
     const AxisPlan xPlan = PlanAxis(Width, width), yPlan = PlanAxis(Height, height);
     const int channels = ChannelCount(*this);
+    int maxTaps = 1;
+    for (const int count : yPlan.Count) maxTaps = std::max(maxTaps, count);
     ParallelBlocks(height, [&](int begin, int end) {
-      std::vector<float> source(size_t(Width) * channels), column(size_t(Width) * channels), row(size_t(width) * channels);
+      RowCache cache(*this, maxTaps + 1);
+      std::vector<float> column(size_t(Width) * channels), row(size_t(width) * channels);
       for (int y = begin; y < end; ++y) {
-        std::fill(column.begin(), column.end(), 0.0f);
         const float* w = yPlan.Weights.data() + yPlan.Offset[y];
-        for (int k = 0; k < yPlan.Count[y]; ++k) {
-          LoadRow(*this, yPlan.First[y] + k, source.data());
+        const float* first = cache.Row(yPlan.First[y]);
+        for (size_t i = 0; i < column.size(); ++i) column[i] = w[0] * first[i];
+        for (int k = 1; k < yPlan.Count[y]; ++k) {
+          const float* source = cache.Row(yPlan.First[y] + k);
           for (size_t i = 0; i < column.size(); ++i) column[i] += w[k] * source[i];
         }
         ResampleRow(xPlan, channels, column.data(), row.data(), width);

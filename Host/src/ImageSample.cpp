@@ -117,6 +117,10 @@ void Image::SampleBilinear(int32_t x, int32_t y, P& p) const {
     p.R = out.v[0] * k; p.G = out.v[1] * k; p.B = out.v[2] * k; p.A = out.v[3] * k;
   }
 
+  if (m_Extra.empty()) {
+    p.VelX = p.VelY = p.PosX = p.PosY = p.PosZ = 0.0f;
+    return;
+  }
   float* extras[5] = {&p.VelX, &p.VelY, &p.PosX, &p.PosY, &p.PosZ};
   for (int i = 0; i < 5; ++i) {
     const int o = m_ExtraOffset[i];

@@ -20,7 +20,6 @@ const bool s_Entered = [] {
 
 MaskOperator::MaskOperator(const Registry* reg, const ScriptVal& table, const TagList& tags)
     : ThreadedOperator(reg, table, tags) {
-  (void)s_Entered;
   MaskOutput = AddOutputTagList("Output", "Output", TagList{{LINK_DataType, CLSID_DataType_Mask}, {LINK_Main, 1}});
 }
 

@@ -56,7 +56,6 @@ L* FindMain(const std::vector<L*>& links, int number) {
 
 Operator::Operator(const Registry* reg, const ScriptVal& table, const TagList& tags)
     : Object(reg, table, tags), m_Doc(static_cast<DovadoDoc*>(tags.GetPtr(OBJ_Document))) {
-  (void)s_Entered;
 }
 
 Operator::~Operator() = default;

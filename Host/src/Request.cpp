@@ -93,7 +93,6 @@ void Request::SetInputData(Input* input, Parameter* p, int slot) {
   Retire(s.Data);
   s = Slot();
   s.HasData = true;
-  s.Explicit = true;
   s.Data = p;
 }
 

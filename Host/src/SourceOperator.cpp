@@ -29,7 +29,6 @@ TagList SizeInputTags(int value) {
 
 SourceOperator::SourceOperator(const Registry* reg, const ScriptVal& table, const TagList& tags)
     : ThreadedOperator(reg, table, tags) {
-  (void)s_Entered;
   const DocFormat format = GetDoc() ? GetDoc()->GetFormat() : DocFormat();
   WidthInput = AddInputTagList("Width", "Width", SizeInputTags(format.Width));
   HeightInput = AddInputTagList("Height", "Height", SizeInputTags(format.Height));

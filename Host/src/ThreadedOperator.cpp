@@ -29,7 +29,6 @@ void RunChunk(void* context, int chunk) {
 
 ThreadedOperator::ThreadedOperator(const Registry* reg, const ScriptVal& table, const TagList& tags)
     : Operator(reg, table, tags) {
-  (void)s_Entered;
 }
 
 ThreadedOperator::~ThreadedOperator() = default;

@@ -211,7 +211,11 @@ TEST(Blur, GaussianKeepsMassAndSharpenOvershoots) {
   EXPECT_GT(bright.R, 0.75f);
 }
 
-TEST(ColorSpace, IntegerRoundTripsWithinTwoCodesAndKeepAlpha) {
+TEST(ColorSpace, IntegerRoundTripsStayWithinAFewCodesAndKeepAlpha) {
+  // Only YUV, YIQ and CMY can hold every colour within 2 codes; the other layouts have fewer
+  // codes than RGB in places (a hue code spans six codes of a saturated colour, XYZ fills part
+  // of its cube, LAB's lightness is coarse near white). Bounds measured over a million colours.
+  const int tolerance[] = {0, 4, 2, 2, 2, 3, 3, 4};
   const ImagePtr original = Pattern(64, 48, DEPTH_Int16);
   // Greys, primaries and the cube's corners as well.
   const uint32_t corners[] = {0, 1, 32768, 65534, 65535};
@@ -232,7 +236,7 @@ TEST(ColorSpace, IntegerRoundTripsWithinTwoCodesAndKeepAlpha) {
         worst = std::max({worst, std::abs(int(a.R) - int(b.R)), std::abs(int(a.G) - int(b.G)), std::abs(int(a.B) - int(b.B))});
         ASSERT_EQ(a.A, b.A);
       }
-    EXPECT_LE(worst, 2) << "space " << space;
+    EXPECT_LE(worst, tolerance[space]) << "space " << space;
   }
 }
 

@@ -84,8 +84,7 @@ TEST(PointSampler, EdgeModesAtWholeAndFractionalPositions) {
       Pixel p;
       Sample(*image, mode, Fixed(c.x), Fixed(c.y), p);
       EXPECT_EQ(p.R, expected[mode]) << "(" << c.x << ", " << c.y << ") mode " << mode;
-      if (mode == EM_Black) EXPECT_EQ(p.A, c.blackAlpha) << "(" << c.x << ", " << c.y << ")";
-      if (mode != EM_Black) EXPECT_EQ(p.A, 65535u);
+      EXPECT_EQ(p.A, mode == EM_Black ? c.blackAlpha : 65535u) << "(" << c.x << ", " << c.y << ") mode " << mode;
     }
   }
 }

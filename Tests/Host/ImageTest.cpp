@@ -2,6 +2,7 @@
 // copies and fills.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <limits>
 
@@ -231,5 +232,31 @@ TEST(ImageFill, EveryPixelAndChannelBothDepths) {
         second->GetPixel(x, y, g);
         ASSERT_TRUE(std::fabs(g.R - 0.25f) < 1e-5f && g.A == 1.0f && g.VelY == 4.0f && g.PosX == 0.0f) << x << "," << y;
       }
+  }
+}
+
+namespace {
+
+struct RowJob {
+  std::vector<std::atomic<int>> Calls;
+  explicit RowJob(int rows) : Calls(size_t(rows)) {}
+};
+
+void FillRow(Image* image, RowJob* job, int y) {
+  job->Calls[size_t(y)].fetch_add(1);
+  for (int x = 0; x < image->Width; ++x) image->SetPixel(x, y, MakePixel(uint32_t(x), uint32_t(y), 0, 65535));
+}
+
+}  // namespace
+
+TEST(ImageMultiProcess, RunsTheJobOnceForEveryRow) {
+  const ImagePtr image = MakeImage(33, 300);
+  RowJob job(300);
+  EXPECT_TRUE(image->DoMultiProcess(FillRow, &job, 300, nullptr, false));
+  for (int y = 0; y < 300; ++y) {
+    EXPECT_EQ(job.Calls[size_t(y)].load(), 1) << y;
+    Pixel p;
+    image->GetPixel(32, y, p);
+    EXPECT_TRUE(p.R == 32 && p.G == uint32_t(y)) << y;
   }
 }

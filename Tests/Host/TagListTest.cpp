@@ -30,15 +30,18 @@ TEST(TagList, ValuesAreEncodedByTheTagsKind) {
                      {IMG_Width, 640.9},     // a double in an integer tag is truncated
                      {IMG_Height, true}};
   EXPECT_EQ(tags.GetInt(kInt), 42);
-  EXPECT_EQ(tags.Get(kDouble), TagDouble(0.5));
+  EXPECT_EQ(tags.Get(kDouble), uint64_t(TagDouble(0.5)));
   EXPECT_EQ(tags.GetDouble(kDouble), 0.5);
   EXPECT_STREQ(tags.GetText(kText), "hello");
   EXPECT_EQ(tags.GetPtr(kPtr), &object);
   EXPECT_EQ(tags.GetID(kID), ID("Some.ID"));
   EXPECT_EQ(tags.GetDouble(IMG_XScale), 2.0);
-  EXPECT_EQ(tags.Get(IMG_XScale), TagDouble(2.0));
+  EXPECT_EQ(tags.Get(IMG_XScale), uint64_t(TagDouble(2.0)));
   EXPECT_EQ(tags.GetInt(IMG_Width), 640);
   EXPECT_EQ(tags.GetInt(IMG_Height), 1);
+  // A word encoded beforehand is kept as it is.
+  EXPECT_EQ((TagList{{kDouble, TagDouble(0.75)}}.GetDouble(kDouble)), 0.75);
+  EXPECT_EQ(TagList().Add(kDouble, TagDouble(-3.0)).GetDouble(kDouble), -3.0);
   // Typed reads convert between the two number kinds.
   EXPECT_EQ(tags.GetDouble(kInt), 42.0);
   EXPECT_EQ(tags.GetInt(kDouble), 0);

@@ -148,6 +148,7 @@ class DovadoDoc {
   std::set<Operator*> m_InProgress;
   std::deque<PendingNote> m_Pending;
   bool m_Delivering = false;
+  bool m_Closing = false;  // the document is deleting its tools: nobody is told
   DocFormat m_Format;
   double m_CurrentTime = 0.0;
   std::string m_LastError;

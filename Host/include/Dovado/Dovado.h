@@ -19,3 +19,8 @@
 #include "Document.h"
 #include "Journal.h"
 #include "Sources.h"
+#include "Geometry3D.h"
+#include "Scene3D.h"
+#include "Operator3D.h"
+#include "Events.h"
+#include "Preview.h"

@@ -129,6 +129,7 @@ class Image : public Parameter {
   // The summed-area tables, built on first use.
   const SATables& GetSAT() const;
 
+  void* m_Block = nullptr;     // the allocation; m_Data is its first cache-line boundary
   uint8_t* m_Data = nullptr;
   int m_PixelStride = 0;
   size_t m_RowStride = 0;

@@ -70,7 +70,6 @@ class Request {
  private:
   struct Slot {
     bool HasData = false;  // set explicitly, or resolved
-    bool Explicit = false;
     bool HasTime = false;
     double Time = 0.0;
     Parameter* Data = nullptr;

@@ -28,11 +28,17 @@ constexpr uint32_t TAG_Repeatable = 0x08000000u;
 constexpr int TagKindOf(uint32_t tag) { return int(tag >> 28); }
 constexpr bool TagRepeats(uint32_t tag) { return (tag & TAG_Repeatable) != 0; }
 
+// A value word already encoded, as raw arrays hold it; builders store it unchanged.
+struct TagWord {
+  uint64_t Bits;
+  constexpr operator uint64_t() const { return Bits; }
+};
+
 // The word that carries a double in a tag list.
-inline uint64_t TagDouble(double value) {
+inline TagWord TagDouble(double value) {
   uint64_t bits;
   std::memcpy(&bits, &value, sizeof bits);
-  return bits;
+  return TagWord{bits};
 }
 inline double TagToDouble(uint64_t word) {
   double value;
@@ -78,6 +84,7 @@ struct TagItem {
   TagItem(uint32_t tag, const char* text) : Tag(tag), Value(TagText(text)) {}
   TagItem(uint32_t tag, const ID& id) : Tag(tag), Value(TagID(id)) {}
   TagItem(uint32_t tag, const void* p) : Tag(tag), Value(TagPtr(p)) {}
+  TagItem(uint32_t tag, TagWord word) : Tag(tag), Value(word.Bits) {}
   // A word already encoded (as read from another list or a raw array).
   static TagItem Raw(uint64_t tag, uint64_t value) {
     TagItem item;
@@ -118,6 +125,7 @@ class TagList {
   TagList& Add(uint32_t tag, const char* text) { return Add(TagItem(tag, text)); }
   TagList& Add(uint32_t tag, const ID& id) { return Add(TagItem(tag, id)); }
   TagList& Add(uint32_t tag, const void* p) { return Add(TagItem(tag, p)); }
+  TagList& Add(uint32_t tag, TagWord word) { return Add(TagItem(tag, word)); }
   // Replaces the first pair of the tag (or appends it).
   TagList& Set(const TagItem& item);
   // Removes every pair of the tag from this list's own pairs.

@@ -36,7 +36,6 @@ double NumberOf(Request* req, Input* input, double def) {
 
 Background::Background(const Registry* reg, const ScriptVal& table, const TagList& tags)
     : SourceOperator(reg, table, tags) {
-  (void)s_Entered;
   static const char* const ids[4] = {"ColorRed", "ColorGreen", "ColorBlue", "ColorAlpha"};
   for (int i = 0; i < 4; ++i) {
     TagList inputTags{{LINK_DataType, CLSID_DataType_Number},

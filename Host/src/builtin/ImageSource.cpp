@@ -34,7 +34,6 @@ const bool s_Entered = [] {
 
 ImageSource::ImageSource(const Registry* reg, const ScriptVal& table, const TagList& tags)
     : ThreadedOperator(reg, table, tags) {
-  (void)s_Entered;
   m_Output = AddOutputTagList("Output", "Output", TagList{{LINK_DataType, CLSID_DataType_Image}, {LINK_Main, 1}});
 }
 

@@ -1,0 +1,42 @@
+#include "KDataParameter.h"
+
+#include "KCore.h"
+
+namespace {
+
+constexpr Dovado::ID kDataType{"VessikLantry.VX_DataParameter"};
+
+}  // namespace
+
+KDataParameter::KDataParameter(KData* source, bool copy) : data(copy && source ? source->CopyOf() : source) {
+  // The type's entry exists once the catalogue has registered it; until then the object still
+  // reports its data type through GetDataType.
+  SetRegistry(Dovado::ClassRegistry.Find(kDataType));
+}
+
+KDataParameter::KDataParameter(const KDataParameter& other)
+    : Dovado::Parameter(other), data(other.data ? other.data->CopyOf() : nullptr) {
+  if (!GetRegistry()) SetRegistry(Dovado::ClassRegistry.Find(kDataType));
+}
+
+KDataParameter::KDataParameter(const Dovado::Registry* reg, const Dovado::ScriptVal& table,
+                               const Dovado::TagList& tags)
+    : Dovado::Parameter(reg, table, tags), data(new KData(0)) {}
+
+KDataParameter::~KDataParameter() { KSAFE_DELETE(data); }
+
+void KDataParameter::Use() const { Dovado::Parameter::Use(); }
+
+void KDataParameter::Recycle() const { Dovado::Parameter::Recycle(); }
+
+bool KDataParameter::Save(Dovado::ScriptVal& table, const Dovado::TagList& tags) {
+  table.FindKey("Version") = Dovado::ScriptVal(1u);
+  table.FindKey("Type") = Dovado::ScriptVal("Data");
+  return Dovado::Parameter::Save(table, tags);
+}
+
+Dovado::Parameter* KDataParameter::Copy() { return new KDataParameter(*this); }
+
+Dovado::Parameter* KDataParameter::InterpolateWith(double, Dovado::Parameter*, Dovado::TagList*) { return nullptr; }
+
+Dovado::ID KDataParameter::GetDataType() const { return kDataType; }

@@ -1,0 +1,262 @@
+// The commands of the host program: list, info, render and run.
+#include "Commands.h"
+
+#include <iostream>
+
+#include "Arguments.h"
+#include "Dovado/Dovado.h"
+#include "FlowSession.h"
+#include "ImageFile.h"
+#include "Loader.h"
+#include "ToolInfo.h"
+#include "ValueText.h"
+
+namespace DovadoApp {
+
+using namespace Dovado;
+
+namespace {
+
+const char kUsage[] =
+    "usage:\n"
+    "  dovado list   [--plugin P]... [--category C] [--all]\n"
+    "  dovado info   ID [--plugin P]...\n"
+    "  dovado render ID [--plugin P]... [--in INPUT=FILE]... [--set INPUT=VALUE]... [--frame N] [--out FILE]\n"
+    "  dovado run    FLOW [--frames A..B] [--threads N] [--quick] [--proxy N] [--field 0|1|2] [--precalc] [--out DIR]\n";
+
+int Usage(const std::string& message) {
+  if (!message.empty()) std::cerr << "dovado: " << message << "\n";
+  std::cerr << kUsage;
+  return EXIT_Usage;
+}
+
+int Fail(const std::string& message) {
+  std::cerr << "dovado: " << message << "\n";
+  return EXIT_Failed;
+}
+
+void PrintWarnings(const std::vector<std::string>& warnings) {
+  for (const std::string& warning : warnings) std::cerr << "dovado: warning: " << warning << "\n";
+}
+
+std::string Quote(const std::string& text) { return "\"" + text + "\""; }
+
+// The plug-ins one command loaded; unloaded when the command ends, after its documents.
+class Plugins {
+ public:
+  Plugins() = default;
+  Plugins(const Plugins&) = delete;
+  Plugins& operator=(const Plugins&) = delete;
+  ~Plugins() {
+    for (auto it = m_Modules.rbegin(); it != m_Modules.rend(); ++it) UnloadPlugin(*it);
+  }
+
+  bool Load(const std::vector<std::string>& paths, std::string& error) {
+    for (const std::string& given : paths) {
+      // A bare name would make the loader search the library path instead of this folder.
+      const std::string path = given.find('/') == std::string::npos ? "./" + given : given;
+      PluginModule* module = LoadPlugin(path.c_str(), &error);
+      if (!module) return false;
+      m_Modules.push_back(module);
+      for (const std::string& problem : module->Problems) PrintWarnings({path + ": " + problem});
+    }
+    return true;
+  }
+
+ private:
+  std::vector<PluginModule*> m_Modules;
+};
+
+bool InCategory(const std::string& category, const std::string& wanted) {
+  return category == wanted || (category.size() > wanted.size() && category.compare(0, wanted.size(), wanted) == 0 &&
+                                category[wanted.size()] == '\\');
+}
+
+bool SplitAssignment(const std::string& text, std::string& name, std::string& value) {
+  const size_t eq = text.find('=');
+  if (eq == std::string::npos || eq == 0) return false;
+  name = text.substr(0, eq);
+  value = text.substr(eq + 1);
+  return true;
+}
+
+Input* FindToolInput(const Operator& tool, const std::string& name, std::string& error) {
+  Input* input = tool.FindInput(name.c_str());
+  if (!input) {
+    std::string list;
+    for (const Input* in : tool.GetInputs()) list += (list.empty() ? "" : ", ") + std::string(in->GetID().Text());
+    error = "tool " + Quote(tool.GetClassID().Text()) + " has no input " + Quote(name) + " (inputs: " + list + ")";
+  }
+  return input;
+}
+
+// A Loader reading file, connected to the tool's input.
+bool ConnectFile(DovadoDoc& doc, Operator& tool, const std::string& name, const std::string& file, std::string& error) {
+  Input* input = FindToolInput(tool, name, error);
+  if (!input) return false;
+  if (!input->AcceptsType(CLSID_DataType_Image)) {
+    error = "input " + Quote(name) + " takes " + InputValueKind(*input) + ", not an image";
+    return false;
+  }
+  // Named after the input, so that a message about the file says which --in it came from.
+  Operator* loader = doc.CreateTool(Loader::ClassID, ("in " + name).c_str(), &error);
+  if (!loader) return false;
+  AutoText path(file.c_str());
+  return doc.SetValue(loader->FindInput("File"), path, TIME_UNDEFINED, &error) &&
+         doc.Connect(loader->FindOutput("Output"), input, &error);
+}
+
+bool SetInput(DovadoDoc& doc, Operator& tool, const std::string& name, const std::string& text, std::string& error) {
+  Input* input = FindToolInput(tool, name, error);
+  if (!input) return false;
+  Parameter* value = ValueFromText(*input, text, false, error);
+  if (!value) return false;
+  const bool ok = doc.SetValue(input, value, TIME_UNDEFINED, &error);
+  value->Recycle();
+  return ok;
+}
+
+Output* MainOutput(const Operator& tool) {
+  Output* output = tool.FindMainOutput(1);
+  if (!output && !tool.GetOutputs().empty()) output = tool.GetOutputs().front();
+  return output;
+}
+
+// Renders the tool's main output at frame and writes or prints it.
+int RenderAndWrite(DovadoDoc& doc, Operator& tool, long frame, const std::string& out) {
+  Output* output = MainOutput(tool);
+  if (!output) return Fail("tool " + Quote(tool.GetClassID().Text()) + " has no output");
+  RenderMessage message;
+  message.FirstFrame = message.LastFrame = double(frame);
+  if (!doc.StartRender(&message)) return Fail("the tool refused to start rendering");
+  Parameter* p = doc.Render(&tool, output, double(frame));
+  PrintWarnings(doc.GetWarnings());
+  if (!p)
+    return Fail("frame " + std::to_string(frame) + ": " +
+                (doc.GetLastError().empty() ? std::string("the tool gave no value") : doc.GetLastError()));
+  std::string error;
+  int status = EXIT_Done;
+  const auto* image = dynamic_cast<const Image*>(p);
+  if (out.empty())
+    std::cout << ValueToText(p) << "\n";
+  else if (!image)
+    status = Fail(std::string("the output is ") + p->GetDataType().Text() + ", not an image; leave out --out to print it");
+  else if (!WriteImageFile(*image, out, error))
+    status = Fail(error);
+  p->Recycle();
+  return status;
+}
+
+}  // namespace
+
+int RunCommand(const std::vector<std::string>& args) {
+  if (args.empty() || args[0] == "help" || args[0] == "--help" || args[0] == "-h") return Usage(std::string());
+  const std::vector<std::string> rest(args.begin() + 1, args.end());
+  if (args[0] == "list") return ListCommand(rest);
+  if (args[0] == "info") return InfoCommand(rest);
+  if (args[0] == "render") return RenderCommand(rest);
+  if (args[0] == "run") return RunFlowCommand(rest);
+  return Usage("unknown command " + Quote(args[0]));
+}
+
+int ListCommand(const std::vector<std::string>& args) {
+  Arguments a;
+  std::string error;
+  if (!a.Parse(args, {{"plugin", true}, {"category", true}, {"all", false}}, error)) return Usage(error);
+  if (!a.Positional().empty()) return Usage("list takes options only");
+  Plugins plugins;
+  if (!plugins.Load(a.Values("plugin"), error)) return Fail(error);
+  Loader::Enter();
+  const std::string category = a.Value("category");
+  std::vector<const Registry*> shown;
+  for (const Registry* entry : ClassRegistry.Entries())
+    if ((a.Has("all") || entry->IsMenuEntry()) && (category.empty() || InCategory(entry->GetCategory(), category)))
+      shown.push_back(entry);
+  PrintEntryList(std::cout, shown);
+  return EXIT_Done;
+}
+
+int InfoCommand(const std::vector<std::string>& args) {
+  Arguments a;
+  std::string error;
+  if (!a.Parse(args, {{"plugin", true}}, error)) return Usage(error);
+  if (a.Positional().size() != 1) return Usage("info takes one tool ID");
+  Plugins plugins;
+  if (!plugins.Load(a.Values("plugin"), error)) return Fail(error);
+  Loader::Enter();
+  DovadoDoc doc;
+  Operator* tool = doc.CreateTool(ID(a.Positional()[0].c_str()), nullptr, &error);
+  if (!tool) return Fail(error);
+  PrintToolInfo(std::cout, *tool->GetRegistry(), *tool);
+  PrintWarnings(doc.GetWarnings());
+  return EXIT_Done;
+}
+
+int RenderCommand(const std::vector<std::string>& args) {
+  Arguments a;
+  std::string error;
+  if (!a.Parse(args, {{"plugin", true}, {"in", true}, {"set", true}, {"frame", true}, {"out", true}}, error))
+    return Usage(error);
+  if (a.Positional().size() != 1) return Usage("render takes one tool ID");
+  long frame = 1;
+  if (a.Has("frame") && !WholeNumberArg(a.Value("frame"), -1000000000L, 1000000000L, frame))
+    return Usage("--frame takes a whole number, not " + Quote(a.Value("frame")));
+  Plugins plugins;
+  if (!plugins.Load(a.Values("plugin"), error)) return Fail(error);
+  Loader::Enter();
+  DovadoDoc doc;
+  doc.SetCurrentTime(double(frame));
+  Operator* tool = doc.CreateTool(ID(a.Positional()[0].c_str()), nullptr, &error);
+  if (!tool) return Fail(error);
+  for (const std::string& in : a.Values("in")) {
+    std::string name, file;
+    if (!SplitAssignment(in, name, file)) return Usage("--in takes INPUT=FILE, not " + Quote(in));
+    if (!ConnectFile(doc, *tool, name, file, error)) return Fail("--in " + in + ": " + error);
+  }
+  for (const std::string& set : a.Values("set")) {
+    std::string name, value;
+    if (!SplitAssignment(set, name, value)) return Usage("--set takes INPUT=VALUE, not " + Quote(set));
+    if (!SetInput(doc, *tool, name, value, error)) return Fail("--set " + set + ": " + error);
+  }
+  return RenderAndWrite(doc, *tool, frame, a.Value("out"));
+}
+
+int RunFlowCommand(const std::vector<std::string>& args) {
+  Arguments a;
+  std::string error;
+  if (!a.Parse(args,
+               {{"frames", true}, {"threads", true}, {"quick", false}, {"proxy", true}, {"field", true},
+                {"precalc", false}, {"out", true}},
+               error))
+    return Usage(error);
+  if (a.Positional().size() != 1) return Usage("run takes one flow file");
+  FlowRunOptions options;
+  long threads = 0, proxy = 1, field = 0;
+  if (a.Has("frames") && !ParseFrameRange(a.Value("frames"), options.First, options.Last, error))
+    return Usage("--frames: " + error);
+  if (a.Has("threads") && !WholeNumberArg(a.Value("threads"), 1, 1024, threads))
+    return Usage("--threads takes a number from 1 to 1024");
+  if (a.Has("proxy") && !WholeNumberArg(a.Value("proxy"), 1, 1024, proxy))
+    return Usage("--proxy takes a number from 1 to 1024");
+  if (a.Has("field") && !WholeNumberArg(a.Value("field"), 0, 2, field)) return Usage("--field takes 0, 1 or 2");
+  options.HasFrames = a.Has("frames");
+  options.Render.Quick = a.Has("quick");
+  options.Render.Proxy = int(proxy);
+  options.Render.Field = int(field);
+  options.Render.PreCalc = a.Has("precalc");
+  options.OutDir = a.Value("out");
+  if (threads > 0) SetWorkerCount(int(threads));
+
+  FlowFile flow;
+  if (!ReadFlowFile(a.Positional()[0], flow, error)) return Fail(error);
+  FlowSession session;
+  std::vector<std::string> written;
+  const bool ok = session.Build(flow, error) && session.Run(flow, options, std::cout, written, error);
+  std::cout.flush();
+  PrintWarnings(session.Warnings());
+  if (!ok) return Fail(error);
+  for (const std::string& path : written) std::cerr << "wrote " << path << "\n";
+  return EXIT_Done;
+}
+
+}  // namespace DovadoApp

@@ -1,0 +1,19 @@
+#pragma once
+// The commands of the host program. Each returns the exit status: 0 done, 1 failed (the reason
+// is on stderr), 2 the command line was wrong.
+#include <string>
+#include <vector>
+
+namespace DovadoApp {
+
+enum ExitStatus { EXIT_Done = 0, EXIT_Failed = 1, EXIT_Usage = 2 };
+
+// args: everything after the program name.
+int RunCommand(const std::vector<std::string>& args);
+
+int ListCommand(const std::vector<std::string>& args);
+int InfoCommand(const std::vector<std::string>& args);
+int RenderCommand(const std::vector<std::string>& args);
+int RunFlowCommand(const std::vector<std::string>& args);
+
+}  // namespace DovadoApp

@@ -1,0 +1,417 @@
+// Building a document from a flow file, and rendering it.
+#include "FlowSession.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <set>
+
+#include "Dovado/Image.h"
+#include "Dovado/Link.h"
+#include "Dovado/Operator.h"
+#include "Dovado/Plugin.h"
+#include "FramePattern.h"
+#include "ImageFile.h"
+#include "Loader.h"
+#include "ValueText.h"
+
+namespace Dovado {
+
+namespace {
+
+std::string Quote(const std::string& text) { return "\"" + text + "\""; }
+
+// A name relative to the current folder when it exists there, else beside the flow file when it
+// exists there; otherwise as given, so that the message about it names what the flow says.
+std::string Resolve(const std::string& given, const std::string& folder) {
+  if (given.empty() || given[0] == '/' || FileOrSequenceExists(given)) return given;
+  const std::string beside = folder + "/" + given;
+  return FileOrSequenceExists(beside) ? beside : given;
+}
+
+bool IsFolder(const std::string& path) {
+  struct stat info;
+  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+bool MakeFolders(const std::string& path, std::string& why) {
+  for (size_t end = path.find('/', 1);; end = path.find('/', end + 1)) {
+    const std::string part = path.substr(0, end);
+    if (!part.empty() && !IsFolder(part) && mkdir(part.c_str(), 0755) != 0 && errno != EEXIST) {
+      why = part + ": cannot make the folder: " + std::strerror(errno);
+      return false;
+    }
+    if (end == std::string::npos) return true;
+  }
+}
+
+// True when from feeds to, directly or through other tools.
+bool Feeds(const Operator* from, const Operator* to) {
+  std::set<const Operator*> seen;
+  std::vector<const Operator*> todo{from};
+  while (!todo.empty()) {
+    const Operator* current = todo.back();
+    todo.pop_back();
+    if (current == to) return true;
+    if (!seen.insert(current).second) continue;
+    for (const Output* output : current->GetOutputs())
+      for (const Input* target : output->GetTargets()) todo.push_back(target->GetOwner());
+  }
+  return false;
+}
+
+template <class L>
+std::string LinkList(const std::vector<L*>& links) {
+  std::string list;
+  for (const L* link : links) list += (list.empty() ? "" : ", ") + std::string(link->GetID().Text());
+  return list.empty() ? "none" : list;
+}
+
+std::string ToolText(const Operator* op) {
+  return "tool " + Quote(op->GetName()) + " (" + op->GetClassID().Text() + ")";
+}
+
+std::string RefText(const FlowStatement& st) { return st.Target.Tool + (st.Target.Link.empty() ? "" : "." + st.Target.Link); }
+
+}  // namespace
+
+FlowSession::FlowSession() : m_Doc(new DovadoDoc) {}
+
+FlowSession::~FlowSession() {
+  Discard();
+  m_Doc.reset();
+  for (auto it = m_Modules.rbegin(); it != m_Modules.rend(); ++it) UnloadPlugin(*it);
+}
+
+std::vector<std::string> FlowSession::Warnings() const {
+  std::vector<std::string> all = m_PluginProblems;
+  all.insert(all.end(), m_Doc->GetWarnings().begin(), m_Doc->GetWarnings().end());
+  return all;
+}
+
+// ---- building ----
+
+bool FlowSession::Build(const FlowFile& flow, std::string& error) {
+  Loader::Enter();
+  for (const FlowStatement& st : flow.Statements) {
+    std::string why;
+    if (!Apply(flow, st, why)) {
+      error = flow.Path + ":" + std::to_string(st.Line) + ": " + why;
+      return false;
+    }
+  }
+  NotifyLoaded();
+  return true;
+}
+
+bool FlowSession::Apply(const FlowFile& flow, const FlowStatement& st, std::string& why) {
+  switch (st.What) {
+    case FlowStatement::Plugin: return OpenPlugin(flow, st, why);
+    case FlowStatement::Format: m_Doc->SetFormat(st.Picture); return true;
+    case FlowStatement::Tool: return MakeTool(flow, st, why);
+    case FlowStatement::Connect: return ConnectTools(st, why);
+    case FlowStatement::Set: {
+      Input* input = FindInput(st.Target, why);
+      if (input) input->RemoveKeys();  // a set value replaces earlier keyframes
+      return input && SetText(flow, input, st.Values.front(), TIME_UNDEFINED, why);
+    }
+    case FlowStatement::Color: return SetColor(st, why);
+    case FlowStatement::Curve: return SetCurve(st, why);
+    case FlowStatement::Key: return SetKeys(flow, st, why);
+    case FlowStatement::Render:
+    case FlowStatement::Print: return CheckOutput(st, why);
+  }
+  return true;
+}
+
+bool FlowSession::OpenPlugin(const FlowFile& flow, const FlowStatement& st, std::string& why) {
+  std::string path = Resolve(st.Path, flow.Folder);
+  if (path.find('/') == std::string::npos) path = "./" + path;  // a bare name would search the library path
+  if (!FileOrSequenceExists(path)) {
+    why = "plug-in " + Quote(st.Path) + " not found (looked in the current folder and beside the flow file)";
+    return false;
+  }
+  PluginModule* module = Dovado::LoadPlugin(path.c_str(), &why);
+  if (!module) return false;
+  m_Modules.push_back(module);
+  for (const std::string& problem : module->Problems) m_PluginProblems.push_back(path + ": " + problem);
+  return true;
+}
+
+bool FlowSession::MakeTool(const FlowFile& flow, const FlowStatement& st, std::string& why) {
+  Operator* op = m_Doc->CreateTool(ID(st.ClassID.c_str()), st.Name.c_str(), &why);
+  if (!op) return false;
+  for (const FlowSetting& setting : st.Settings) {
+    Input* input = FindInput(FlowRef{st.Name, setting.Input}, why);
+    if (!input || !SetText(flow, input, setting.Value, TIME_UNDEFINED, why)) return false;
+  }
+  return true;
+}
+
+Input* FlowSession::FindInput(const FlowRef& ref, std::string& why) const {
+  const Operator* op = m_Doc->FindTool(ref.Tool.c_str());
+  if (!op) {
+    why = "unknown tool " + Quote(ref.Tool);
+    return nullptr;
+  }
+  Input* input = ref.Link.empty() ? op->FindMainInput(1) : op->FindInput(ref.Link.c_str());
+  if (!input)
+    why = ToolText(op) + " has no " + (ref.Link.empty() ? "main input" : "input " + Quote(ref.Link)) +
+          " (inputs: " + LinkList(op->GetInputs()) + ")";
+  return input;
+}
+
+Output* FlowSession::FindOutput(const FlowRef& ref, std::string& why) const {
+  const Operator* op = m_Doc->FindTool(ref.Tool.c_str());
+  if (!op) {
+    why = "unknown tool " + Quote(ref.Tool);
+    return nullptr;
+  }
+  Output* output = ref.Link.empty() ? op->FindMainOutput(1) : op->FindOutput(ref.Link.c_str());
+  if (!output && ref.Link.empty() && op->GetOutputs().size() == 1) output = op->GetOutputs().front();
+  if (!output)
+    why = ToolText(op) + " has no " + (ref.Link.empty() ? "main output" : "output " + Quote(ref.Link)) +
+          " (outputs: " + LinkList(op->GetOutputs()) + ")";
+  return output;
+}
+
+void FlowSession::Remember(Input* input) {
+  if (std::find(m_SetInputs.begin(), m_SetInputs.end(), input) == m_SetInputs.end()) m_SetInputs.push_back(input);
+}
+
+bool FlowSession::SetText(const FlowFile& flow, Input* input, const FlowToken& value, double time, std::string& why) {
+  if (input->IsNest()) {
+    why = "input " + Quote(input->GetID().Text()) + " is a nest and holds no value";
+    return false;
+  }
+  Parameter* p = ValueFromText(*input, value.Text, value.Quoted, why);
+  if (!p) return false;
+  auto* text = dynamic_cast<Text*>(p);
+  if (text && input->GetAttrs().GetID(INP_InputControl) == CLSID_InputControl_File)
+    text->Value = StringT<char>(Resolve(value.Text, flow.Folder).c_str());
+  bool ok = true;
+  if (time == TIME_UNDEFINED)
+    ok = m_Doc->SetValue(input, p, TIME_UNDEFINED, &why);
+  else
+    input->SetKey(p, time);
+  p->Recycle();
+  if (ok) Remember(input);
+  return ok;
+}
+
+bool FlowSession::SetColor(const FlowStatement& st, std::string& why) {
+  static const char* const kParts[4] = {"Red", "Green", "Blue", "Alpha"};
+  for (size_t i = 0; i < st.Numbers.size(); ++i) {
+    Input* input = FindInput(FlowRef{st.Target.Tool, st.Target.Link + kParts[i]}, why);
+    if (!input) return false;
+    AutoNumber value(st.Numbers[i]);
+    if (!m_Doc->SetValue(input, value, TIME_UNDEFINED, &why)) return false;
+    Remember(input);
+  }
+  return true;
+}
+
+bool FlowSession::SetCurve(const FlowStatement& st, std::string& why) {
+  Input* input = FindInput(st.Target, why);
+  if (!input) return false;
+  std::vector<std::string> points;
+  for (const FlowToken& token : st.Values) points.push_back(token.Text);
+  LookUpTable* curve = CurveFromText(points, why);
+  if (!curve) return false;
+  const bool ok = m_Doc->SetValue(input, curve, TIME_UNDEFINED, &why);
+  curve->Recycle();
+  if (ok) Remember(input);
+  return ok;
+}
+
+bool FlowSession::SetKeys(const FlowFile& flow, const FlowStatement& st, std::string& why) {
+  Input* input = FindInput(st.Target, why);
+  if (!input) return false;
+  for (const auto& key : st.Keys)
+    if (!SetText(flow, input, key.second, key.first, why)) return false;
+  return true;
+}
+
+bool FlowSession::ConnectTools(const FlowStatement& st, std::string& why) {
+  Output* output = FindOutput(st.From, why);
+  Input* input = output ? FindInput(st.Target, why) : nullptr;
+  if (!input) return false;
+  if (output->GetOwner() == input->GetOwner() || Feeds(input->GetOwner(), output->GetOwner())) {
+    why = "connecting " + Quote(output->GetOwner()->GetName()) + " to " + Quote(input->GetOwner()->GetName()) +
+          " would make a cycle";
+    return false;
+  }
+  return m_Doc->Connect(output, input, &why);
+}
+
+bool FlowSession::CheckOutput(const FlowStatement& st, std::string& why) { return FindOutput(st.Target, why) != nullptr; }
+
+// Tools fix what they show from their values; after loading they hear of every value once more,
+// in input order, now that all of them are in place.
+void FlowSession::NotifyLoaded() {
+  for (Operator* op : m_Doc->GetTools())
+    for (Input* input : op->GetInputs()) {
+      if (std::find(m_SetInputs.begin(), m_SetInputs.end(), input) == m_SetInputs.end()) continue;
+      Parameter* p = input->GetValueAt(m_Doc->GetCurrentTime());
+      m_Doc->Notify(input, p);
+      if (p) p->Recycle();
+    }
+}
+
+// ---- rendering ----
+
+std::string FlowSession::OutputPath(const FlowStatement& st, int frame, const FlowRunOptions& options) const {
+  FramePattern pattern;
+  std::string error;
+  ParseFramePattern(st.Path, pattern, error);  // checked when the flow was read
+  const std::string name = ExpandFramePattern(pattern, frame);
+  return (options.OutDir.empty() || name[0] == '/') ? name : options.OutDir + "/" + name;
+}
+
+bool FlowSession::Run(const FlowFile& flow, const FlowRunOptions& options, std::ostream& out,
+                      std::vector<std::string>& written, std::string& error) {
+  written.clear();
+  auto framesOf = [&](const FlowStatement& st) {
+    return options.HasFrames ? std::make_pair(options.First, options.Last)
+                             : (st.HasFrames ? std::make_pair(st.First, st.Last) : std::make_pair(1, 1));
+  };
+  if (!options.OutDir.empty() && !MakeFolders(options.OutDir, error)) return false;
+  RenderMessage message;
+  bool any = false;
+  for (const FlowStatement& st : flow.Statements) {
+    if (st.What != FlowStatement::Render && st.What != FlowStatement::Print) continue;
+    const auto frames = framesOf(st);
+    message.FirstFrame = any ? std::min(message.FirstFrame, double(frames.first)) : frames.first;
+    message.LastFrame = any ? std::max(message.LastFrame, double(frames.second)) : frames.second;
+    any = true;
+    if (st.What != FlowStatement::Render) continue;
+    std::string why;
+    FramePattern pattern;
+    ParseFramePattern(st.Path, pattern, why);
+    const std::string folder = FolderOf(OutputPath(st, frames.first, options));
+    if (frames.first != frames.second && !pattern.HasFrame)
+      why = Quote(st.Path) + ": several frames need a frame number in the file name, such as %04d";
+    else if (!IsFolder(folder))
+      why = "the folder " + Quote(folder) + " does not exist";
+    if (!why.empty()) {
+      error = flow.Path + ":" + std::to_string(st.Line) + ": " + why;
+      return false;
+    }
+  }
+  message.Quick = options.Render.Quick;
+  message.Proxy = options.Render.Proxy;
+  m_Doc->SetCurrentTime(message.FirstFrame);
+  if (!m_Doc->StartRender(&message)) {
+    error = flow.Path + ": a tool refused to start rendering";
+    return false;
+  }
+  for (const FlowStatement& st : flow.Statements) {
+    if (st.What != FlowStatement::Render && st.What != FlowStatement::Print) continue;
+    const auto frames = framesOf(st);
+    std::string why;
+    if (!RunStatement(st, frames.first, frames.second, options, out, why)) {
+      Discard();
+      error = flow.Path + ":" + std::to_string(st.Line) + ": " + why;
+      return false;
+    }
+  }
+  return Commit(written, error);
+}
+
+bool FlowSession::RunStatement(const FlowStatement& st, int first, int last, const FlowRunOptions& options,
+                               std::ostream& out, std::string& why) {
+  Output* output = FindOutput(st.Target, why);
+  if (!output) return false;
+  for (long frame = first; frame <= last; ++frame)
+    if (!RenderFrame(st, output, int(frame), options, out, why)) return false;
+  return true;
+}
+
+bool FlowSession::RenderFrame(const FlowStatement& st, Output* output, int frame, const FlowRunOptions& options,
+                              std::ostream& out, std::string& why) {
+  Operator* tool = output->GetOwner();
+  const std::string where = RefText(st) + " frame " + std::to_string(frame) + ": ";
+  RenderOptions render = options.Render;
+  if (render.PreCalc) {
+    Parameter* pre = m_Doc->Render(tool, output, frame, render);
+    if (pre) pre->Recycle();
+    if (!pre && !m_Doc->GetLastError().empty()) {
+      why = where + "pre-calculation failed: " + m_Doc->GetLastError();
+      return false;
+    }
+    render.PreCalc = false;
+  }
+  Parameter* p = m_Doc->Render(tool, output, frame, render);
+  if (!p && !m_Doc->GetLastError().empty()) {
+    why = where + m_Doc->GetLastError();
+    return false;
+  }
+  if (st.What == FlowStatement::Print) {
+    out << RefText(st) << " frame " << frame << ": " << ValueToText(p) << "\n";
+    if (p) p->Recycle();
+    return true;
+  }
+  const auto* image = dynamic_cast<const Image*>(p);
+  if (!image)
+    why = where + (p ? std::string("the value is ") + p->GetDataType().Text() + ", not an image (print shows it)"
+                     : std::string("the tool gave no image"));
+  const bool ok = image && Stage(*image, OutputPath(st, frame, options), st.Raw, why);
+  if (p) p->Recycle();
+  return ok;
+}
+
+bool FlowSession::Stage(const Image& image, const std::string& path, bool raw, std::string& why) {
+  const std::string folder = FolderOf(path);
+  const std::string base = path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
+  // The staged name keeps the extension, which chooses the format.
+  const std::string temp = folder + "/.dovado-" + std::to_string(getpid()) + "-" + std::to_string(++m_StageCount) + "-" + base;
+  ImageWriteOptions options;
+  options.Premultiplied = raw;
+  std::string error;
+  if (!WriteImageFile(image, temp, error, options)) {
+    for (size_t at = error.find(temp); at != std::string::npos; at = error.find(temp, at + path.size()))
+      error.replace(at, temp.size(), path);
+    why = error;
+    return false;
+  }
+  for (Staged& staged : m_Staged)
+    if (staged.Final == path) {
+      std::remove(staged.Temp.c_str());
+      staged.Temp = temp;
+      return true;
+    }
+  m_Staged.push_back(Staged{path, temp});
+  return true;
+}
+
+bool FlowSession::Commit(std::vector<std::string>& written, std::string& error) {
+  for (Staged& staged : m_Staged) {
+    if (std::rename(staged.Temp.c_str(), staged.Final.c_str()) != 0) {
+      error = staged.Final + ": cannot write: " + std::strerror(errno);
+      Discard();
+      return false;
+    }
+    staged.Temp.clear();
+    written.push_back(staged.Final);
+  }
+  m_Staged.clear();
+  return true;
+}
+
+void FlowSession::Discard() {
+  for (const Staged& staged : m_Staged)
+    if (!staged.Temp.empty()) std::remove(staged.Temp.c_str());
+  m_Staged.clear();
+}
+
+}  // namespace Dovado

@@ -1,0 +1,227 @@
+// The host program end to end: the test plug-in's inverting tool on PNG and OpenEXR files through
+// "render" and "run", and bad input of every kind failing cleanly without leaving files behind.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "DovadoTesting/Harness.h"
+#include "ImageFile.h"
+#include "TempFolder.h"
+
+extern char** environ;
+
+using namespace Dovado;
+using namespace DovadoTesting;
+
+namespace {
+
+struct ProgramResult {
+  int Status = -1;
+  std::string Out, Err;
+};
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Runs the dovado program with args (no shell), its output caught in files of folder.
+ProgramResult RunDovado(const HostTests::TempFolder& folder, const std::vector<std::string>& args) {
+  const std::string program = BinFolder() + "/dovado";
+  const std::string out = folder / ".stdout", err = folder / ".stderr";
+  std::vector<std::string> all{program};
+  all.insert(all.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& arg : all) argv.push_back(&arg[0]);
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  ProgramResult result;
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) {
+    result.Err = "cannot start " + program;
+    return result;
+  }
+  int status = 0;
+  if (waitpid(pid, &status, 0) == pid && WIFEXITED(status)) result.Status = WEXITSTATUS(status);
+  result.Out = ReadAll(out);
+  result.Err = ReadAll(err);
+  std::filesystem::remove(out);
+  std::filesystem::remove(err);
+  return result;
+}
+
+std::string InvertPlugin() { return PluginPath("InvertTestPlugin"); }
+
+// Varied colour under partial alpha, premultiplied.
+Pixel Pattern(int x, int y) {
+  Pixel p;
+  p.A = 65535 - uint32_t(x) * 9000 - uint32_t(y) * 4000;
+  p.R = p.A * uint32_t(x + 1) / 8;
+  p.G = p.A * uint32_t(y + 1) / 5;
+  p.B = p.A / 3;
+  return p;
+}
+
+// The premultiplied inverse the test tool makes: alpha minus colour.
+Image* Inverted(const Image& in) {
+  Image* out = in.CopyOfImage(false);
+  for (int y = 0; y < in.Height; ++y)
+    for (int x = 0; x < in.Width; ++x) {
+      FltPixel p;
+      in.GetPixel(x, y, p);
+      p.R = p.A - p.R;
+      p.G = p.A - p.G;
+      p.B = p.A - p.B;
+      out->SetPixel(x, y, p);
+    }
+  return out;
+}
+
+class DovadoProgram : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Image* source = MakeImage(7, 4, Pattern);
+    std::string error;
+    EXPECT_TRUE(WriteImageFile(*source, m_Folder / "in.png", error)) << error;
+    ImageWriteOptions half;
+    half.ExrHalf = true;
+    EXPECT_TRUE(WriteImageFile(*source, m_Folder / "in.exr", error, half)) << error;
+    source->Recycle();
+  }
+
+  // The input as the program reads it, and what inverting it must give.
+  void ExpectInverted(const std::string& input, const std::string& output, double tolerance) {
+    std::string error;
+    Held in(ReadImageFile(m_Folder / input, error));
+    Held out(ReadImageFile(m_Folder / output, error));
+    ASSERT_TRUE(in && out) << error;
+    Held expected(Inverted(*in.AsImage()));
+    EXPECT_EQ(CompareImages(out.AsImage(), expected.AsImage(), tolerance), "") << output;
+  }
+
+  HostTests::TempFolder m_Folder;
+};
+
+TEST_F(DovadoProgram, RenderInvertsPngAndExrFiles) {
+  struct Case {
+    const char* In;
+    const char* Out;
+    double Tolerance;  // PNG stores straight alpha: one code either way on the way back
+  };
+  for (const Case& c : {Case{"in.png", "out.png", 1.0}, Case{"in.exr", "out.exr", 1e-6}}) {
+    const ProgramResult run = RunDovado(m_Folder, {"render", "HostTest.InvertTool", "--plugin", InvertPlugin(), "--in",
+                                                   std::string("Image=") + (m_Folder / c.In), "--frame", "3", "--out",
+                                                   m_Folder / c.Out});
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    ExpectInverted(c.In, c.Out, c.Tolerance);
+  }
+}
+
+TEST_F(DovadoProgram, RunRendersAFlowWithNamesBesideTheFlowFile) {
+  // The plug-in by absolute path, the images by names relative to the flow's folder.
+  const std::string flow = m_Folder.Write("invert.flow",
+                                          "plugin " + InvertPlugin() +
+                                              "\n"
+                                              "tool png Loader File=in.png\n"
+                                              "tool exr Loader File=in.exr\n"
+                                              "tool a HostTest.InvertTool\n"
+                                              "tool b HostTest.InvertTool\n"
+                                              "connect png.Output -> a.Image\n"
+                                              "connect exr -> b\n"
+                                              "render a.Output frames=1..2 file=a.%04d.png\n"
+                                              "render b frame=1 file=b.exr\n");
+  const ProgramResult run = RunDovado(m_Folder, {"run", flow, "--threads", "3", "--out", m_Folder / "out"});
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  EXPECT_NE(run.Err.find("out/a.0002.png"), std::string::npos) << run.Err;
+  ExpectInverted("in.png", "out/a.0001.png", 1.0);
+  ExpectInverted("in.png", "out/a.0002.png", 1.0);
+  ExpectInverted("in.exr", "out/b.exr", 1e-6);
+}
+
+TEST_F(DovadoProgram, ListAndInfoShowTheTestTool) {
+  const ProgramResult list = RunDovado(m_Folder, {"list", "--plugin", InvertPlugin(), "--category", "Tests"});
+  ASSERT_EQ(list.Status, 0) << list.Err;
+  EXPECT_NE(list.Out.find("HostTest.InvertTool"), std::string::npos) << list.Out;
+  EXPECT_EQ(list.Out.find("Background"), std::string::npos) << list.Out;  // another category
+  const ProgramResult info = RunDovado(m_Folder, {"info", "HostTest.InvertTool", "--plugin", InvertPlugin()});
+  ASSERT_EQ(info.Status, 0) << info.Err;
+  EXPECT_NE(info.Out.find("input Image: Image, main 1, optional"), std::string::npos) << info.Out;
+  EXPECT_NE(info.Out.find("output Output: Image, main 1"), std::string::npos) << info.Out;
+}
+
+struct BadRun {
+  const char* Name;
+  const char* Flow;                // written to bad.flow and run, unless empty
+  std::vector<std::string> Args;   // otherwise these arguments; "@" starts a name in the folder
+  const char* Says;
+};
+
+TEST_F(DovadoProgram, BadInputFailsWithAClearMessageAndNoOutputFile) {
+  // The test's files: a PNG cut in half, an OpenEXR file cut in half, a sequence whose third
+  // frame is cut.
+  const auto cut = [&](const std::string& from, const std::string& to) {
+    std::filesystem::copy_file(m_Folder / from, m_Folder / to);
+    std::filesystem::resize_file(m_Folder / to, std::filesystem::file_size(m_Folder / from) / 2);
+  };
+  cut("in.png", "cut.png");
+  cut("in.exr", "cut.exr");
+  std::filesystem::copy_file(m_Folder / "in.png", m_Folder / "seq.0001.png");
+  std::filesystem::copy_file(m_Folder / "in.png", m_Folder / "seq.0002.png");
+  cut("in.png", "seq.0003.png");
+  const std::string plugin = "plugin " + InvertPlugin() + "\n";
+  const std::string render = "render b frame=1 file=@out.png\n";
+
+  const std::vector<BadRun> cases = {
+      {"unknown tool", "tool bg Background\ntool x No.Such.Tool\n", {}, "bad.flow:2: unknown tool ID"},
+      {"unknown input", "tool bg Background\nset bg.Nope 1\n", {}, "bad.flow:2: tool \"bg\" (Background) has no input \"Nope\""},
+      {"wrong kind", "tool bg Background\nset bg.ColorRed red\n", {}, "bad.flow:2: input \"ColorRed\" takes a number"},
+      {"syntax after a render", "tool bg Background\nrender bg frame=1 file=@out.png\nconnect bg bg\n", {}, "bad.flow:3:"},
+      {"cycle", "", {}, "would make a cycle"},
+      {"missing image", "tool ld Loader File=@missing.png\nrender ld frame=1 file=@out.png\n", {}, "missing.png"},
+      {"truncated png", "tool ld Loader File=@cut.png\nrender ld frame=1 file=@out.png\n", {}, "cut.png"},
+      {"truncated exr", "tool ld Loader File=@cut.exr\nrender ld frame=1 file=@out.png\n", {}, "cut.exr"},
+      {"truncated frame", "tool ld Loader File=@seq.%04d.png\nrender ld frames=1..3 file=@out.%04d.png\n", {}, "seq.0003.png"},
+      {"render: unknown tool", "", {"render", "No.Such.Tool", "--out", "@out.png"}, "unknown tool ID"},
+      {"render: unknown input", "", {"render", "HostTest.InvertTool", "--plugin", InvertPlugin(), "--in", "Nope=@in.png", "--out", "@out.png"}, "no input \"Nope\""},
+      {"render: wrong kind", "", {"render", "Background", "--set", "ColorRed=red", "--out", "@out.png"}, "takes a number"},
+      {"render: not an image input", "", {"render", "Background", "--in", "Width=@in.png", "--out", "@out.png"}, "not an image"},
+      {"render: truncated png", "", {"render", "HostTest.InvertTool", "--plugin", InvertPlugin(), "--in", "Image=@cut.png", "--out", "@out.png"}, "cut.png"},
+      {"render: truncated exr", "", {"render", "HostTest.InvertTool", "--plugin", InvertPlugin(), "--in", "Image=@cut.exr", "--out", "@out.exr"}, "cut.exr"},
+  };
+  const auto inFolder = [&](std::string text) {
+    for (size_t at = text.find('@'); at != std::string::npos; at = text.find('@', at)) text.replace(at, 1, m_Folder.Path() + "/");
+    return text;
+  };
+  const int before = m_Folder.Count();
+  for (const BadRun& c : cases) {
+    std::vector<std::string> args;
+    if (*c.Flow || c.Args.empty()) {
+      const std::string text = *c.Flow ? std::string(c.Flow)
+                                       : plugin + "tool a HostTest.InvertTool\ntool b HostTest.InvertTool\n"
+                                                  "connect a -> b\nconnect b -> a\n" + render;
+      args = {"run", m_Folder.Write("bad.flow", inFolder(text))};
+    } else {
+      for (const std::string& arg : c.Args) args.push_back(inFolder(arg));
+    }
+    const ProgramResult run = RunDovado(m_Folder, args);
+    EXPECT_NE(run.Status, 0) << c.Name;
+    EXPECT_NE(run.Err.find(c.Says), std::string::npos) << c.Name << ": " << run.Err;
+    EXPECT_EQ(run.Err.find("Sanitizer"), std::string::npos) << c.Name << ": " << run.Err;
+    std::filesystem::remove(m_Folder / "bad.flow");
+    EXPECT_EQ(m_Folder.Count(), before) << c.Name << ": a file was left behind";
+  }
+}
+
+}  // namespace

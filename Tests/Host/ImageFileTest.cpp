@@ -1,0 +1,250 @@
+// Image files: PNG and OpenEXR round trips, orientation and alpha on disk, bad files, and the
+// guarantee that a failed write leaves no partial file.
+#include <ImfFrameBuffer.h>
+#include <ImfHeader.h>
+#include <ImfInputFile.h>
+#include <gtest/gtest.h>
+#include <png.h>
+#include <stdlib.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "ImageFile.h"
+#include "ImageTestSupport.h"
+
+using namespace Dovado;
+using namespace ImageTests;
+namespace fs = std::filesystem;
+
+namespace {
+
+class ImageFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/dovado-image-files-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    m_Dir = pattern;
+  }
+  void TearDown() override { fs::remove_all(m_Dir); }
+  std::string Path(const std::string& name) const { return (m_Dir / name).string(); }
+
+  static std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  static void WriteAll(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+  }
+  int FileCount() const { return int(std::distance(fs::directory_iterator(m_Dir), fs::directory_iterator())); }
+
+  fs::path m_Dir;
+};
+
+// 3 x 2: the top row (row 1) differs from the bottom row, with several alphas.
+ImagePtr Sample(int depth) {
+  ImagePtr image = MakeImage(3, 2, depth);
+  image->SetPixel(0, 1, MakePixel(65535, 0, 0, 65535));      // top left: opaque red
+  image->SetPixel(1, 1, MakePixel(20000, 10000, 0, 40000));  // semi-transparent
+  image->SetPixel(2, 1, MakePixel(0, 0, 0, 0));              // transparent
+  image->SetPixel(0, 0, MakePixel(0, 0, 30000, 30000));      // bottom left: half blue
+  image->SetPixel(1, 0, MakePixel(1, 2, 3, 65535));
+  image->SetPixel(2, 0, MakePixel(65535, 65535, 65535, 65535));
+  return image;
+}
+
+void ExpectNear(const Image& a, const Image& b, double tolerance) {
+  ASSERT_EQ(a.Width, b.Width);
+  ASSERT_EQ(a.Height, b.Height);
+  for (int y = 0; y < a.Height; ++y)
+    for (int x = 0; x < a.Width; ++x) {
+      FltPixel p, q;
+      a.GetPixel(x, y, p);
+      b.GetPixel(x, y, q);
+      EXPECT_NEAR(p.R, q.R, tolerance) << x << "," << y;
+      EXPECT_NEAR(p.G, q.G, tolerance) << x << "," << y;
+      EXPECT_NEAR(p.B, q.B, tolerance) << x << "," << y;
+      EXPECT_NEAR(p.A, q.A, tolerance) << x << "," << y;
+    }
+}
+
+}  // namespace
+
+TEST_F(ImageFiles, Png16RoundTripPremultipliesAndClampsFloat) {
+  const ImagePtr image = Sample(DEPTH_Int16);
+  std::string error;
+  ASSERT_TRUE(WriteImageFile(*image, Path("a.png"), error)) << error;
+  const ImagePtr back(ReadImageFile(Path("a.png"), error));
+  ASSERT_TRUE(back) << error;
+  EXPECT_FALSE(back->IsFloat());
+  ExpectNear(*image, *back, 1.0 / 65535 + 1e-7);  // straight alpha on disk costs at most a code
+
+  const ImagePtr flt = MakeImage(2, 1, DEPTH_Float32);
+  flt->SetPixel(0, 0, MakeFltPixel(2.0f, -1.0f, 0.5f, 1.0f));
+  flt->SetPixel(1, 0, MakeFltPixel(0.25f, 0.5f, 0.0f, 0.5f));
+  ASSERT_TRUE(WriteImageFile(*flt, Path("f.png"), error)) << error;
+  const ImagePtr clamped(ReadImageFile(Path("f.png"), error, ImageReadOptions{DEPTH_Float32}));
+  ASSERT_TRUE(clamped) << error;
+  EXPECT_TRUE(clamped->IsFloat());
+  FltPixel p;
+  clamped->GetPixel(0, 0, p);
+  EXPECT_EQ(p.R, 1.0f);
+  EXPECT_EQ(p.G, 0.0f);
+  EXPECT_NEAR(p.B, 0.5f, 1e-5f);
+  clamped->GetPixel(1, 0, p);
+  EXPECT_NEAR(p.R, 0.25f, 1e-5f);
+  EXPECT_NEAR(p.A, 0.5f, 1e-5f);
+}
+
+TEST_F(ImageFiles, PngTopRowFirstAndStraightAlphaOnDisk) {
+  // An 8-bit file made independently: top row opaque red, bottom row blue at alpha 128.
+  const png_byte rgba[2][2][4] = {{{255, 0, 0, 255}, {255, 0, 0, 255}}, {{0, 0, 255, 128}, {0, 0, 255, 128}}};
+  png_image made;
+  std::memset(&made, 0, sizeof made);
+  made.version = PNG_IMAGE_VERSION;
+  made.width = 2;
+  made.height = 2;
+  made.format = PNG_FORMAT_RGBA;
+  ASSERT_TRUE(png_image_write_to_file(&made, Path("made.png").c_str(), 0, rgba, 0, nullptr));
+  std::string error;
+  const ImagePtr image(ReadImageFile(Path("made.png"), error));
+  ASSERT_TRUE(image) << error;
+  Pixel top, bottom;
+  image->GetPixel(1, 1, top);
+  image->GetPixel(1, 0, bottom);
+  EXPECT_EQ(top.R, 65535u);
+  EXPECT_EQ(top.A, 65535u);
+  EXPECT_EQ(bottom.R, 0u);
+  EXPECT_EQ(bottom.A, 128u * 257u);
+  EXPECT_EQ(bottom.B, 128u * 257u) << "premultiplied in memory";
+
+  // Our 8-bit writer, read back independently: first row is the top row, alpha straight.
+  const ImagePtr sample = Sample(DEPTH_Int16);
+  ASSERT_TRUE(WriteImageFile(*sample, Path("b.png"), error, ImageWriteOptions{8, false, false})) << error;
+  png_image read;
+  std::memset(&read, 0, sizeof read);
+  read.version = PNG_IMAGE_VERSION;
+  ASSERT_TRUE(png_image_begin_read_from_file(&read, Path("b.png").c_str()));
+  read.format = PNG_FORMAT_RGBA;
+  std::vector<png_byte> bytes(PNG_IMAGE_SIZE(read));
+  ASSERT_TRUE(png_image_finish_read(&read, nullptr, bytes.data(), 0, nullptr));
+  const png_byte expectedTop[12] = {255, 0, 0, 255, 128, 64, 0, 156, 0, 0, 0, 0};  // 20000/40000 etc.
+  for (int i = 0; i < 12; ++i) EXPECT_NEAR(bytes[size_t(i)], expectedTop[i], 1) << i;
+  EXPECT_EQ(bytes[12 + 2], 255) << "bottom-left blue, un-premultiplied";
+  EXPECT_EQ(bytes[12 + 3], 117);
+}
+
+TEST_F(ImageFiles, ExrRoundTripsFloatExactlyAndHalfClosely) {
+  const ImagePtr image = Sample(DEPTH_Float32);
+  image->SetPixel(2, 0, MakeFltPixel(4.5f, -0.125f, 0.333333f, 1.0f));
+  std::string error;
+  ASSERT_TRUE(WriteImageFile(*image, Path("a.exr"), error)) << error;
+  const ImagePtr back(ReadImageFile(Path("a.exr"), error));
+  ASSERT_TRUE(back) << error;
+  EXPECT_TRUE(back->IsFloat());
+  EXPECT_TRUE(SamePixels(*image, *back)) << "float channels and premultiplied values stored as they are";
+
+  ASSERT_TRUE(WriteImageFile(*image, Path("h.exr"), error, ImageWriteOptions{16, true, false})) << error;
+  const ImagePtr half(ReadImageFile(Path("h.exr"), error));
+  ASSERT_TRUE(half) << error;
+  ExpectNear(*image, *half, 2e-3);
+  const ImagePtr integer(ReadImageFile(Path("a.exr"), error, ImageReadOptions{DEPTH_Int16}));
+  ASSERT_TRUE(integer);
+  Pixel p;
+  integer->GetPixel(2, 0, p);
+  EXPECT_EQ(p.R, 65535u);
+  EXPECT_EQ(p.G, 0u);
+
+  // The file's first scan line is the image's top row.
+  Imf::InputFile file(Path("a.exr").c_str());
+  const Imath::Box2i window = file.header().dataWindow();
+  std::vector<float> red(6);
+  Imf::FrameBuffer frame;
+  frame.insert("R", Imf::Slice::Make(Imf::FLOAT, red.data(), window, sizeof(float), 3 * sizeof(float)));
+  file.setFrameBuffer(frame);
+  file.readPixels(window.min.y, window.max.y);
+  EXPECT_EQ(red[0], 1.0f);
+  EXPECT_EQ(red[5], 4.5f);
+}
+
+TEST_F(ImageFiles, BadFilesGiveACleanErrorNamingTheFile) {
+  const ImagePtr image = Sample(DEPTH_Int16);
+  std::string error;
+  ASSERT_TRUE(WriteImageFile(*image, Path("good.png"), error));
+  ASSERT_TRUE(WriteImageFile(*MakeImage(64, 64, DEPTH_Float32), Path("good.exr"), error));
+  const std::string png = ReadAll(Path("good.png")), exr = ReadAll(Path("good.exr"));
+  const struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"empty.png", ""},
+      {"text.png", "not an image at all"},
+      {"cut.png", png.substr(0, png.size() / 2)},
+      {"header.png", png.substr(0, 20)},
+      {"noise.png", png.substr(0, 8) + std::string(200, '\x5a')},
+      {"cut.exr", exr.substr(0, exr.size() / 2)},
+      {"header.exr", exr.substr(0, 12)},
+      {"noise.exr", exr.substr(0, 4) + std::string(300, '\x07')},
+  };
+  for (const auto& c : cases) {
+    WriteAll(Path(c.name), c.bytes);
+    error.clear();
+    Image* read = ReadImageFile(Path(c.name), error);
+    EXPECT_EQ(read, nullptr) << c.name;
+    if (read) read->Recycle();
+    EXPECT_NE(error.find(Path(c.name)), std::string::npos) << c.name << ": " << error;
+  }
+  EXPECT_EQ(ReadImageFile(Path("missing.png"), error), nullptr);
+  EXPECT_NE(error.find("missing.png"), std::string::npos);
+}
+
+TEST_F(ImageFiles, FailedWritesLeaveNoPartialFile) {
+  const ImagePtr image = Sample(DEPTH_Int16);
+  std::string error;
+  ASSERT_TRUE(WriteImageFile(*image, Path("keep.png"), error));
+  const std::string before = ReadAll(Path("keep.png"));
+  fs::create_directory(Path("dir.png"));
+  fs::create_directory(Path("dir.exr"));
+  const int files = FileCount();
+
+  EXPECT_FALSE(WriteImageFile(*image, Path("dir.png"), error));  // a directory cannot be replaced
+  EXPECT_NE(error.find("dir.png"), std::string::npos);
+  EXPECT_FALSE(WriteImageFile(*image, Path("dir.exr"), error));
+  EXPECT_FALSE(WriteImageFile(*image, Path("none/a.png"), error));
+  EXPECT_FALSE(WriteImageFile(*image, Path("a.tiff"), error));
+  EXPECT_FALSE(WriteImageFile(*image, Path("keep.png"), error, ImageWriteOptions{12, false, false}));
+  EXPECT_EQ(FileCount(), files) << "no temporary files left behind";
+  EXPECT_EQ(ReadAll(Path("keep.png")), before);
+
+  // A successful write replaces the file.
+  ASSERT_TRUE(WriteImageFile(*MakeImage(5, 5), Path("keep.png"), error));
+  const ImagePtr replaced(ReadImageFile(Path("keep.png"), error));
+  ASSERT_TRUE(replaced);
+  EXPECT_EQ(replaced->Width, 5);
+  EXPECT_EQ(fs::status(Path("keep.png")).permissions() & fs::perms::others_read, fs::perms::others_read);
+}
+
+TEST_F(ImageFiles, TextDumpListsEveryPixelTopRowFirst) {
+  const ImagePtr image = MakeImage(2, 2, DEPTH_Int16, {CHAN_VELX});
+  Pixel p = MakePixel(1, 2, 3, 4);
+  p.VelX = 0.5f;
+  image->SetPixel(0, 1, p);
+  std::string error;
+  ASSERT_TRUE(WriteImageFile(*image, Path("d.txt"), error)) << error;
+  EXPECT_EQ(ReadAll(Path("d.txt")),
+            "width 2 height 2 depth 6\n"
+            "channels R G B A VelX\n"
+            "0 1: 1 2 3 4 0.5\n"
+            "1 1: 0 0 0 0 0\n"
+            "0 0: 0 0 0 0 0\n"
+            "1 0: 0 0 0 0 0\n");
+  const ImagePtr flt = MakeImage(1, 1, DEPTH_Float32);
+  flt->SetPixel(0, 0, MakeFltPixel(0.1f, 1.0f, 2.0f, 0.0f));
+  ASSERT_TRUE(WriteImageFile(*flt, Path("f.txt"), error));
+  EXPECT_EQ(ReadAll(Path("f.txt")), "width 1 height 1 depth 7\nchannels R G B A\n0 0: 0.100000001 1 2 0\n");
+}
