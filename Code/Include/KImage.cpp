@@ -14,8 +14,8 @@ constexpr int kRed = 0, kGreen = 1, kBlue = 2, kAlpha = 3;
 
 }  // namespace
 
-KImage::KImage(int width, int height, float, bool velocity) {
-  Dovado::TagList tags{Dovado::TagItem(Dovado::IMG_Width, width), Dovado::TagItem(Dovado::IMG_Height, height)};
+KImage::KImage(int w, int h, float, bool velocity) {
+  Dovado::TagList tags{Dovado::TagItem(Dovado::IMG_Width, w), Dovado::TagItem(Dovado::IMG_Height, h)};
   for (const int channel : {kBlue, kGreen, kRed, kAlpha}) tags.Add(Dovado::IMG_Channel, channel);
   if (velocity) {
     tags.Add(Dovado::IMG_Channel, int(Dovado::CHAN_VELX));

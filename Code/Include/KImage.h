@@ -172,11 +172,14 @@ class KImage {
  private:
   void Wrap(Dovado::Image* host, bool own);
   bool Inside(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height; }
+  // Positions inside skip the division.
   int WrapX(int x) const {
+    if (unsigned(x) < unsigned(width)) return x;
     const int r = x % width;
     return r < 0 ? r + width : r;
   }
   int WrapY(int y) const {
+    if (unsigned(y) < unsigned(height)) return y;
     const int r = y % height;
     return r < 0 ? r + height : r;
   }

@@ -119,119 +119,92 @@ void EachPixelWith(Dovado::Image& self, const Dovado::Image& other, int columns,
 
 namespace {
 
-// The columns and rows that both images cover; false when either lacks a host image.
-bool Overlap(const KImage& self, const KImage* other, int& columns, int& rows) {
-  if (!self.image || !other || !other->image) return false;
-  columns = std::min(self.width, other->width);
-  rows = std::min(self.height, other->height);
-  return true;
+using Dovado::FltPixel;
+using Dovado::Pixel;
+
+// floatOp on float images, intOp on integer ones, over every pixel both images cover.
+template <class FloatOp, class IntOp>
+void WithOther(KImage& self, const KImage* other, const FloatOp& floatOp, const IntOp& intOp) {
+  if (!self.image || !other || !other->image) return;
+  const int columns = std::min(self.width, other->width), rows = std::min(self.height, other->height);
+  if (self.IsFloat()) EachPixelWith<FltPixel>(*self.image, *other->image, columns, rows, floatOp);
+  else EachPixelWith<Pixel>(*self.image, *other->image, columns, rows, intOp);
 }
 
 }  // namespace
 
 void KImage::Add(const KImage* other) {
-  int columns = 0, rows = 0;
-  if (!Overlap(*this, other, columns, rows)) return;
-  const Dovado::Image& otherImage = *other->image;
-  if (IsFloat()) {
-    EachPixelWith<Dovado::FltPixel>(*image, otherImage, columns, rows, [](Dovado::FltPixel& t, const Dovado::FltPixel& o) {
-      EachChannel(t, o, [](float a, float b) { return a + b; });
-      return true;
-    });
-  } else {
-    EachPixelWith<Dovado::Pixel>(*image, otherImage, columns, rows, [](Dovado::Pixel& t, const Dovado::Pixel& o) {
-      EachChannel(t, o, [](uint32_t a, uint32_t b) { return Min65535(a + b); });
-      return true;
-    });
-  }
+  const auto addFloat = [](FltPixel& t, const FltPixel& o) {
+    EachChannel(t, o, [](float a, float b) { return a + b; });
+    return true;
+  };
+  const auto addInt = [](Pixel& t, const Pixel& o) {
+    EachChannel(t, o, [](uint32_t a, uint32_t b) { return Min65535(a + b); });
+    return true;
+  };
+  WithOther(*this, other, addFloat, addInt);
 }
 
 void KImage::BlendWith(const KImage* other, float f) {
   if (!(f > 0.0f)) return;
-  int columns = 0, rows = 0;
-  if (!Overlap(*this, other, columns, rows)) return;
-  const Dovado::Image& otherImage = *other->image;
-  if (IsFloat()) {
-    EachPixelWith<Dovado::FltPixel>(*image, otherImage, columns, rows, [f](Dovado::FltPixel& t, const Dovado::FltPixel& o) {
-      EachChannel(t, o, [f](float a, float b) { return a * (1.0f - f) + b * f; });
-      return true;
-    });
-  } else {
-    const uint32_t m = FactorCode(f), n = kFull - m;
-    EachPixelWith<Dovado::Pixel>(*image, otherImage, columns, rows, [m, n](Dovado::Pixel& t, const Dovado::Pixel& o) {
-      EachChannel(t, o, [m, n](uint32_t a, uint32_t b) { return Div65535(a * n) + Div65535(b * m); });
-      return true;
-    });
-  }
+  const uint32_t m = FactorCode(f), n = kFull - m;
+  const auto blendFloat = [f](FltPixel& t, const FltPixel& o) {
+    EachChannel(t, o, [f](float a, float b) { return a * (1.0f - f) + b * f; });
+    return true;
+  };
+  const auto blendInt = [m, n](Pixel& t, const Pixel& o) {
+    EachChannel(t, o, [m, n](uint32_t a, uint32_t b) { return Div65535(a * n) + Div65535(b * m); });
+    return true;
+  };
+  WithOther(*this, other, blendFloat, blendInt);
 }
 
 void KImage::ApplyMask(const KImage* mask, bool invert) {
-  int columns = 0, rows = 0;
-  if (!Overlap(*this, mask, columns, rows)) return;
-  const Dovado::Image& otherImage = *mask->image;
-  if (IsFloat()) {
-    EachPixelWith<Dovado::FltPixel>(*image, otherImage, columns, rows, [invert](Dovado::FltPixel& t, const Dovado::FltPixel& o) {
-      const float m = invert ? 1.0f - o.A : o.A;
-      if (m == 1.0f) return false;
-      if (m == 0.0f) {
-        t.R = t.G = t.B = t.A = 0.0f;
-      } else {
-        EachChannel(t, [m](float a) { return a * m; });
-      }
-      return true;
-    });
-  } else {
-    // A full mask leaves the pixel alone and an empty one clears it, without multiplying.
-    EachPixelWith<Dovado::Pixel>(*image, otherImage, columns, rows, [invert](Dovado::Pixel& t, const Dovado::Pixel& o) {
-      const uint32_t m = invert ? kFull - o.A : o.A;
-      if (m == kFull) return false;
-      if (m == 0) {
-        t.R = t.G = t.B = t.A = 0;
-      } else {
-        EachChannel(t, [m](uint32_t a) { return Div65535(a * m); });
-      }
-      return true;
-    });
-  }
+  // A full mask leaves the pixel alone and an empty one clears it, without multiplying.
+  const auto maskFloat = [invert](FltPixel& t, const FltPixel& o) {
+    const float m = invert ? 1.0f - o.A : o.A;
+    if (m == 1.0f) return false;
+    if (m == 0.0f) t.R = t.G = t.B = t.A = 0.0f;
+    else EachChannel(t, [m](float a) { return a * m; });
+    return true;
+  };
+  const auto maskInt = [invert](Pixel& t, const Pixel& o) {
+    const uint32_t m = invert ? kFull - o.A : o.A;
+    if (m == kFull) return false;
+    if (m == 0) t.R = t.G = t.B = t.A = 0;
+    else EachChannel(t, [m](uint32_t a) { return Div65535(a * m); });
+    return true;
+  };
+  WithOther(*this, mask, maskFloat, maskInt);
 }
 
 void KImage::MergePixel(const KImage* other, double, double) {
-  int columns = 0, rows = 0;
-  if (!Overlap(*this, other, columns, rows)) return;
-  const Dovado::Image& otherImage = *other->image;
-  if (IsFloat()) {
-    EachPixelWith<Dovado::FltPixel>(*image, otherImage, columns, rows, [](Dovado::FltPixel& t, const Dovado::FltPixel& o) {
-      const float k = 1.0f - o.A;
-      EachChannel(t, o, [k](float a, float b) { return b + a * k; });
-      return true;
-    });
-  } else {
-    EachPixelWith<Dovado::Pixel>(*image, otherImage, columns, rows, [](Dovado::Pixel& t, const Dovado::Pixel& o) {
-      const uint32_t k = kFull - o.A;
-      EachChannel(t, o, [k](uint32_t a, uint32_t b) { return Min65535(b + Div65535(a * k)); });
-      return true;
-    });
-  }
+  const auto overFloat = [](FltPixel& t, const FltPixel& o) {
+    const float k = 1.0f - o.A;
+    EachChannel(t, o, [k](float a, float b) { return b + a * k; });
+    return true;
+  };
+  const auto overInt = [](Pixel& t, const Pixel& o) {
+    const uint32_t k = kFull - o.A;
+    EachChannel(t, o, [k](uint32_t a, uint32_t b) { return Min65535(b + Div65535(a * k)); });
+    return true;
+  };
+  WithOther(*this, other, overFloat, overInt);
 }
 
 void KImage::MergePixelUnder(const KImage* other, double, double) {
-  int columns = 0, rows = 0;
-  if (!Overlap(*this, other, columns, rows)) return;
-  const Dovado::Image& otherImage = *other->image;
-  if (IsFloat()) {
-    EachPixelWith<Dovado::FltPixel>(*image, otherImage, columns, rows, [](Dovado::FltPixel& t, const Dovado::FltPixel& o) {
-      const float k = 1.0f - t.A;
-      EachChannel(t, o, [k](float a, float b) { return a + b * k; });
-      return true;
-    });
-  } else {
-    // Clamped like MergePixel: sums above 65535 would wrap in later 32-bit products.
-    EachPixelWith<Dovado::Pixel>(*image, otherImage, columns, rows, [](Dovado::Pixel& t, const Dovado::Pixel& o) {
-      const uint32_t k = kFull - t.A;
-      EachChannel(t, o, [k](uint32_t a, uint32_t b) { return Min65535(a + Div65535(b * k)); });
-      return true;
-    });
-  }
+  const auto underFloat = [](FltPixel& t, const FltPixel& o) {
+    const float k = 1.0f - t.A;
+    EachChannel(t, o, [k](float a, float b) { return a + b * k; });
+    return true;
+  };
+  // Clamped like MergePixel: sums above 65535 would wrap in later 32-bit products.
+  const auto underInt = [](Pixel& t, const Pixel& o) {
+    const uint32_t k = kFull - t.A;
+    EachChannel(t, o, [k](uint32_t a, uint32_t b) { return Min65535(a + Div65535(b * k)); });
+    return true;
+  };
+  WithOther(*this, other, underFloat, underInt);
 }
 
 // ---------------------------------------------------------------- in place with a colour or factor
@@ -392,7 +365,7 @@ KImage* KImage::OffsetOf(KVector2 offset, int edge) const {
 
 namespace {
 
-// The Sobel gradient of one channel from the 3 x 3 neighbourhood n[column][row].
+// The Sobel gradient magnitude of one channel from its eight neighbours.
 template <class V>
 inline float SobelMagnitude(V tl, V t, V tr, V l, V r, V bl, V b, V br) {
   const V gx = (tr + 2 * r + br) - (tl + 2 * l + bl);

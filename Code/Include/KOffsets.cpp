@@ -25,11 +25,11 @@ KOffsets::KOffsets(float angle, float len, float asp, bool ceilLength, bool quic
 void KOffsets::Clear() {
   delete[] entries;
   entries = nullptr;
+  count = 0;
 }
 
 bool KOffsets::Allocate(double n) {
   Clear();
-  count = 0;
   if (!(n >= 0.0) || n > 2147483647.0) return false;
   entries = new (std::nothrow) KOffset[size_t(n)];
   return entries != nullptr;

@@ -43,6 +43,7 @@ class KOffsets {
   void SetSingleSidedLine_Quick(float angle, float length);
   // Two pixels per step weighted by the sub-pixel position, and a partial last step.
   void SetSingleSidedLine_Exact(float angle, float length, bool ceilLength);
+  // Deletes the entries; the list is then empty.
   void Clear();
 
  private:

@@ -1,11 +1,15 @@
 // Image creation, geometry, attributes, copies and fills.
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 
+#include "Dovado/Document.h"
 #include "Dovado/Image.h"
+#include "Dovado/Journal.h"
 #include "ImageInternal.h"
 
 namespace Dovado {
@@ -17,6 +21,11 @@ constexpr size_t kRowAlign = 64;
 // Limits that keep every size computation far from overflow and refuse sizes no render needs.
 constexpr int64_t kMaxDimension = int64_t(1) << 20;
 constexpr uint64_t kMaxBytes = uint64_t(1) << 33;
+
+// Frames from this size on come straight from the system as whole pages, zero on arrival, with
+// huge pages asked for: first-touch page faults otherwise dominate the cost of a new frame.
+constexpr size_t kMapFrom = size_t(4) << 20;
+constexpr size_t kHugePage = size_t(2) << 20;
 
 constexpr int kFirstExtra = CHAN_VELX;
 constexpr int kLastExtra = CHAN_POSZ;
@@ -55,10 +64,24 @@ std::vector<int> ExtraChannels(const TagList& tags, const Image* like) {
   return extra;
 }
 
+// A zero-filled block of at least bytes, starting on a row boundary; mapped tells its length
+// when it was mapped from the system (0: from the heap).
+void* AllocateBlock(size_t bytes, size_t& mapped) {
+  mapped = 0;
+  if (bytes < kMapFrom) return std::calloc(bytes + kRowAlign, 1);
+  const size_t length = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+  void* block = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (block == MAP_FAILED) return nullptr;
+  ::madvise(block, length, MADV_HUGEPAGE);
+  mapped = length;
+  return block;
+}
+
 }  // namespace
 
 Image::~Image() {
-  std::free(m_Block);
+  if (m_MappedBytes) ::munmap(m_Block, m_MappedBytes);
+  else std::free(m_Block);
   delete m_SAT;
 }
 
@@ -66,10 +89,11 @@ bool Image::Allocate(int width, int height, int depth, const std::vector<int>& e
   const int pixelBytes = PixelBytes(depth, extra.size());
   if (!SaneSize(width, height, pixelBytes)) return false;
   const size_t rowBytes = AlignedRowBytes(width, pixelBytes);
-  // calloc: large blocks arrive as fresh zero pages, so a new frame costs no clearing pass.
-  void* block = std::calloc(rowBytes * size_t(height) + kRowAlign, 1);
+  size_t mapped = 0;
+  void* block = AllocateBlock(rowBytes * size_t(height), mapped);
   if (!block) return false;
   m_Block = block;
+  m_MappedBytes = mapped;
   m_Data = reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(block) + kRowAlign - 1) & ~uintptr_t(kRowAlign - 1));
   Width = width;
   Height = height;
@@ -77,6 +101,7 @@ bool Image::Allocate(int width, int height, int depth, const std::vector<int>& e
   m_PixelStride = pixelBytes;
   m_RowStride = rowBytes;
   m_Extra = extra;
+  m_HasExtra = !m_Extra.empty();
   int offset = IsFloat() ? 16 : 8;
   for (const int channel : m_Extra) {
     m_ExtraOffset[channel - kFirstExtra] = offset;
@@ -93,7 +118,9 @@ Image* NewImageTagList(const TagList& tags) {
   const bool explicitSize = tags.Has(IMG_Width) || tags.Has(IMG_Height);
   const int64_t width = tags.GetInt(IMG_Width, like ? like->Width : 0);
   const int64_t height = tags.GetInt(IMG_Height, like ? like->Height : 0);
-  const int64_t depth = tags.GetInt(IMG_Depth, like ? like->Depth : int64_t(DEPTH_Int16));
+  const auto* doc = static_cast<const DovadoDoc*>(tags.GetPtr(IMG_Document));
+  const int64_t defaultDepth = like ? like->Depth : (doc ? doc->GetDefaultDepth() : int64_t(DEPTH_Int16));
+  const int64_t depth = tags.GetInt(IMG_Depth, defaultDepth);
   double xScale = 1.0, yScale = 1.0;
   if (!ReadScale(tags, IMG_XScale, like ? like->XScale : 1.0, xScale) ||
       !ReadScale(tags, IMG_YScale, like ? like->YScale : 1.0, yScale))
@@ -116,6 +143,7 @@ Image* NewImageTagList(const TagList& tags) {
     }
     image->XScale = xScale;
     image->YScale = yScale;
+    if (Journal::IsEnabled()) Journal::RecordImageCreated(image, tags);
     return image;
   } catch (const std::bad_alloc&) {
     if (image) image->Recycle();

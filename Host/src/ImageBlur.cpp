@@ -1,5 +1,6 @@
 // Blurs. Every type is separable: a horizontal pass along rows, then a vertical pass down
-// column strips, both on the worker pool, with the border pixels repeated outward.
+// column strips, both on the worker pool, with the border pixels repeated outward. The result
+// image holds the intermediate, so no frame-sized buffer is made.
 // - box: a box of radius r with fractional end weights (running sums, any radius in O(1));
 // - Bartlett: two boxes of radius r / 2;
 // - Gaussian: sigma = r / 2, an exact kernel while it is short, otherwise three boxes of the same
@@ -140,55 +141,59 @@ struct BlurSettings {
   AxisFilter X, Y;
 };
 
-// The filtered colour of every pixel, 4 floats a pixel, rows of the image.
-void FilterColour(const Image& image, const BlurSettings& s, std::vector<float>& colour) {
-  const int w = image.Width, h = image.Height, channels = ChannelCount(image);
-  ParallelBlocks(h, [&](int begin, int end) {
-    std::vector<float> row(channels == 4 ? 0 : size_t(w) * channels), temp(size_t(w) * 4);
+// Pass one, rows in parallel: every row of the source filtered along x into out (further
+// channels copied). Integer images keep this intermediate in their own 16-bit storage, which
+// costs at most half a code and saves a float copy of the frame.
+void FilterRows(const Image& image, const BlurSettings& s, Image& out) {
+  const int w = image.Width, channels = ChannelCount(image);
+  ParallelBlocks(image.Height, [&](int begin, int end) {
+    std::vector<float> row(size_t(w) * channels), colour(size_t(w) * 4), temp(size_t(w) * 4);
     std::vector<double> scratch;
     for (int y = begin; y < end; ++y) {
-      float* out = colour.data() + size_t(y) * w * 4;
-      if (channels == 4) {
-        LoadRow(image, y, out);
-      } else {
-        LoadRow(image, y, row.data());
+      LoadRow(image, y, row.data());
+      if (!s.X.IsIdentity()) {
         for (int x = 0; x < w; ++x)
-          for (int c = 0; c < 4; ++c) out[size_t(x) * 4 + c] = row[size_t(x) * channels + c];
+          for (int c = 0; c < 4; ++c) colour[size_t(x) * 4 + c] = row[size_t(x) * channels + c];
+        ApplyFilter(s.X, colour.data(), temp.data(), w, 4, scratch);
+        for (int x = 0; x < w; ++x)
+          for (int c = 0; c < 4; ++c) row[size_t(x) * channels + c] = colour[size_t(x) * 4 + c];
       }
-      ApplyFilter(s.X, out, temp.data(), w, 4, scratch);
-    }
-  });
-  if (s.Y.IsIdentity()) return;
-  const int strips = (w + kStripPixels - 1) / kStripPixels;
-  ParallelBlocks(strips, [&](int begin, int end) {
-    std::vector<float> strip(size_t(h) * kStripPixels * 4), temp(strip.size());
-    std::vector<double> scratch;
-    for (int k = begin; k < end; ++k) {
-      const int x0 = k * kStripPixels, m = std::min(kStripPixels, w - x0) * 4;
-      const size_t bytes = size_t(m) * sizeof(float);
-      for (int y = 0; y < h; ++y) std::memcpy(&strip[size_t(y) * m], &colour[(size_t(y) * w + x0) * 4], bytes);
-      ApplyFilter(s.Y, strip.data(), temp.data(), h, m, scratch);
-      for (int y = 0; y < h; ++y) std::memcpy(&colour[(size_t(y) * w + x0) * 4], &strip[size_t(y) * m], bytes);
+      StoreRow(out, y, row.data());
     }
   });
 }
 
-void CombineRows(const Image& image, const BlurSettings& s, const std::vector<float>& colour, Image& out) {
-  const int w = image.Width, channels = ChannelCount(image);
-  ParallelBlocks(image.Height, [&](int begin, int end) {
-    std::vector<float> row(size_t(w) * channels);
-    for (int y = begin; y < end; ++y) {
-      LoadRow(image, y, row.data());
-      const float* filtered = colour.data() + size_t(y) * w * 4;
-      for (int x = 0; x < w; ++x)
-        for (int c = 0; c < 4; ++c) {
-          if (!s.Channel[c]) continue;
-          float& v = row[size_t(x) * channels + c];
-          const float f = filtered[size_t(x) * 4 + c];
-          const float target = s.Type == kSharpen ? 2.0f * v - f : f;
-          v = float(v + s.Amount * (target - v));
-        }
-      StoreRow(out, y, row.data());
+// The final colour of one pixel from its original and its filtered colour.
+inline void Combine(const BlurSettings& s, const float* original, float* filtered) {
+  for (int c = 0; c < 4; ++c) {
+    const float v = original[c];
+    if (!s.Channel[c]) {
+      filtered[c] = v;
+      continue;
+    }
+    const float target = s.Type == kSharpen ? 2.0f * v - filtered[c] : filtered[c];
+    filtered[c] = float(v + s.Amount * (target - v));
+  }
+}
+
+// Pass two, column strips in parallel: each strip of out filtered along y, then combined with
+// the source. A strip job touches only its own columns.
+void FilterColumns(const Image& image, const BlurSettings& s, Image& out) {
+  const int w = image.Width, h = image.Height;
+  const int strips = (w + kStripPixels - 1) / kStripPixels;
+  ParallelBlocks(strips, [&](int begin, int end) {
+    std::vector<float> strip(size_t(h) * kStripPixels * 4), temp(strip.size()), original(size_t(kStripPixels) * 4);
+    std::vector<double> scratch;
+    for (int k = begin; k < end; ++k) {
+      const int x0 = k * kStripPixels, cols = std::min(kStripPixels, w - x0), m = cols * 4;
+      for (int y = 0; y < h; ++y) LoadColour(out, y, x0, cols, &strip[size_t(y) * m]);
+      ApplyFilter(s.Y, strip.data(), temp.data(), h, m, scratch);
+      for (int y = 0; y < h; ++y) {
+        float* filtered = &strip[size_t(y) * m];
+        LoadColour(image, y, x0, cols, original.data());
+        for (int x = 0; x < cols; ++x) Combine(s, &original[size_t(x) * 4], filtered + size_t(x) * 4);
+        StoreColour(out, y, x0, cols, filtered);
+      }
     }
   });
 }
@@ -212,9 +217,8 @@ Image* Image::BlurOfImageTagList(const TagList& tags) const {
   Image* out = CopyOfImage(true);
   if (!out) return nullptr;
   try {
-    std::vector<float> colour(size_t(Width) * size_t(Height) * 4);
-    FilterColour(*this, s, colour);
-    CombineRows(*this, s, colour, *out);
+    FilterRows(*this, s, *out);
+    FilterColumns(*this, s, *out);
   } catch (const std::bad_alloc&) {
     out->Recycle();
     return nullptr;

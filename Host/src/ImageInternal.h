@@ -20,6 +20,10 @@ inline int ChannelCount(const Image& image) { return 4 + int(image.GetExtraChann
 void LoadRow(const Image& image, int y, float* out);
 // The inverse of LoadRow; integer images are rounded and clamped to 0..65535.
 void StoreRow(Image& image, int y, const float* in);
+// The colour of count pixels of row y from column x0, 4 floats a pixel in storage units, and
+// back; further channels are neither read nor written.
+void LoadColour(const Image& image, int y, int x0, int count, float* out);
+void StoreColour(Image& image, int y, int x0, int count, const float* in);
 // Rounds and clamps a value in integer storage units; NaN gives 0. Written as selects so that
 // row loops vectorise.
 inline uint16_t ToCode(float v) {

@@ -62,5 +62,32 @@ void StoreRow(Image& image, int y, const float* in) {
   }
 }
 
+void LoadColour(const Image& image, int y, int x0, int count, float* out) {
+  const uint8_t* at = image.GetRowPtr(y) + size_t(x0) * image.PixelStride();
+  const int stride = image.PixelStride();
+  for (int x = 0; x < count; ++x, at += stride, out += 4) {
+    if (image.IsFloat()) {
+      std::memcpy(out, at, 4 * sizeof(float));
+    } else {
+      uint16_t c[4];
+      std::memcpy(c, at, sizeof c);
+      for (int i = 0; i < 4; ++i) out[i] = float(c[i]);
+    }
+  }
+}
+
+void StoreColour(Image& image, int y, int x0, int count, const float* in) {
+  uint8_t* at = image.GetRowPtr(y) + size_t(x0) * image.PixelStride();
+  const int stride = image.PixelStride();
+  for (int x = 0; x < count; ++x, at += stride, in += 4) {
+    if (image.IsFloat()) {
+      std::memcpy(at, in, 4 * sizeof(float));
+    } else {
+      const uint16_t c[4] = {ToCode(in[0]), ToCode(in[1]), ToCode(in[2]), ToCode(in[3])};
+      std::memcpy(at, c, sizeof c);
+    }
+  }
+}
+
 }  // namespace ImageInternal
 }  // namespace Dovado

@@ -21,8 +21,20 @@ inline int WrapIndex(int v, int n) {
 }
 inline int ClampIndex(int v, int n) { return v < 0 ? 0 : (v >= n ? n - 1 : v); }
 
-// One axis of the integer interpolation, rounded: fits 32 bits since a, b <= 65535.
-inline uint32_t Lerp16(uint32_t a, uint32_t b, uint32_t f) { return (a * (65536u - f) + b * f + 32768u) >> 16; }
+// The integer interpolation runs on two channels at once, one in each 32-bit half of a 64-bit
+// word: with a, b <= 65535 the rounded sum a (65536 - f) + b f + 32768 stays below 2^32, so the
+// halves never carry into each other.
+constexpr uint64_t kHalves = 0x0000800000008000ull, kLowWords = 0x0000FFFF0000FFFFull;
+
+inline uint64_t Lerp16x2(uint64_t a, uint64_t b, uint64_t f) { return ((a * (65536u - f) + b * f + kHalves) >> 16) & kLowWords; }
+
+// A stored 16-bit RGBA pixel as (R, G) and (B, A) pairs.
+inline void LoadPairs(const uint8_t* at, uint64_t& rg, uint64_t& ba) {
+  uint64_t v;
+  std::memcpy(&v, at, sizeof v);
+  rg = (v & 0xFFFFu) | ((v & 0xFFFF0000u) << 16);
+  ba = ((v >> 32) & 0xFFFFu) | ((v >> 16) & 0xFFFF00000000ull);
+}
 
 inline float LerpF(float a, float b, float w) { return a + (b - a) * w; }
 
@@ -100,12 +112,14 @@ void Image::SampleBilinear(int32_t x, int32_t y, P& p) const {
   const float wx = float(fx) * (1.0f / 65536.0f), wy = float(fy) * (1.0f / 65536.0f);
   if constexpr (std::is_same<P, Pixel>::value) {
     if (!IsFloat()) {
-      uint16_t c[4][4];
-      for (int k = 0; k < 4; ++k) std::memcpy(c[k], t[k], sizeof c[k]);
-      p.R = Lerp16(Lerp16(c[0][0], c[1][0], fx), Lerp16(c[2][0], c[3][0], fx), fy);
-      p.G = Lerp16(Lerp16(c[0][1], c[1][1], fx), Lerp16(c[2][1], c[3][1], fx), fy);
-      p.B = Lerp16(Lerp16(c[0][2], c[1][2], fx), Lerp16(c[2][2], c[3][2], fx), fy);
-      p.A = Lerp16(Lerp16(c[0][3], c[1][3], fx), Lerp16(c[2][3], c[3][3], fx), fy);
+      uint64_t rg[4], ba[4];
+      for (int k = 0; k < 4; ++k) LoadPairs(t[k], rg[k], ba[k]);
+      const uint64_t outRG = Lerp16x2(Lerp16x2(rg[0], rg[1], fx), Lerp16x2(rg[2], rg[3], fx), fy);
+      const uint64_t outBA = Lerp16x2(Lerp16x2(ba[0], ba[1], fx), Lerp16x2(ba[2], ba[3], fx), fy);
+      p.R = uint32_t(outRG & 0xFFFFu);
+      p.G = uint32_t(outRG >> 32);
+      p.B = uint32_t(outBA & 0xFFFFu);
+      p.A = uint32_t(outBA >> 32);
     } else {
       const Colour4 out = BlendColour(t, true, wx, wy);
       p.R = detail::FloatToInt16(out.v[0]); p.G = detail::FloatToInt16(out.v[1]);

@@ -57,7 +57,8 @@ int32_t ToFixed(double p) {
   constexpr double kLimit = 32767.0;
   if (!(p > -kLimit)) p = -kLimit;
   if (p > kLimit) p = kLimit;
-  return int32_t(std::lround(p * 65536.0));
+  const double fixed = p * 65536.0;
+  return int32_t(fixed + (fixed >= 0.0 ? 0.5 : -0.5));
 }
 
 template <class P>

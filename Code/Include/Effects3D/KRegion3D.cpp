@@ -35,7 +35,12 @@ float ClipValue(float value, float centre, float softness) {
   return 1.0f - (value - (centre - half)) / softness;
 }
 
-float KMod(float x, float y) { return x >= 0.0f ? std::fmod(x, y) : y + std::fmod(x, y); }
+float KMod(float x, float y) {
+  // Wrapping image coordinates divides by 1, where fmod is the fractional part: exact, and far
+  // cheaper than the library call on the per-point path.
+  const float r = y == 1.0f ? x - std::trunc(x) : std::fmod(x, y);
+  return x >= 0.0f ? r : y + r;
+}
 
 KRegion3D::KRegion3D(KRegion3DType regionType) : type(regionType) {}
 
@@ -172,8 +177,7 @@ float KRegion3D::Membership(const KVector3& p) const {
     case KRT_Plane: return PlaneValue(p);
     case KRT_Cube: return CubeValue(p);
     case KRT_Sphere: return ClipValue(p.Length(), 1.0f, softness.x);
-    // Shapes reach a region through a shape group, which this build does not carry: a shape
-    // region without one contains nothing.
+    // A shape region without a shape group contains nothing, and no shape group is held yet.
     case KRT_Shape: return 0.0f;
     case KRT_Image: return Levels(ImageValue(p));
     case KRT_Noise: return Levels(float(noise.noise(p.x, p.y, p.z)));

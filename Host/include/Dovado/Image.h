@@ -130,11 +130,13 @@ class Image : public Parameter {
   const SATables& GetSAT() const;
 
   void* m_Block = nullptr;     // the allocation; m_Data is its first cache-line boundary
+  size_t m_MappedBytes = 0;    // length of a block mapped from the system, 0 for a heap block
   uint8_t* m_Data = nullptr;
   int m_PixelStride = 0;
   size_t m_RowStride = 0;
   std::vector<int> m_Extra;
   int m_ExtraOffset[5] = {-1, -1, -1, -1, -1};  // velocity x, y, position x, y, z
+  bool m_HasExtra = false;  // lets plain RGBA images skip the further channels per pixel
   TagList m_Attrs;
   mutable SATables* m_SAT = nullptr;
   mutable std::once_flag m_SATOnce;
@@ -170,6 +172,10 @@ inline void Image::ReadPixel(const uint8_t* at, Pixel& p) const {
     p.R = detail::FloatToInt16(c[0]); p.G = detail::FloatToInt16(c[1]);
     p.B = detail::FloatToInt16(c[2]); p.A = detail::FloatToInt16(c[3]);
   }
+  if (!m_HasExtra) {
+    p.VelX = p.VelY = p.PosX = p.PosY = p.PosZ = 0.0f;
+    return;
+  }
   float* extras[5] = {&p.VelX, &p.VelY, &p.PosX, &p.PosY, &p.PosZ};
   for (int i = 0; i < 5; ++i) {
     if (m_ExtraOffset[i] >= 0) std::memcpy(extras[i], at + m_ExtraOffset[i], sizeof(float));
@@ -188,6 +194,10 @@ inline void Image::ReadPixel(const uint8_t* at, FltPixel& p) const {
     constexpr float k = 1.0f / 65535.0f;
     p.R = c[0] * k; p.G = c[1] * k; p.B = c[2] * k; p.A = c[3] * k;
   }
+  if (!m_HasExtra) {
+    p.VelX = p.VelY = p.PosX = p.PosY = p.PosZ = 0.0f;
+    return;
+  }
   float* extras[5] = {&p.VelX, &p.VelY, &p.PosX, &p.PosY, &p.PosZ};
   for (int i = 0; i < 5; ++i) {
     if (m_ExtraOffset[i] >= 0) std::memcpy(extras[i], at + m_ExtraOffset[i], sizeof(float));
@@ -205,6 +215,7 @@ inline void Image::WritePixel(uint8_t* at, const Pixel& p) {
     const float c[4] = {p.R * k, p.G * k, p.B * k, p.A * k};
     std::memcpy(at, c, sizeof c);
   }
+  if (!m_HasExtra) return;
   const float extras[5] = {p.VelX, p.VelY, p.PosX, p.PosY, p.PosZ};
   for (int i = 0; i < 5; ++i)
     if (m_ExtraOffset[i] >= 0) std::memcpy(at + m_ExtraOffset[i], &extras[i], sizeof(float));
@@ -219,6 +230,7 @@ inline void Image::WritePixel(uint8_t* at, const FltPixel& p) {
                            uint16_t(detail::FloatToInt16(p.B)), uint16_t(detail::FloatToInt16(p.A))};
     std::memcpy(at, c, sizeof c);
   }
+  if (!m_HasExtra) return;
   const float extras[5] = {p.VelX, p.VelY, p.PosX, p.PosY, p.PosZ};
   for (int i = 0; i < 5; ++i)
     if (m_ExtraOffset[i] >= 0) std::memcpy(at + m_ExtraOffset[i], &extras[i], sizeof(float));

@@ -79,7 +79,8 @@ TEST_P(KImageOpsTest, AddOfAColourClampsIntegersAndIgnoresNaN) {
   auto image = Filled(Px(10000, 10000, 10000, 10000));
   image->Add(KColor(-0.5f, 0.25f, 2.0f, 0.0f));
   if (IsFloat()) {
-    ExpectAllFloat(*image, 10000 / 65535.0f - 0.5f, 10000 / 65535.0f + 0.25f, 10000 / 65535.0f + 2.0f, 10000 / 65535.0f);
+    ExpectAllFloat(*image, 10000 / 65535.0f - 0.5f, 10000 / 65535.0f + 0.25f, 10000 / 65535.0f + 2.0f,
+                   10000 / 65535.0f);
   } else {
     ExpectAllInt(*image, 0, 10000 + 16383, 65535, 10000);
     image->Add(KColor(kNaN, 1e30f, -1e30f, 0.0f));
@@ -127,7 +128,8 @@ TEST_P(KImageOpsTest, BlendWithMixesByTheFactor) {
 
   image->BlendWith(other.get(), 0.25f);
   if (IsFloat()) {
-    ExpectAllFloat(*image, 0.75f, 0.25f, (0.75f * 40000 + 0.25f * 20000) / 65535.0f, (0.75f * 65535 + 0.25f * 32768) / 65535.0f);
+    ExpectAllFloat(*image, 0.75f, 0.25f, (0.75f * 40000 + 0.25f * 20000) / 65535.0f,
+                   (0.75f * 65535 + 0.25f * 32768) / 65535.0f);
   } else {
     const uint32_t m = 16383, n = 65535 - m;  // trunc(0.25 x 65535.5)
     ExpectAllInt(*image, Div65535(65535 * n), Div65535(65535 * m), Div65535(40000ull * n) + Div65535(20000ull * m),

@@ -94,4 +94,6 @@ TEST_P(KImageSampleAreaDepthTest, StraddlingQuadrilateralsGoToTheWrappingSampler
 }
 
 INSTANTIATE_TEST_SUITE_P(Depths, KImageSampleAreaDepthTest, ::testing::Values(Depth::Int16, Depth::Float32),
-                         [](const ::testing::TestParamInfo<Depth>& info) { return std::string(DepthName(info.param)); });
+                         [](const ::testing::TestParamInfo<Depth>& info) {
+                           return std::string(DepthName(info.param));
+                         });

@@ -162,7 +162,8 @@ TEST(KImageTest, ScaleIsTheProxyFactorFromTheFullResolutionWidth) {
   struct Case {
     int fullWidth, width, scale;
   };
-  for (const Case c : {Case{0, 960, 1}, Case{1920, 960, 2}, Case{1920, 1000, 1}, Case{1920, 480, 4}, Case{100, 960, 1}}) {
+  for (const Case c :
+       {Case{0, 960, 1}, Case{1920, 960, 2}, Case{1920, 1000, 1}, Case{1920, 480, 4}, Case{100, 960, 1}}) {
     auto image = MakeImage(c.width, 10, Depth::Int16);
     if (c.fullWidth > 0) {
       image->FImage()->SetAttrsTagList(Dovado::TagList{Dovado::TagItem(Dovado::IMG_FullWidth, c.fullWidth),

@@ -132,5 +132,6 @@ TEST(KOffsetsTableTest, EightThreadsGetWhatOneThreadGets) {
     });
   for (std::thread& th : threads) th.join();
   for (int t = 0; t < kThreads; ++t)
-    for (size_t i = 0; i < angles.size(); ++i) ASSERT_EQ(got[size_t(t)][i], expected[i]) << "thread " << t << " angle " << angles[i];
+    for (size_t i = 0; i < angles.size(); ++i)
+      ASSERT_EQ(got[size_t(t)][i], expected[i]) << "thread " << t << " angle " << angles[i];
 }

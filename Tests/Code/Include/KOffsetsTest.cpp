@@ -136,7 +136,8 @@ TEST(KOffsetsTest, KernelPixelsAndEdges) {
   auto kernel = MakeImage(3, 2, Depth::Int16);
   kernel->SetPixel(2, 0, Px(10000, 10000, 10000, 0));
   kernel->SetPixel(0, 1, Px(20000, 20000, 20000, 0));
-  const int dim = PixelChannelValue(Px(10000, 10000, 10000, 0), 4), bright = PixelChannelValue(Px(20000, 20000, 20000, 0), 4);
+  const int dim = PixelChannelValue(Px(10000, 10000, 10000, 0), 4),
+            bright = PixelChannelValue(Px(20000, 20000, 20000, 0), 4);
   ExpectEntries(KOffsets(kernel.get(), 4, false, 0), {{1, -1, dim}, {-1, 0, bright}});
   // Flipped, each pixel is read at the opposite place around the centre.
   ExpectEntries(KOffsets(kernel.get(), 4, true, 0), {{1, -1, bright}, {-1, 0, dim}});
@@ -152,6 +153,7 @@ TEST(KOffsetsTest, SizedListsAndClear) {
   EXPECT_NE(sized.entries, nullptr);
   sized.Clear();
   EXPECT_EQ(sized.entries, nullptr);
+  EXPECT_EQ(sized.count, 0);
   const KOffsets negative(-3);
   EXPECT_EQ(negative.count, 0);
 }

@@ -68,6 +68,10 @@ TEST(KRegion3DTest, SmallFunctions) {
   EXPECT_EQ(KMod(-1.0f, 1.0f), 1.0f);
   EXPECT_EQ(KMod(2.5f, 1.0f), 0.5f);
   EXPECT_EQ(KMod(-0.25f, 1.0f), 0.75f);
+  EXPECT_FLOAT_EQ(KMod(-0.5f, 0.3f), 0.1f);
+  // Exactly the fmod rule, whatever shortcut a divisor of 1 takes.
+  for (const float x : {0.0f, -0.0f, 1e-30f, -1e-30f, 0.9999999f, -3.0f, 7.25f, -7.25f, 8388607.5f, -8388609.0f, 3e20f})
+    EXPECT_EQ(KMod(x, 1.0f), x >= 0.0f ? std::fmod(x, 1.0f) : 1.0f + std::fmod(x, 1.0f)) << x;
 }
 
 TEST(KRegion3DTest, EmptyTypesContainEveryPoint) {
