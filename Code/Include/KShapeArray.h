@@ -70,4 +70,4 @@ class KShapeArray : public KListItem {
 // Reads the contour that starts at cursor and advances cursor to the next contour's first point
 // (null at the end of the chain). A contour of fewer than two distinct vertices gives null and
 // leaves cursor where it was, which ends the splitting of the shape.
-KShapeArray* GetFirstShapeArray(const KShapePoint*& cursor);
+KShapeArray* GetFirstShapeArray(KShapePoint*& cursor);

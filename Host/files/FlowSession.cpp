@@ -278,32 +278,47 @@ std::string FlowSession::OutputPath(const FlowStatement& st, int frame, const Fl
   return (options.OutDir.empty() || name[0] == '/') ? name : options.OutDir + "/" + name;
 }
 
+namespace {
+
+bool IsOutputStatement(const FlowStatement& st) {
+  return st.What == FlowStatement::Render || st.What == FlowStatement::Print;
+}
+
+// The frames a render or print statement renders: the command line's, else its own, else 1.
+std::pair<int, int> FramesOf(const FlowStatement& st, const FlowRunOptions& options) {
+  if (options.HasFrames) return std::make_pair(options.First, options.Last);
+  return st.HasFrames ? std::make_pair(st.First, st.Last) : std::make_pair(1, 1);
+}
+
+}  // namespace
+
+bool FlowSession::CheckFiles(const FlowStatement& st, const FlowRunOptions& options, std::string& why) const {
+  const auto frames = FramesOf(st, options);
+  FramePattern pattern;
+  if (!ParseFramePattern(st.Path, pattern, why)) return false;
+  const std::string folder = FolderOf(OutputPath(st, frames.first, options));
+  if (frames.first != frames.second && !pattern.HasFrame)
+    why = Quote(st.Path) + ": several frames need a frame number in the file name, such as %04d";
+  else if (!IsFolder(folder))
+    why = "the folder " + Quote(folder) + " does not exist";
+  return why.empty();
+}
+
 bool FlowSession::Run(const FlowFile& flow, const FlowRunOptions& options, std::ostream& out,
                       std::vector<std::string>& written, std::string& error) {
   written.clear();
-  auto framesOf = [&](const FlowStatement& st) {
-    return options.HasFrames ? std::make_pair(options.First, options.Last)
-                             : (st.HasFrames ? std::make_pair(st.First, st.Last) : std::make_pair(1, 1));
-  };
   if (!options.OutDir.empty() && !MakeFolders(options.OutDir, error)) return false;
+  // Everything that can fail without rendering fails before the first frame.
   RenderMessage message;
   bool any = false;
   for (const FlowStatement& st : flow.Statements) {
-    if (st.What != FlowStatement::Render && st.What != FlowStatement::Print) continue;
-    const auto frames = framesOf(st);
+    if (!IsOutputStatement(st)) continue;
+    const auto frames = FramesOf(st, options);
     message.FirstFrame = any ? std::min(message.FirstFrame, double(frames.first)) : frames.first;
     message.LastFrame = any ? std::max(message.LastFrame, double(frames.second)) : frames.second;
     any = true;
-    if (st.What != FlowStatement::Render) continue;
     std::string why;
-    FramePattern pattern;
-    ParseFramePattern(st.Path, pattern, why);
-    const std::string folder = FolderOf(OutputPath(st, frames.first, options));
-    if (frames.first != frames.second && !pattern.HasFrame)
-      why = Quote(st.Path) + ": several frames need a frame number in the file name, such as %04d";
-    else if (!IsFolder(folder))
-      why = "the folder " + Quote(folder) + " does not exist";
-    if (!why.empty()) {
+    if (st.What == FlowStatement::Render && !CheckFiles(st, options, why)) {
       error = flow.Path + ":" + std::to_string(st.Line) + ": " + why;
       return false;
     }
@@ -316,8 +331,8 @@ bool FlowSession::Run(const FlowFile& flow, const FlowRunOptions& options, std::
     return false;
   }
   for (const FlowStatement& st : flow.Statements) {
-    if (st.What != FlowStatement::Render && st.What != FlowStatement::Print) continue;
-    const auto frames = framesOf(st);
+    if (!IsOutputStatement(st)) continue;
+    const auto frames = FramesOf(st, options);
     std::string why;
     if (!RunStatement(st, frames.first, frames.second, options, out, why)) {
       Discard();

@@ -67,6 +67,8 @@ class FlowSession {
                     std::string& why);
   bool RenderFrame(const FlowStatement& st, Output* output, int frame, const FlowRunOptions& options, std::ostream& out,
                    std::string& why);
+  // False with the reason when the statement's files cannot be written (checked before rendering).
+  bool CheckFiles(const FlowStatement& st, const FlowRunOptions& options, std::string& why) const;
   std::string OutputPath(const FlowStatement& st, int frame, const FlowRunOptions& options) const;
   bool Stage(const Image& image, const std::string& path, bool raw, std::string& why);
   bool Commit(std::vector<std::string>& written, std::string& error);

@@ -1,0 +1,15 @@
+#include "KMessage.h"
+
+KMessage::KMessage(KMessageType messageType, uint32_t targetId, float f) : type(messageType), id(targetId) {
+  value.value = f;
+  value.number = int(f + 0.5f);
+}
+
+KMessage::KMessage(KMessageType messageType, uint32_t targetId, const char* text) : type(messageType), id(targetId) {
+  value.text.Set(text);
+}
+
+KMessage::KMessage(KMessageType messageType, uint32_t targetId, const KVector2& point)
+    : type(messageType), id(targetId) {
+  value.point = point;
+}

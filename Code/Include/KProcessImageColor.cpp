@@ -1,0 +1,112 @@
+#include "KProcessImageColor.h"
+
+#include <algorithm>
+
+#include "KEffectColor.h"
+#include "KImage.h"
+#include "KProcessImagePixelOps.h"
+
+namespace {
+
+using namespace KPixelOps;
+
+// The colour form of F that each pixel type goes through, and the alpha kept for pre-division.
+template <class P>
+struct ColorPath;
+
+template <>
+struct ColorPath<Dovado::Pixel> {
+  using Alpha = unsigned;
+  static KColor32 Apply(KEffectColor& effect, const Dovado::Pixel& p) { return effect.F(KColor32(p)); }
+};
+
+template <>
+struct ColorPath<Dovado::FltPixel> {
+  using Alpha = float;
+  static KColor Apply(KEffectColor& effect, const Dovado::FltPixel& p) { return effect.F(KColor(p)); }
+};
+
+// F of one pixel, pre-divided and post-multiplied when asked.
+template <class P>
+inline void Colour(KEffectColor& effect, const P& in, bool preDivide, P& out) {
+  P c = in;
+  typename ColorPath<P>::Alpha alpha = 0;
+  if (preDivide) PixelPreDivide(c, alpha);
+  Assign(out, ColorPath<P>::Apply(effect, c));
+  if (preDivide) PixelPostMultiply(out, alpha);
+}
+
+}  // namespace
+
+KProcessImageColor::KProcessImageColor(KImage* sourceImage, KImage** destinationSlot, KEffectColor* effectColor,
+                                       KProcessImageData& settings)
+    : KProcessImage(sourceImage, destinationSlot, effectColor, settings) {}
+
+void KProcessImageColor::DoThread(int y, int) {
+  if (passThrough) {
+    CopyRow(y);
+    return;
+  }
+  const KImage* d = Destination();
+  if (!source || !d || y < 0 || y >= source->height || y >= d->height) return;
+  // A resizing effect's destination may differ from the source: only where both reach.
+  const int columns = std::min(source->width, d->width);
+  const bool isFloat = data.depth == 2;
+  if (data.superSampling > 1) {
+    if (isFloat) RowSuperSampled<Dovado::FltPixel>(y, columns);
+    else RowSuperSampled<Dovado::Pixel>(y, columns);
+  } else {
+    if (isFloat) Row<Dovado::FltPixel>(y, columns);
+    else Row<Dovado::Pixel>(y, columns);
+  }
+}
+
+template <class P>
+void KProcessImageColor::Row(int y, int columns) const {
+  KEffectColor& f = *static_cast<KEffectColor*>(effect);
+  const Dovado::Image& in = *source->image;
+  Dovado::Image& out = *Destination()->image;
+  const uint8_t* from = in.GetRowPtr(y);
+  uint8_t* to = out.GetRowPtr(y);
+  const int fromStride = in.PixelStride();
+  const int toStride = out.PixelStride();
+  const ChannelMask mask(data);
+  const bool preDivide = data.preDivide;
+  P s, q;
+  for (int x = 0; x < columns; ++x, from += fromStride, to += toStride) {
+    in.ReadPixel(from, s);
+    Colour(f, s, preDivide, q);
+    Replace(s, q, mask);
+    out.WritePixel(to, s);
+  }
+}
+
+template <class P>
+void KProcessImageColor::RowSuperSampled(int y, int columns) const {
+  KEffectColor& f = *static_cast<KEffectColor*>(effect);
+  const int n = data.superSampling;
+  const float step = data.superSamplingFilterSize / float(n);
+  const float offset = step * float(n - 1) * -0.5f;
+  const Dovado::Image& in = *source->image;
+  Dovado::Image& out = *Destination()->image;
+  const uint8_t* from = in.GetRowPtr(y);
+  uint8_t* to = out.GetRowPtr(y);
+  const ChannelMask mask(data);
+  P s, sample, q;
+  for (int x = 0; x < columns; ++x, from += in.PixelStride(), to += out.PixelStride()) {
+    Sum<P> sum;
+    for (int i = 0; i < n; ++i) {
+      const float sx = float(x) + offset + float(i) * step;
+      for (int j = 0; j < n; ++j) {
+        const float sy = float(y) + offset + float(j) * step;
+        source->SamplePixelD(sx, sy, sample);
+        Colour(f, sample, data.preDivide, q);
+        sum.Add(q);
+      }
+    }
+    sum.Average(q, n * n);
+    in.ReadPixel(from, s);
+    Replace(s, q, mask);
+    out.WritePixel(to, s);
+  }
+}
