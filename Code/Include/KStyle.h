@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "KColor.h"
+#include "KShapeEffectData.h"
 #include "KVector.h"
 
 class KImage;
@@ -30,6 +31,11 @@ class KPenStyle : public KFillStyle {
   int endType = 1;  // 0 simple, 1 round
   float endRoundness = 1.0f;
   int outlineWinding = 2;  // the winding mode outlines hand to scan conversion
+  KShapeEffectDashDotData dash;
+
+  // The thickness split around the path: the outer part lies to the right of travel.
+  float ThicknessOuter() const { return float(double(thickness) * (double(thicknessBias) + 1.0) / 2.0); }
+  float ThicknessInner() const { return float(double(thickness) * (1.0 - double(thicknessBias)) / 2.0); }
 };
 
 // How one coverage buffer is composed into an image.
