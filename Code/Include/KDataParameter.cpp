@@ -1,6 +1,7 @@
 #include "KDataParameter.h"
 
 #include "KCore.h"
+#include "KRegistration.h"
 
 namespace {
 
@@ -40,3 +41,22 @@ Dovado::Parameter* KDataParameter::Copy() { return new KDataParameter(*this); }
 Dovado::Parameter* KDataParameter::InterpolateWith(double, Dovado::Parameter*, Dovado::TagList*) { return nullptr; }
 
 Dovado::ID KDataParameter::GetDataType() const { return kDataType; }
+
+// ---- Registration ----
+
+namespace {
+
+Dovado::Object* KDataParameter_newfunc(const Dovado::Registry* reg, const Dovado::ScriptVal& table,
+                                       const Dovado::TagList& tags) {
+  return KNewObject<KDataParameter>(reg, table, tags);
+}
+
+}  // namespace
+
+Dovado::ID KDataParameter::ClassID(kDataType.Text(), true);
+static Dovado::ScriptInfoT<KDataParameter> __ScriptInfo_KDataParameter(1, KDataParameter::ClassID.Text(), "",
+                                                                       "");
+Dovado::Registry KDataParameter::Reg;
+static const bool s_KDataParameterEntered =
+    KEnterParameterType(KDataParameter::Reg, KDataParameter::ClassID, __ScriptInfo_KDataParameter, typeid(KDataParameter), "KDataParameter",
+                        &KDataParameter_newfunc);

@@ -28,4 +28,8 @@ class KDataParameter : public Dovado::Parameter {
   // Data sets are never blended between keyframes: null.
   Dovado::Parameter* InterpolateWith(double weight, Dovado::Parameter* other, Dovado::TagList* tags) override;
   Dovado::ID GetDataType() const override;
+
+  // The type's registration: ID "VessikLantry.VX_DataParameter", entered while the plug-in loads.
+  static Dovado::ID ClassID;
+  static Dovado::Registry Reg;
 };

@@ -1,6 +1,8 @@
 #include "KProcessImageColor.h"
 
 #include <algorithm>
+#include <cstring>
+#include <type_traits>
 
 #include "KEffectColor.h"
 #include "KImage.h"
@@ -10,6 +12,24 @@ namespace {
 
 using namespace KPixelOps;
 
+// Writes the four 32-bit channels of a colour (r, g, b, a, in that order and nothing else) as
+// two 64-bit halves. The effect reads its argument right after the call; four narrow stores read
+// back by wider loads would stall the store forwarding on every pixel.
+template <class Colour, class T>
+inline void StoreChannels(Colour& colour, T r, T g, T b, T a) {
+  static_assert(sizeof(T) == 4 && sizeof(Colour) == 16 && std::is_standard_layout<Colour>::value,
+                "four packed 32-bit channels");
+  uint32_t w[4];
+  std::memcpy(&w[0], &r, 4);
+  std::memcpy(&w[1], &g, 4);
+  std::memcpy(&w[2], &b, 4);
+  std::memcpy(&w[3], &a, 4);
+  const uint64_t low = KPixelOps::Pair(w[0], w[1]), high = KPixelOps::Pair(w[2], w[3]);
+  unsigned char* bytes = reinterpret_cast<unsigned char*>(&colour);
+  std::memcpy(bytes, &low, 8);
+  std::memcpy(bytes + 8, &high, 8);
+}
+
 // The colour form of F that each pixel type goes through, and the alpha kept for pre-division.
 template <class P>
 struct ColorPath;
@@ -17,13 +37,21 @@ struct ColorPath;
 template <>
 struct ColorPath<Dovado::Pixel> {
   using Alpha = unsigned;
-  static KColor32 Apply(KEffectColor& effect, const Dovado::Pixel& p) { return effect.F(KColor32(p)); }
+  static KColor32 Apply(KEffectColor& effect, const Dovado::Pixel& p) {
+    KColor32 c;
+    StoreChannels(c, int32_t(p.R), int32_t(p.G), int32_t(p.B), int32_t(p.A));
+    return effect.F(c);
+  }
 };
 
 template <>
 struct ColorPath<Dovado::FltPixel> {
   using Alpha = float;
-  static KColor Apply(KEffectColor& effect, const Dovado::FltPixel& p) { return effect.F(KColor(p)); }
+  static KColor Apply(KEffectColor& effect, const Dovado::FltPixel& p) {
+    KColor c;
+    StoreChannels(c, p.R, p.G, p.B, p.A);
+    return effect.F(c);
+  }
 };
 
 // F of one pixel, pre-divided and post-multiplied when asked.
@@ -61,8 +89,21 @@ void KProcessImageColor::DoThread(int y, int) {
   }
 }
 
+// The switches are fixed for the whole row, so each combination gets a loop of its own and the
+// pixel loop carries no test of them.
 template <class P>
 void KProcessImageColor::Row(int y, int columns) const {
+  if (data.preDivide) {
+    if (AllChannels()) RowOf<P, true, true>(y, columns);
+    else RowOf<P, true, false>(y, columns);
+  } else {
+    if (AllChannels()) RowOf<P, false, true>(y, columns);
+    else RowOf<P, false, false>(y, columns);
+  }
+}
+
+template <class P, bool PreDivide, bool AllChannels>
+void KProcessImageColor::RowOf(int y, int columns) const {
   KEffectColor& f = *static_cast<KEffectColor*>(effect);
   const Dovado::Image& in = *source->image;
   Dovado::Image& out = *Destination()->image;
@@ -71,12 +112,18 @@ void KProcessImageColor::Row(int y, int columns) const {
   const int fromStride = in.PixelStride();
   const int toStride = out.PixelStride();
   const ChannelMask mask(data);
-  const bool preDivide = data.preDivide;
   P s, q;
   for (int x = 0; x < columns; ++x, from += fromStride, to += toStride) {
     in.ReadPixel(from, s);
-    Colour(f, s, preDivide, q);
-    Replace(s, q, mask);
+    Colour(f, s, PreDivide, q);
+    if (AllChannels) {
+      s.R = q.R;
+      s.G = q.G;
+      s.B = q.B;
+      s.A = q.A;
+    } else {
+      Replace(s, q, mask);
+    }
     out.WritePixel(to, s);
   }
 }

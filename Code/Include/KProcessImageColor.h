@@ -15,6 +15,8 @@ class KProcessImageColor : public KProcessImage {
  private:
   template <class P>
   void Row(int y, int columns) const;
+  template <class P, bool PreDivide, bool AllChannels>
+  void RowOf(int y, int columns) const;
   template <class P>
   void RowSuperSampled(int y, int columns) const;
 };

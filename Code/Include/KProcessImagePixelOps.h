@@ -33,6 +33,15 @@ inline void Keep(P& to, const P& from, const ChannelMask& m) {
   if (!m.a) to.A = from.A;
 }
 
+// Two 32-bit words as they lie in memory one after the other, first word first.
+inline uint64_t Pair(uint32_t first, uint32_t second) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+  return uint64_t(first) << 32 | second;
+#else
+  return uint64_t(second) << 32 | first;
+#endif
+}
+
 inline uint32_t Limit(int32_t v) { return v < 0 ? 0u : (v > 65535 ? 65535u : uint32_t(v)); }
 inline uint32_t Limit(uint32_t v) { return v > 65535u ? 65535u : v; }
 

@@ -4,13 +4,21 @@
 // A shape owns its points. Operations whose names end in Of return a new shape that the caller
 // owns and leave this one unchanged.
 #include <cstdint>
+#include <functional>
 
 #include "KColor.h"
 #include "KImageRegion.h"
 #include "KList.h"
+#include "KShapeEffectData.h"
 #include "KShapePoint.h"
 #include "KStyle.h"
 #include "KVector.h"
+
+class KShapeArray;
+class KShapeEffectOutlineData;
+struct ShapeArrayPoint;
+struct ShapeArrayPointIndex;
+struct ShapeArrayEdge;
 
 class KShape : public KListItem {
  public:
@@ -92,10 +100,45 @@ class KShape : public KListItem {
   // Moves the centre of the bounding box onto c.
   void Center(const KVector2& c);
 
+  // Preset contours centred on the origin, each appended as a new contour.
+  void AddShape(ShapePresetType type, KVector2 size, int steps, float angle);
+  void AddRectangle(float left, float right, float top, float bottom, float radius, int steps);
+  void AddSegment(float angleStart, float angleEnd, float radiusOuter, float radiusInner, int steps);
+
+  // Path operations, contour by contour. Each result carries this shape's properties.
+  KShape* DashDotOf(const KShapeEffectDashDotData& data, float scale) const;
+  KShape* KillOf(const KShapeEffectKillData& data) const;
+  KShape* OffsetStartOf(float start) const;
+  KShape* ResampleOf(const KShapeEffectResampleData& data) const;
+  KShape* SmoothOf(float smooth, float curvature) const;
+  KShape* WriteOnOf(const KShapeEffectWriteOnData& data) const;
+  KShape* ZigZagOf(ShapeZigZagType type, float offset, int steps, float distance) const;
+  // mode 1 closes, 2 opens, 3 toggles every contour.
+  KShape* CloseOpenOf(int mode) const;
+  KShape* DuplicateOf(const KShapeEffectDuplicateData& data) const;
+
+  // Polygon clipping, offsets, strokes and triangles.
+  KShape* BooleanOf(const KShapeEffectBooleanData& data) const;
+  KShape* OffsetOf(const KShapeEffectOffsetData& data) const;
+  KShape* ReplicateOf(const KShapeEffectReplicateData& data) const;
+  KShape* OutlineOf(const KShapeEffectOutlineData& data) const;
+  KShape* TriangulateOf(const KShapeEffectTriangulateData& data) const;
+
+  // Scan conversion: the shape flattened into three new tables of count entries (curves with
+  // steps samples, every point mapped to (scaleX x + offsetX, scaleY y + offsetY)), the point
+  // index sorted by row, and room for as many edges. Every contour, open ones included, is
+  // linked into a ring. Points that are not finite after mapping are left out. The caller
+  // deletes the tables; a shape too large to table gives count 0 and null tables.
+  void ConvertTo(int& count, ShapeArrayPoint** points, ShapeArrayPointIndex** indices, ShapeArrayEdge** edges,
+                 float offsetX, float offsetY, float scaleX, float scaleY, int steps) const;
+
  private:
   // The current point curves start from.
   KVector2 CurrentPoint() const;
   // Takes over src's whole chain and counts.
   void TakeOver(KShape* src);
   void AddReversed(const KShape* src, ShapeWindingMode mode);
+  // Runs op on every contour (of the flattened shape when flattenSteps >= 0 and there are
+  // curves) and appends copies of the results to a new shape with this shape's properties.
+  KShape* EachContourOf(int flattenSteps, const std::function<KShape*(KShapeArray&)>& op) const;
 };

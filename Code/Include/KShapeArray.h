@@ -5,9 +5,11 @@
 #include <vector>
 
 #include "KList.h"
+#include "KShapeEffectData.h"
 #include "KShapePoint.h"
 #include "KVector.h"
 
+class KPenStyle;
 class KShape;
 
 class KShapeArray : public KListItem {
@@ -65,6 +67,31 @@ class KShapeArray : public KListItem {
   void SetNormals(float smooth, float maxAngle);
   // Arrays are moved by transforming the shape they come from.
   void Transform(const KMatrix4&) {}
+
+  // The most points one contour may produce in an operation, so that tiny steps along a long
+  // contour cannot exhaust memory or time.
+  static constexpr int kMaxPoints = 1 << 20;
+
+  // Path operations: each returns a new shape without properties (WriteOnOf null outside 0 .. 1).
+  KShape* DashDotOf(const KShapeEffectDashDotData& data, float scale) const;
+  KShape* KillOf(const KShapeEffectKillData& data) const;
+  KShape* OffsetStartOf(float start) const;
+  KShape* ResampleOf(const KShapeEffectResampleData& data) const;
+  KShape* SmoothOf(float smooth, float curvature) const;
+  KShape* WriteOnOf(KRange range) const;
+  KShape* ZigZagOf(ShapeZigZagType type, float offset, int steps, float distance) const;
+
+  // Preset contours appended to this array, which becomes closed.
+  void CreateShape(ShapePresetType type, KVector2 size, int steps, float angle);
+  void CreateRectangle(float left, float right, float top, float bottom, float radius, int steps);
+  void CreateSegment(float angleStart, float angleEnd, float radiusOuter, float radiusInner, int steps);
+
+  // Offsets and strokes of this one polyline. OffsetOf sets the normals it needs.
+  KShape* OffsetOf(const KShapeEffectOffsetData& data);
+  // Every vertex moved in place to its miter-offset position.
+  void OffsetSimple(float offset);
+  // Null for fewer than two vertices.
+  KShape* OutlineOf(const KPenStyle& pen) const;
 };
 
 // Reads the contour that starts at cursor and advances cursor to the next contour's first point

@@ -26,8 +26,15 @@ class KShapeEffectDashDotData : public KShapeEffectData {
   float spaces[kMaxDashes] = {2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2};
 };
 
-// Duplicating copies only the properties, so the record has nothing of its own.
-class KShapeEffectDuplicateData : public KShapeEffectData {};
+// Duplicating copies only the properties; the layout fields are the tool's.
+class KShapeEffectDuplicateData : public KShapeEffectData {
+ public:
+  int32_t type = 0;
+  int32_t numberX = 1;
+  int32_t numberY = 1;
+  float spacingX = 0.0f;
+  float spacingY = 0.0f;
+};
 
 class KShapeEffectKillData : public KShapeEffectData {
  public:
@@ -55,6 +62,18 @@ class KShapeEffectWriteOnData : public KShapeEffectData {
   KRange range{0.0f, 1.0f};  // part of the length kept, as fractions
   float shift = 0.0f;        // added to both ends by the group-level operation
   bool wrap = true;          // the group-level operation wraps the shifted range around 0 .. 1
+
+  // Spreads range over parts laid end to end: the part of length `part` starts `running` into
+  // `total` (0 counts as 1), and gets the range remapped onto itself; running moves past it. A
+  // part without length keeps the range as it is.
+  static KRange Spread(const KRange& range, float& running, float part, float total) {
+    if (!(part > 0.0f)) return range;
+    const float t = total == 0.0f ? 1.0f : total;
+    const float a = running / t;
+    running += part;
+    const float b = running / t - a;
+    return KRange((range.low - a) / b, (range.high - a) / b);
+  }
 };
 
 enum ShapeZigZagType : int32_t {
@@ -82,6 +101,12 @@ class KShapeEffectOffsetData : public KShapeEffectData {
   int32_t joinType = 0;  // 0 miter, 1 bevel, 2 round
   float offset = 0.0f;   // signed; positive to the right of the direction of travel
   int32_t joinPrecision = 8;  // steps for a half turn of a round join
+
+  KShapeEffectOffsetData() = default;
+  KShapeEffectOffsetData(float Offset, int JoinType, int JoinPrecision, int CurvePrecision)
+      : joinType(JoinType), offset(Offset), joinPrecision(JoinPrecision) {
+    curvePrecision = CurvePrecision;
+  }
 };
 
 class KShapeEffectReplicateData : public KShapeEffectData {

@@ -57,3 +57,7 @@ float KShapeGroup::LengthTotal() const {
   }
   return total;
 }
+
+void KShapeGroup::Render(KImage* image, const KShapeRenderData& data) const {
+  for (const KShapeList* list : lists) list->Render(image, data);
+}

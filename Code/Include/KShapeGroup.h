@@ -4,9 +4,14 @@
 #include <vector>
 
 #include "KShape.h"
+#include "KShapeEffectData.h"
 #include "KShapeList.h"
 #include "KStyle.h"
 #include "KVector.h"
+
+class KShapeEffectOutlineData;
+class KImage;
+class KShapeRenderData;
 
 class KShapeGroup {
  public:
@@ -35,4 +40,26 @@ class KShapeGroup {
   void SetStyle(const KStyle& style);
   bool Inside(const KVector2& p) const;
   float LengthTotal() const;
+  // Renders the lists in order. Shapes are drawn where they are: x in image widths from the
+  // first pixel's corner, y in image widths scaled by the pixel aspect.
+  void Render(KImage* image, const KShapeRenderData& data) const;
+
+  // The shape operations list by list.
+  KShapeGroup* FlattenOf(int steps) const;
+  KShapeGroup* DashDotOf(const KShapeEffectDashDotData& data) const;
+  KShapeGroup* KillOf(const KShapeEffectKillData& data) const;
+  KShapeGroup* OffsetStartOf(float start) const;
+  KShapeGroup* ResampleOf(const KShapeEffectResampleData& data) const;
+  KShapeGroup* SmoothOf(float smooth, float curvature) const;
+  // Shifts (and wraps) the range, then spreads it over the lists.
+  KShapeGroup* WriteOnOf(const KShapeEffectWriteOnData& data) const;
+  KShapeGroup* ZigZagOf(ShapeZigZagType type, float offset, int steps, float distance) const;
+  KShapeGroup* CloseOpenOf(int mode) const;
+  KShapeGroup* DuplicateOf(const KShapeEffectDuplicateData& data) const;
+  // Every subject shape is combined with the whole clip group of the record.
+  KShapeGroup* BooleanOf(const KShapeEffectBooleanData& data) const;
+  KShapeGroup* OffsetOf(const KShapeEffectOffsetData& data) const;
+  KShapeGroup* ReplicateOf(const KShapeEffectReplicateData& data) const;
+  KShapeGroup* OutlineOf(const KShapeEffectOutlineData& data) const;
+  KShapeGroup* TriangulateOf(const KShapeEffectTriangulateData& data) const;
 };

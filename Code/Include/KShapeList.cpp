@@ -1,5 +1,12 @@
 #include "KShapeList.h"
 
+#include <memory>
+
+#include "KImage.h"
+#include "KImageChannel.h"
+#include "KShapeEffectOutlineData.h"
+#include "KShapeRenderData.h"
+
 KShapeList::KShapeList(const KShapeList* from) {
   if (!from) return;
   for (int i = 0; i < kStyleCount; ++i) styles[i] = from->styles[i];
@@ -41,4 +48,44 @@ float KShapeList::LengthTotal() const {
   float total = 0.0f;
   for (const KListItem* item = first; item; item = item->next) total += static_cast<const KShape*>(item)->Length();
   return total;
+}
+
+namespace {
+
+void RenderFill(KImage* image, const KShape& shape, KStyle& style, const KShapeRenderData& data) {
+  KImageChannel channel(image, data.subSampling, nullptr, true);
+  channel.SetStyleFill(&style.fill);
+  channel.ShapeFill(&shape, data.winding, nullptr);
+  channel.PutToImage(CM_Merge, style.channelFill);
+}
+
+// The pen's thickness counts in hundredths of the image width.
+void RenderPen(KImage* image, const KShape& shape, KStyle& style, const KShapeRenderData& data) {
+  KImageChannel channel(image, data.subSampling, nullptr, true);
+  channel.SetStyleFill(&style.pen);
+  KShapeEffectOutlineData record;
+  record.winding = -1;
+  record.curvePrecision = 16;
+  record.pen = style.pen;
+  record.pen.thickness *= 0.01f;
+  const std::unique_ptr<KShape> outline(shape.OutlineOf(record));
+  if (!outline) return;
+  channel.ShapeFill(outline.get(), -1, nullptr);
+  channel.PutToImage(CM_Merge, style.channelPen);
+}
+
+}  // namespace
+
+void KShapeList::Render(KImage* image, const KShapeRenderData& data) const {
+  if (!image || !image->image) return;
+  for (const KListItem* item = first; item; item = item->next) {
+    const auto& shape = *static_cast<const KShape*>(item);
+    KStyle style = styles[0];
+    shape.UpdateStyle(style);
+    style.Init();
+    if (style.channelFill.enabled && (data.forceFillOpen || shape.IsClosed(false))) {
+      RenderFill(image, shape, style, data);
+    }
+    if (style.channelPen.enabled) RenderPen(image, shape, style, data);
+  }
 }

@@ -1,6 +1,7 @@
 #include "KShapeParameter.h"
 
 #include "KCore.h"
+#include "KRegistration.h"
 
 namespace {
 
@@ -37,3 +38,22 @@ Dovado::Parameter* KShapeParameter::Copy() { return new KShapeParameter(*this); 
 Dovado::Parameter* KShapeParameter::InterpolateWith(double, Dovado::Parameter*, Dovado::TagList*) { return nullptr; }
 
 Dovado::ID KShapeParameter::GetDataType() const { return kShapeType; }
+
+// ---- Registration ----
+
+namespace {
+
+Dovado::Object* KShapeParameter_newfunc(const Dovado::Registry* reg, const Dovado::ScriptVal& table,
+                                        const Dovado::TagList& tags) {
+  return KNewObject<KShapeParameter>(reg, table, tags);
+}
+
+}  // namespace
+
+Dovado::ID KShapeParameter::ClassID(kShapeType.Text(), true);
+static Dovado::ScriptInfoT<KShapeParameter> __ScriptInfo_KShapeParameter(1, KShapeParameter::ClassID.Text(), "",
+                                                                         "");
+Dovado::Registry KShapeParameter::Reg;
+static const bool s_KShapeParameterEntered =
+    KEnterParameterType(KShapeParameter::Reg, KShapeParameter::ClassID, __ScriptInfo_KShapeParameter, typeid(KShapeParameter), "KShapeParameter",
+                        &KShapeParameter_newfunc);

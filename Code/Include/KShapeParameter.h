@@ -26,4 +26,8 @@ class KShapeParameter : public Dovado::Parameter {
   // Shapes are never blended between keyframes: null.
   Dovado::Parameter* InterpolateWith(double weight, Dovado::Parameter* other, Dovado::TagList* tags) override;
   Dovado::ID GetDataType() const override;
+
+  // The type's registration: ID "VessikLantry.VX_ShapeParameter", entered while the plug-in loads.
+  static Dovado::ID ClassID;
+  static Dovado::Registry Reg;
 };

@@ -1,7 +1,7 @@
 #pragma once
 // The render styles that travel with every shape list: how a shape's fill and pen are drawn and
 // how their coverage is composed into an image. Plain values, copied freely; the colours of the
-// channel styles are only valid after the renderer has prepared its own copy.
+// channel styles are only valid after the renderer has prepared its own copy with Init.
 #include <Dovado/Types.h>
 
 #include <cstdint>
@@ -11,6 +11,13 @@
 #include "KVector.h"
 
 class KImage;
+
+// How a texture is read for each composed pixel.
+enum SuperSamplingType : int32_t {
+  SST_Nearest = 0,  // the texture pixel under the point
+  SST_Point = 1,    // the host's interpolating point sampler
+  SST_Area = 2,     // the host's area sampler over the pixel's footprint
+};
 
 // What a fill is drawn with.
 class KFillStyle {
@@ -33,7 +40,7 @@ class KPenStyle : public KFillStyle {
   int outlineWinding = 2;  // the winding mode outlines hand to scan conversion
   KShapeEffectDashDotData dash;
 
-  // The thickness split around the path: the outer part lies to the right of travel.
+  // The part of the thickness to the right of the direction of travel, and to the left.
   float ThicknessOuter() const { return float(double(thickness) * (double(thicknessBias) + 1.0) / 2.0); }
   float ThicknessInner() const { return float(double(thickness) * (1.0 - double(thicknessBias)) / 2.0); }
 };
@@ -56,10 +63,17 @@ class ChannelStyle {
   double textureScale = 1.0;
   double textureAspect = 1.0;
   KImage* textureImage = nullptr;  // not owned
-  int superSampling = 1;           // 0 nearest pixel, 1 point sampling, 2 area sampling
+  int superSampling = SST_Point;
   Dovado::EdgeModes edgeMode = Dovado::EM_Wrap;
   KMatrix4 texturePlacement;
   int channel = 5;
+
+  // From the image coordinates that composing hands out into the texture's unit square.
+  KMatrix4 GetImageTransformInverse() const;
+  // Whether coverage composed with other would come out the same as with this style, so that
+  // both can share one pass. Any NaN among the compared values makes them incompatible.
+  bool IsRenderCompatibleWith(const ChannelStyle& other) const;
+  bool RequiresNewImage(int, bool r, bool g, bool b) const;
 };
 
 class KStyle {
@@ -68,4 +82,8 @@ class KStyle {
   ChannelStyle channelPen;
   KFillStyle fill;
   KPenStyle pen;
+
+  // Before drawing: the channel styles take their colours from the fill and the pen. The 16-bit
+  // colour cannot hold channels outside 0..1; composing switches to float work for those.
+  void Init();
 };

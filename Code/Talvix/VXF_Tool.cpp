@@ -67,11 +67,16 @@ bool MakesPart(int type, int part) {
   const bool position = part <= 2, rotation = part >= 3 && part <= 6, scale = part >= 7;
   switch (type) {
     case KTT_All:
-    case KTT_AllToo: return true;
-    case KTT_PositionRotation: return position || rotation;
-    case KTT_Scale: return scale;
-    case KTT_Rotation: return rotation;
-    default: return false;
+    case KTT_AllToo:
+      return true;
+    case KTT_PositionRotation:
+      return position || rotation;
+    case KTT_Scale:
+      return scale;
+    case KTT_Rotation:
+      return rotation;
+    default:
+      return false;
   }
 }
 
@@ -83,7 +88,7 @@ const char* const kRotationIcons[6][2] = {
     {"Icons.Rotation.ZXY.1", "Icons.Rotation.ZXY.2"}, {"Icons.Rotation.ZYX.1", "Icons.Rotation.ZYX.2"}};
 const char* const kTransformationSuffixes[KTool::kTransformationParts] = {
     " Position X", " Position Y", " Position Z", " Rotation Order", " Rotation X", " Rotation Y",
-    " Rotation Z", " Scale Lock",  " Scale X",    " Scale Y",        " Scale Z"};
+    " Rotation Z", " Scale Lock", " Scale X",    " Scale Y",        " Scale Z"};
 
 }  // namespace
 
@@ -119,24 +124,60 @@ void KTool::AddEffectInputs(KEffect* e) {
 void KTool::AddParameterInputs(KParameter& p) {
   const KString& label = p.label;
   switch (p.control) {
-    case KCT_Chapter: AddChapter(label); break;
-    case KCT_GroupStart: Record(AddGroupStart(p.label, p.Id(), p.flags), &p, 0); break;
-    case KCT_GroupEnd: AddGroupEnd(); break;
-    case KCT_Angle: Record(AddInput_Angle(label, p.flags, p.defaultValue), &p, 0); break;
-    case KCT_Button: Record(AddInput_Button(label, p.flags), &p, 0); break;
-    case KCT_Buttons: Record(AddInput_Buttons(label, p.flags, p.defaultValue, Names(p.names)), &p, 0); break;
-    case KCT_Checkbox: Record(AddInput_Checkbox(label, p.flags, p.defaultValue > 0.5f, p.columns), &p, 0); break;
-    case KCT_Curve: Record(AddInput_Curve(label, p.flags, p.controlGroup), &p, 0); break;
-    case KCT_Data: Record(AddInput_Data(label, p.flags, p.Id()), &p, 0); break;
-    case KCT_Filename: Record(AddInput_Filename(label, p.flags, p.defaultText.c_str()), &p, 0); break;
-    case KCT_Image: Record(AddInput_Image(label, p.flags, p.Id()), &p, 0); break;
-    case KCT_Label: Record(AddInput_Label(label, p.flags), &p, 0); break;
-    case KCT_List: Record(AddInput_List(label, p.flags, p.defaultValue, Names(p.names)), &p, 0); break;
-    case KCT_Matte: Record(AddInput_Matte(label, p.flags), &p, 0); break;
-    case KCT_Point: Record(AddInput_Point(label, p.flags, p.defaultPoint), &p, 0); break;
-    case KCT_Region3D: Record(AddInput_Region3D(label, p.flags, p.Id()), &p, 0); break;
-    case KCT_Shape: Record(AddInput_Shape(label, p.flags, p.Id()), &p, 0); break;
-    case KCT_Text: Record(AddInput_Text(label, p.flags, p.defaultText.c_str(), p.controlGroup), &p, 0); break;
+    case KCT_Chapter:
+      AddChapter(label);
+      break;
+    case KCT_GroupStart:
+      Record(AddGroupStart(p.label, p.Id(), p.flags), &p, 0);
+      break;
+    case KCT_GroupEnd:
+      AddGroupEnd();
+      break;
+    case KCT_Angle:
+      Record(AddInput_Angle(label, p.flags, p.defaultValue), &p, 0);
+      break;
+    case KCT_Button:
+      Record(AddInput_Button(label, p.flags), &p, 0);
+      break;
+    case KCT_Buttons:
+      Record(AddInput_Buttons(label, p.flags, p.defaultValue, Names(p.names)), &p, 0);
+      break;
+    case KCT_Checkbox:
+      Record(AddInput_Checkbox(label, p.flags, p.defaultValue > 0.5f, p.columns), &p, 0);
+      break;
+    case KCT_Curve:
+      Record(AddInput_Curve(label, p.flags, p.controlGroup), &p, 0);
+      break;
+    case KCT_Data:
+      Record(AddInput_Data(label, p.flags, p.Id()), &p, 0);
+      break;
+    case KCT_Filename:
+      Record(AddInput_Filename(label, p.flags, p.defaultText.c_str()), &p, 0);
+      break;
+    case KCT_Image:
+      Record(AddInput_Image(label, p.flags, p.Id()), &p, 0);
+      break;
+    case KCT_Label:
+      Record(AddInput_Label(label, p.flags), &p, 0);
+      break;
+    case KCT_List:
+      Record(AddInput_List(label, p.flags, p.defaultValue, Names(p.names)), &p, 0);
+      break;
+    case KCT_Matte:
+      Record(AddInput_Matte(label, p.flags), &p, 0);
+      break;
+    case KCT_Point:
+      Record(AddInput_Point(label, p.flags, p.defaultPoint), &p, 0);
+      break;
+    case KCT_Region3D:
+      Record(AddInput_Region3D(label, p.flags, p.Id()), &p, 0);
+      break;
+    case KCT_Shape:
+      Record(AddInput_Shape(label, p.flags, p.Id()), &p, 0);
+      break;
+    case KCT_Text:
+      Record(AddInput_Text(label, p.flags, p.defaultText.c_str(), p.controlGroup), &p, 0);
+      break;
     case KCT_Slider:
     case KCT_Screw: {
       const bool screw = p.control == KCT_Screw;
@@ -188,8 +229,10 @@ void KTool::AddChapter(const KString& label) {
   const TagList empty;
   TagList tags{{Dovado::PAGE_ChapterID, ID(label.Get())}};
   tags.Chain(&empty);
-  if (hostOperator) hostOperator->AddControlPageTagList(label.Get(), tags);
-  else if (hostInputs) hostInputs->AddControlPageTagList(label.Get(), tags);
+  if (hostOperator)
+    hostOperator->AddControlPageTagList(label.Get(), tags);
+  else if (hostInputs)
+    hostInputs->AddControlPageTagList(label.Get(), tags);
 }
 
 void KTool::AddKindInputs() {
@@ -237,12 +280,23 @@ void KTool::AddImageOutputs() {
 void KTool::AddDeclaredOutputs() {
   for (KOutput* o = effect->FirstOutput(); o; o = o->Next()) {
     switch (o->kind) {
-      case KPT_Data: o->output = AddOutput_Data(o->name, o->id, o->flags); break;
-      case KPT_Float: o->output = AddOutput_Float(o->name, o->id, o->flags); break;
-      case KPT_Region3D: o->output = AddOutput_Region3D(o->name, o->id, o->flags); break;
-      case KPT_Shape: o->output = AddOutput_Shape(o->name, o->id, o->flags); break;
-      case KPT_Text: o->output = AddOutput_Text(o->name, o->id, o->flags); break;
-      default: break;
+      case KPT_Data:
+        o->output = AddOutput_Data(o->name, o->id, o->flags);
+        break;
+      case KPT_Float:
+        o->output = AddOutput_Float(o->name, o->id, o->flags);
+        break;
+      case KPT_Region3D:
+        o->output = AddOutput_Region3D(o->name, o->id, o->flags);
+        break;
+      case KPT_Shape:
+        o->output = AddOutput_Shape(o->name, o->id, o->flags);
+        break;
+      case KPT_Text:
+        o->output = AddOutput_Text(o->name, o->id, o->flags);
+        break;
+      default:
+        break;
     }
   }
 }
@@ -254,8 +308,10 @@ void KTool::AddControlPageVX() {
   const TagList page{{Dovado::PAGE_Title, "Talvix Controls"}, {Dovado::PAGE_ID, "VX"}, {Dovado::PAGE_Priority, 1}};
   TagList tags{{Dovado::PAGE_ChapterID, ID("VX")}};
   tags.Chain(&page);
-  if (hostOperator) hostOperator->AddControlPageTagList("VX", tags);
-  else if (hostInputs) hostInputs->AddControlPageTagList("VX", tags);
+  if (hostOperator)
+    hostOperator->AddControlPageTagList("VX", tags);
+  else if (hostInputs)
+    hostInputs->AddControlPageTagList("VX", tags);
   controlPageAdded = true;
 }
 
@@ -264,15 +320,19 @@ Input* KTool::AddGroupStart(KString& label, uint32_t, uint32_t flags) {
   KString id;
   id.Scriptify(label.Get());
   Input* nest = nullptr;
-  if (hostOperator) nest = hostOperator->BeginControlNest(ID(label.Get()), ID(id.Get()), false);
-  else if (hostInputs) nest = hostInputs->BeginControlNest(ID(label.Get()), ID(id.Get()), false);
+  if (hostOperator)
+    nest = hostOperator->BeginControlNest(ID(label.Get()), ID(id.Get()), false);
+  else if (hostInputs)
+    nest = hostInputs->BeginControlNest(ID(label.Get()), ID(id.Get()), false);
   AddInput_Flags(nest, flags);
   return nest;
 }
 
 void KTool::AddGroupEnd() {
-  if (hostOperator) hostOperator->EndControlNest();
-  else if (hostInputs) hostInputs->EndControlNest();
+  if (hostOperator)
+    hostOperator->EndControlNest();
+  else if (hostInputs)
+    hostInputs->EndControlNest();
 }
 
 void KTool::AddInput_Flags(Input* input, uint32_t flags) {
@@ -501,8 +561,8 @@ void KTool::AddInput_Range(const KParameter& p, Input* slots[2]) {
   }
 }
 
-Input* KTool::AddNumberInput(const KString& label, uint32_t flags, const ID& control, float defaultValue,
-                             float minimum, float maximum, bool integer) {
+Input* KTool::AddNumberInput(const KString& label, uint32_t flags, const ID& control, float defaultValue, float minimum,
+                             float maximum, bool integer) {
   TagList tags = Typed(Dovado::CLSID_DataType_Number, control);
   tags.Add(Dovado::INP_Default, double(defaultValue));
   tags.Add(flags & KPFL_SoftMinimum ? Dovado::INP_MinScale : Dovado::INP_MinAllowed, double(minimum));
@@ -524,8 +584,7 @@ Input* KTool::AddNumberInput(const KString& label, uint32_t flags, const ID& con
   return input;
 }
 
-Input* KTool::AddInput_Slider(const KString& label, uint32_t flags, float defaultValue, float minimum,
-                              float maximum) {
+Input* KTool::AddInput_Slider(const KString& label, uint32_t flags, float defaultValue, float minimum, float maximum) {
   return AddNumberInput(label, flags, Dovado::CLSID_InputControl_Slider, defaultValue, minimum, maximum, false);
 }
 
@@ -534,8 +593,7 @@ Input* KTool::AddInput_SliderInt(const KString& label, uint32_t flags, int defau
                         float(maximum), true);
 }
 
-Input* KTool::AddInput_Screw(const KString& label, uint32_t flags, float defaultValue, float minimum,
-                             float maximum) {
+Input* KTool::AddInput_Screw(const KString& label, uint32_t flags, float defaultValue, float minimum, float maximum) {
   return AddNumberInput(label, flags, Dovado::CLSID_InputControl_Screw, defaultValue, minimum, maximum, false);
 }
 
@@ -613,8 +671,8 @@ Input* KTool::AddInputVX(KParameterStandard code, float value) {
       return redInput;
     case KPS_UnderSample:
       if (!underSampleInput)
-        underSampleInput = AddInput_SliderInt("Under-sample resolution", KPFL_SoftMaximum,
-                                              own ? 1 : int(std::trunc(value)), 1, 16);
+        underSampleInput =
+            AddInput_SliderInt("Under-sample resolution", KPFL_SoftMaximum, own ? 1 : int(std::trunc(value)), 1, 16);
       return underSampleInput;
     case KPS_SuperSampling:
       if (!superSamplingInput)
@@ -623,8 +681,7 @@ Input* KTool::AddInputVX(KParameterStandard code, float value) {
       return superSamplingInput;
     case KPS_SuperSamplingFilterSize:
       if (!superSamplingFilterSizeInput)
-        superSamplingFilterSizeInput =
-            AddInput_Slider("Super-sampling filter size", 0, Own(value, 1.0f), 0.1f, 5.0f);
+        superSamplingFilterSizeInput = AddInput_Slider("Super-sampling filter size", 0, Own(value, 1.0f), 0.1f, 5.0f);
       return superSamplingFilterSizeInput;
     case KPS_SubPixelSampling:
       if (!filteringInput) filteringInput = AddInput_Checkbox("Sub-pixel sampling", 0, OwnSwitch(value, true), 1.0f);
@@ -679,7 +736,8 @@ void KTool::AddChannelInputs(bool alpha, float value) {
 }
 
 void KTool::AddTrailsInputs(float value) {
-  if (!trailsInput) trailsInput = AddInput_Checkbox("Trails (Experimental)", KPFL_Notify, OwnSwitch(value, false), 1.0f);
+  if (!trailsInput)
+    trailsInput = AddInput_Checkbox("Trails (Experimental)", KPFL_Notify, OwnSwitch(value, false), 1.0f);
   if (!fadeInput) fadeInput = AddInput_Slider("Fade", 0, Own(value, 0.95f), 0.0f, 1.0f);
   if (!resetInput) resetInput = AddInput_Button("Reset", KPFL_Notify);
 }
@@ -699,8 +757,8 @@ Input* KTool::AddMultiThreadingInput(float value) {
 
 Output* KTool::AddOutput(const char* name, const ID& id, const ID& type) {
   if (!hostOperator) return nullptr;
-  Output* output =
-      hostOperator->AddOutputTagList(name, id, TagList{{Dovado::LINK_DataType, type}, {Dovado::LINK_Main, outputCounter}});
+  Output* output = hostOperator->AddOutputTagList(
+      name, id, TagList{{Dovado::LINK_DataType, type}, {Dovado::LINK_Main, outputCounter}});
   if (output) ++outputCounter;
   return output;
 }
@@ -730,7 +788,9 @@ Output* KTool::AddOutput_Text(KString& name, uint32_t, uint32_t) {
 void KTool::ShowInputs(bool show) {
   for (KInput* k = inputs.First(); k; k = k->Next()) {
     if (!k->input) continue;
-    if (show) k->input->Show(1);
-    else k->input->Hide(1);
+    if (show)
+      k->input->Show(1);
+    else
+      k->input->Hide(1);
   }
 }

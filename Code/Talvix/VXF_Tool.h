@@ -124,8 +124,7 @@ class KTool {
   // Slots: lower end, upper end.
   void AddInput_Range(const KParameter& p, Dovado::Input* slots[2]);
   Dovado::Input* AddInput_Region3D(const KString& label, uint32_t flags, uint32_t id);
-  Dovado::Input* AddInput_Screw(const KString& label, uint32_t flags, float defaultValue, float minimum,
-                                float maximum);
+  Dovado::Input* AddInput_Screw(const KString& label, uint32_t flags, float defaultValue, float minimum, float maximum);
   Dovado::Input* AddInput_ScrewInt(const KString& label, uint32_t flags, int defaultValue, int minimum, int maximum);
   Dovado::Input* AddInput_Shape(const KString& label, uint32_t flags, uint32_t id);
   Dovado::Input* AddInput_Slider(const KString& label, uint32_t flags, float defaultValue, float minimum,

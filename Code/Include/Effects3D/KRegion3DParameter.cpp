@@ -1,6 +1,7 @@
 #include "Effects3D/KRegion3DParameter.h"
 
 #include "KCore.h"
+#include "KRegistration.h"
 
 namespace {
 
@@ -69,3 +70,22 @@ Dovado::Parameter* KRegion3DParameter::InterpolateWith(double, Dovado::Parameter
 }
 
 Dovado::ID KRegion3DParameter::GetDataType() const { return kRegionType; }
+
+// ---- Registration ----
+
+namespace {
+
+Dovado::Object* KRegion3DParameter_newfunc(const Dovado::Registry* reg, const Dovado::ScriptVal& table,
+                                           const Dovado::TagList& tags) {
+  return KNewObject<KRegion3DParameter>(reg, table, tags);
+}
+
+}  // namespace
+
+Dovado::ID KRegion3DParameter::ClassID(kRegionType.Text(), true);
+static Dovado::ScriptInfoT<KRegion3DParameter> __ScriptInfo_KRegion3DParameter(1, KRegion3DParameter::ClassID.Text(),
+                                                                               "", "");
+Dovado::Registry KRegion3DParameter::Reg;
+static const bool s_KRegion3DParameterEntered =
+    KEnterParameterType(KRegion3DParameter::Reg, KRegion3DParameter::ClassID, __ScriptInfo_KRegion3DParameter,
+                        typeid(KRegion3DParameter), "KRegion3DParameter", &KRegion3DParameter_newfunc);

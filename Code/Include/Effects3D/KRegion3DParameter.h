@@ -35,6 +35,10 @@ class KRegion3DParameter : public Dovado::Parameter {
   Dovado::Parameter* InterpolateWith(double weight, Dovado::Parameter* other, Dovado::TagList* tags) override;
   Dovado::ID GetDataType() const override;
 
+  // The type's registration: ID "VessikLantry.VX_Region3DParameter", entered while the plug-in loads.
+  static Dovado::ID ClassID;
+  static Dovado::Registry Reg;
+
  private:
   bool GiveBackImageUse() const;
 

@@ -74,8 +74,11 @@ void ImageSource::Process(Request* req) {
   if (!m_Frames.empty()) {
     // Times a little past a frame (t + 0.0001) still mean that frame.
     const double frame = std::floor(req->GetTime() + 0.001);
-    auto found = m_Frames.find(int(frame));
-    served = (frame >= -2147483648.0 && frame <= 2147483647.0 && found != m_Frames.end()) ? found->second : nullptr;
+    served = nullptr;
+    if (frame >= -2147483648.0 && frame <= 2147483647.0) {
+      const auto found = m_Frames.find(int(frame));
+      if (found != m_Frames.end()) served = found->second;
+    }
   }
   if (!served) return;
   served->Use();  // the request takes this reference over

@@ -66,24 +66,34 @@ class PlacePosition : public Tracked<KEffectPosition> {
   }
 };
 
-// Two steps over rows: the second reads rows the first wrote in other chunks.
+// Three steps over rows: the second reads rows the first wrote in other chunks and keeps what
+// it makes in its own slots; the third writes them back.
 class RowThreads : public Tracked<KEffectThreads> {
  public:
-  int StepCount() override { return 2; }
+  bool Init(KImage* in) override {
+    const bool accepted = Tracked<KEffectThreads>::Init(in);
+    mixed.assign(size_t(width) * size_t(height), 0u);
+    return accepted;
+  }
+  int StepCount() override { return 3; }
   int ThreadCount(int) override { return height; }
   void F(int step, int y, KImage* in, KImage* out) override {
     Dovado::Pixel p, q;
+    uint32_t* row = mixed.data() + size_t(y) * size_t(width);
     for (int x = 0; x < out->width; ++x) {
+      out->GetPixel(x, y, p);
       if (step == 0) {
         in->GetPixel(x, y, p);
         out->SetPixel(x, y, Px(65535 - p.R, p.G / 2, p.B, p.A));
-      } else {
-        out->GetPixel(x, y, p);
+      } else if (step == 1) {
         out->GetPixelD(x, y + 1, q);
-        out->SetPixel(x, y, Px(p.R, p.G, (p.B + q.G) / 2, p.A));
+        row[x] = (p.B + q.G) / 2;
+      } else {
+        out->SetPixel(x, y, Px(p.R, p.G, row[x], p.A));
       }
     }
   }
+  std::vector<uint32_t> mixed;
 };
 
 using RenderFn = std::function<std::unique_ptr<KImage>(KImage*, KProcessImageData, Mode)>;

@@ -1,0 +1,137 @@
+// Boolean combination, offsets and stroke outlines of a shape. Closed polygons go through the
+// polygon-clipping library; open polylines through the polyline builders of KShapeArray.
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <memory>
+
+#include "KShape.h"
+#include "KShapeArray.h"
+#include "KShapeClipper.h"
+#include "KShapeEffectOutlineData.h"
+#include "KShapeGroup.h"
+
+namespace {
+
+constexpr float kFixedScale = 1e6f;
+
+// A distance in fixed-point units, kept within the coordinate range; false when not finite.
+bool FixedDistance(float distance, double& out) {
+  if (!std::isfinite(distance)) return false;
+  out = std::clamp(double(distance) * kFixedScale, -double(kClipperCoordinateLimit), double(kClipperCoordinateLimit));
+  return true;
+}
+
+// Offsets paths in place by delta (fixed-point units). The library reports its failures by
+// throwing, which must not reach the host: false then.
+bool OffsetPaths(ClipperLib::Paths& paths, ClipperLib::JoinType join, ClipperLib::EndType end, double delta) {
+  try {
+    ClipperLib::ClipperOffset offset(0.0, 0.0);
+    offset.AddPaths(paths, join, end);
+    offset.Execute(paths, delta);
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+// The outline through polygon offsets: closed contours become the ring between their outer
+// and inner offsets, open ones the library's stroke with its end caps. Without properties.
+KShape* OutlinePolygonsOf(const KShape& work, const KPenStyle& pen) {
+  double outer = 0.0, inner = 0.0;
+  if (!FixedDistance(pen.ThicknessOuter(), outer) || !FixedDistance(pen.ThicknessInner(), inner)) {
+    return new KShape(nullptr);
+  }
+  ClipperLib::Paths outerPaths;
+  PathsFromShape(outerPaths, &work, kFixedScale);
+  const ClipperLib::JoinType join = ToJoinType(pen.joinType);
+  if (!work.IsClosed(false)) {
+    const ClipperLib::EndType end = ToEndType(pen.endType, pen.endRoundness);
+    if (!OffsetPaths(outerPaths, join, end, outer)) return new KShape(nullptr);
+    return ShapeFromPaths(outerPaths, kFixedScale);
+  }
+  ClipperLib::Paths innerPaths;
+  PathsFromShape(innerPaths, &work, kFixedScale);
+  if (!OffsetPaths(outerPaths, join, ClipperLib::etClosedPolygon, outer) ||
+      !OffsetPaths(innerPaths, join, ClipperLib::etClosedPolygon, -inner)) {
+    return new KShape(nullptr);
+  }
+  KShape* result = ShapeFromPaths(outerPaths, kFixedScale);
+  std::unique_ptr<KShape> innerShape(ShapeFromPaths(innerPaths, kFixedScale));
+  result->AddShape(innerShape.get(), true, SWM_Keep, false);
+  return result;
+}
+
+}  // namespace
+
+KShape* KShape::BooleanOf(const KShapeEffectBooleanData& data) const {
+  ClipperLib::Paths subject, clip, solution;
+  PathsFromShape(subject, this, kFixedScale);
+  PathsFromShapeGroup(clip, data.clip, kFixedScale);
+  const ClipperLib::PolyFillType fill = ToPolyFillType(data.fillType);
+  try {
+    ClipperLib::Clipper clipper(0);
+    clipper.AddPaths(subject, ClipperLib::ptSubject, true);
+    clipper.AddPaths(clip, ClipperLib::ptClip, true);
+    if (!clipper.Execute(ToClipType(data.type), solution, fill, fill)) return CopyOf();
+  } catch (const std::exception&) {
+    return CopyOf();
+  }
+  return ShapeFromPaths(solution, kFixedScale);
+}
+
+KShape* KShape::OffsetOf(const KShapeEffectOffsetData& data) const {
+  if (data.offset == 0.0f) return CopyOf();
+  double delta = 0.0;
+  if (!FixedDistance(data.offset, delta)) return CopyOf();
+  std::unique_ptr<KShape> flat(IsFlat() ? nullptr : FlattenOf(data.curvePrecision));
+  const KShape* work = flat ? flat.get() : this;
+  if (!work->IsClosed(false)) {
+    return work->EachContourOf(-1, [&](KShapeArray& a) { return a.OffsetOf(data); });
+  }
+  ClipperLib::Paths paths;
+  PathsFromShape(paths, work, kFixedScale);
+  if (!OffsetPaths(paths, ToJoinType(data.joinType), ClipperLib::etClosedPolygon, delta)) return CopyOf();
+  KShape* result = ShapeFromPaths(paths, kFixedScale);
+  result->CopyProperties(this);
+  return result;
+}
+
+KShape* KShape::ReplicateOf(const KShapeEffectReplicateData& data) const {
+  KShape* result = data.keepOriginal ? CopyOf() : new KShape(this);
+  KShapeEffectOffsetData ring;
+  ring.curvePrecision = data.curvePrecision;
+  ring.joinType = data.joinType;
+  ring.joinPrecision = data.joinPrecision;
+  auto add = [&](float offset) {
+    ring.offset = offset;
+    KShape* r = OffsetOf(ring);
+    result->AddShape(r, false, SWM_Keep, false);
+    delete r;
+  };
+  for (int k = 1; k <= data.number; ++k) {
+    if (data.sides == 0 || data.sides == 1) add(-float(k) * data.offset);
+    if (data.sides == 0 || data.sides == 2) add(float(k) * data.offset);
+  }
+  return result;
+}
+
+KShape* KShape::OutlineOf(const KShapeEffectOutlineData& data) const {
+  // A thickness that is not a positive finite number draws nothing.
+  if (count < 2 || !(data.pen.thickness > 0.0f) || !std::isfinite(data.pen.thickness)) return new KShape(this);
+  KPenStyle pen = data.pen;
+  pen.roundSteps = std::max(pen.roundSteps, 2);
+  std::unique_ptr<KShape> work(FlattenOf(data.curvePrecision));
+  if (pen.dash.lineType > 0) work.reset(work->DashDotOf(pen.dash, pen.thickness));
+  KShape* result = nullptr;
+  if (pen.outlineMethod != 0) {
+    result = work->EachContourOf(-1, [&](KShapeArray& a) { return a.OutlineOf(pen); });
+    result->CopyProperties(this);
+  } else {
+    result = OutlinePolygonsOf(*work, pen);
+  }
+  if (pen.outlineWinding != 0) {
+    for (KShapePoint* p = result->first; p; p = p->next) p->winding = ShapeWindingMode(pen.outlineWinding);
+  }
+  return result;
+}

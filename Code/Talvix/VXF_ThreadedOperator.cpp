@@ -1,0 +1,92 @@
+#include "VXF_ThreadedOperator.h"
+
+#include "KProcessImage.h"
+#include "KRegistration.h"
+
+// ---- VX_ThreadedOperator ----
+
+VX_ThreadedOperator::VX_ThreadedOperator(const Dovado::Registry* reg, const Dovado::ScriptVal& table,
+                                         const Dovado::TagList& tags)
+    : Dovado::ThreadedOperator(reg, table, tags), KTool() {}
+
+VX_ThreadedOperator::~VX_ThreadedOperator() = default;
+
+void VX_ThreadedOperator::Initialise(KEffect* effect, const Dovado::Registry*, const Dovado::ScriptVal&,
+                                     const Dovado::TagList&) {
+  AddEffectInputs(this, effect);
+}
+
+void VX_ThreadedOperator::AddControlPageTalvix() {
+  hostOperator = this;
+  AddControlPageVX();
+}
+
+// Chunks arrive only while a request's runner exists; the runner and pass stay fixed for a pass.
+void VX_ThreadedOperator::ProcessChunk(Dovado::Request*, int chunk) {
+  if (runner) runner->DoThread(chunk, pass);
+}
+
+// ---- VX_SourceOperator ----
+
+VX_SourceOperator::VX_SourceOperator(const Dovado::Registry* reg, const Dovado::ScriptVal& table,
+                                     const Dovado::TagList& tags)
+    : Dovado::SourceOperator(reg, table, tags), KTool() {
+  // With size inputs, KTool makes the image from scratch instead of from a source image.
+  sourceWidthInput = WidthInput;
+  sourceHeightInput = HeightInput;
+}
+
+VX_SourceOperator::~VX_SourceOperator() = default;
+
+void VX_SourceOperator::Initialise(KEffect* effect, const Dovado::Registry*, const Dovado::ScriptVal&,
+                                   const Dovado::TagList&) {
+  // The host source base has its image output already; KTool must not make a second one.
+  mainOutput = ImageOutput;
+  AddEffectInputs(this, effect);
+}
+
+void VX_SourceOperator::AddControlPageTalvix() {
+  hostOperator = this;
+  AddControlPageVX();
+}
+
+void VX_SourceOperator::ProcessChunk(Dovado::Request*, int chunk) {
+  if (runner) runner->DoThread(chunk, pass);
+}
+
+void AddIdentityInput(Dovado::ThreadedOperator*) {}
+
+// ---- Registration ----
+// The bases are never made by the host (no factory); tools name them as parents. Both are
+// entered under the host's ThreadedOperator, whatever their host base class.
+
+namespace {
+
+bool EnterOperatorBase(Dovado::Registry& reg, const Dovado::ID& id, const Dovado::ScriptInfo& scriptInfo,
+                       const std::type_info& type) {
+  return KRegisterGuarded(id.Text(), [&] {
+    Dovado::SetTypeInfo(type, typeid(Dovado::ThreadedOperator));
+    KRegPairs pairs;
+    KAddHead(pairs, &Dovado::Operator::RegInit, &Dovado::Operator::RegCleanup, 0,
+             &Dovado::ThreadedOperator::ClassID, &scriptInfo, "ThisClass");
+    pairs.Enter(reg, id);
+  });
+}
+
+}  // namespace
+
+Dovado::ID VX_ThreadedOperator::ClassID("VX_ThreadedOperator", true);
+static Dovado::ScriptInfoT<VX_ThreadedOperator> __ScriptInfo_VX_ThreadedOperator(1, VX_ThreadedOperator::ClassID.Text(),
+                                                                                  "", "");
+Dovado::Registry VX_ThreadedOperator::Reg;
+static const bool s_ThreadedOperatorEntered =
+    EnterOperatorBase(VX_ThreadedOperator::Reg, VX_ThreadedOperator::ClassID, __ScriptInfo_VX_ThreadedOperator,
+                      typeid(VX_ThreadedOperator));
+
+Dovado::ID VX_SourceOperator::ClassID("VX_SourceOperator", true);
+static Dovado::ScriptInfoT<VX_SourceOperator> __ScriptInfo_VX_SourceOperator(1, VX_SourceOperator::ClassID.Text(), "",
+                                                                              "");
+Dovado::Registry VX_SourceOperator::Reg;
+static const bool s_SourceOperatorEntered =
+    EnterOperatorBase(VX_SourceOperator::Reg, VX_SourceOperator::ClassID, __ScriptInfo_VX_SourceOperator,
+                      typeid(VX_SourceOperator));

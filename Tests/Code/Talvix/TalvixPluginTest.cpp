@@ -1,0 +1,185 @@
+// The built plug-in as the host meets it: loaded with LoadPlugin, and listed by the dovado program.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <Dovado/Document.h>
+#include <Dovado/Memory.h>
+#include <Dovado/Operator.h>
+#include <Dovado/Parameter.h>
+#include <Dovado/Plugin.h>
+#include <Dovado/Registry.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "DovadoTesting/Harness.h"
+
+extern char** environ;
+
+using namespace Dovado;
+
+namespace {
+
+struct ToolCase {
+  const char* id;
+  const char* shortName;
+  const char* name;
+  const char* help;
+};
+
+const ToolCase kColorTools[] = {
+    {"VessikLantry.VX_Color", "Col", "Color", "Simple tool for easy fading to a certain color"},
+    {"VessikLantry.VX_Invert", "Inv", "Invert", "Invert color, luminance or hue"},
+    {"VessikLantry.VX_HueSaturation", "HSL", "Hue/Saturation",
+     "A simple color correcting tool, operating in HLS color space"},
+};
+
+struct ParentCase {
+  const char* id;
+  const ID& parent;
+};
+
+const ParentCase kBasesAndTypes[] = {
+    {"VX_ThreadedOperator", ThreadedOperator::ClassID},
+    {"VX_SourceOperator", ThreadedOperator::ClassID},
+    {"VessikLantry.VX_DataParameter", Parameter::ClassID},
+    {"VessikLantry.VX_ShapeParameter", Parameter::ClassID},
+    {"VessikLantry.VX_Region3DParameter", Parameter::ClassID},
+};
+
+// The entry this load added (the test program may hold an entry of the same ID of its own).
+const Registry* Added(const PluginModule& module, const char* id) {
+  for (const Registry* entry : module.Entries)
+    if (entry->GetID() == ID(id)) return entry;
+  return nullptr;
+}
+
+class LoadedPlugin : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string error;
+    module = LoadPlugin(DovadoTesting::PluginPath("Talvix").c_str(), &error);
+    ASSERT_NE(module, nullptr) << error;
+  }
+  void TearDown() override { UnloadPlugin(module); }
+  PluginModule* module = nullptr;
+};
+
+TEST_F(LoadedPlugin, ColourToolsAreReadyWithTheirMenuTexts) {
+  for (const std::string& problem : module->Problems) ADD_FAILURE() << problem;
+  for (const ToolCase& t : kColorTools) {
+    const Registry* entry = Added(*module, t.id);
+    ASSERT_NE(entry, nullptr) << t.id;
+    EXPECT_TRUE(entry->IsReady()) << t.id;
+    EXPECT_STREQ(entry->GetCategory(), "Talvix\\Image Color");
+    EXPECT_STREQ(entry->GetShortName(), t.shortName);
+    EXPECT_STREQ(entry->GetName(), t.name);
+    EXPECT_STREQ(entry->GetHelp(), t.help);
+    EXPECT_STREQ(entry->GetCompany(), "Vessik Lantry");
+    EXPECT_EQ(entry->GetParentID(), ID("VX_ThreadedOperator"));
+  }
+}
+
+TEST_F(LoadedPlugin, BasesAndParameterTypesNameTheirHostParents) {
+  for (const ParentCase& c : kBasesAndTypes) {
+    const Registry* entry = Added(*module, c.id);
+    ASSERT_NE(entry, nullptr) << c.id;
+    EXPECT_TRUE(entry->IsReady()) << c.id;
+    EXPECT_EQ(entry->GetParentID(), c.parent) << c.id;
+  }
+}
+
+TEST_F(LoadedPlugin, ToolsAreMadeThroughTheirFactoriesInSizeOfBytes) {
+  DovadoDoc doc;
+  for (const ToolCase& t : kColorTools) {
+    const Registry* entry = Added(*module, t.id);
+    ASSERT_NE(entry, nullptr) << t.id;
+    const int64_t blocks = Reuser::LiveBlocks();
+    Object* tool = entry->New(ScriptVal(), TagList{{OBJ_Document, static_cast<void*>(&doc)}});
+    ASSERT_NE(tool, nullptr) << t.id;
+    EXPECT_EQ(Reuser::BlockSize(dynamic_cast<void*>(tool)), tool->SizeOf()) << t.id;
+    auto* op = dynamic_cast<Operator*>(tool);
+    ASSERT_NE(op, nullptr);
+    EXPECT_NE(op->FindMainInput(1), nullptr) << t.id;
+    EXPECT_NE(op->FindMainOutput(1), nullptr) << t.id;
+    delete tool;
+    EXPECT_EQ(Reuser::LiveBlocks(), blocks) << t.id;
+  }
+}
+
+// ---- The dovado program ----
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Runs dovado with args (no shell) and returns what it printed on stdout; status gets the exit code.
+std::string RunDovado(std::vector<std::string> args, int& status) {
+  const std::string program = DovadoTesting::BinFolder() + "/dovado";
+  const std::string out =
+      (std::filesystem::temp_directory_path() / ("talvix-list-" + std::to_string(getpid()) + ".txt")).string();
+  args.insert(args.begin(), program);
+  std::vector<char*> argv;
+  for (std::string& arg : args) argv.push_back(&arg[0]);
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  pid_t pid = 0;
+  status = -1;
+  if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
+    int raw = 0;
+    if (waitpid(pid, &raw, 0) == pid && WIFEXITED(raw)) status = WEXITSTATUS(raw);
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  const std::string text = ReadAll(out);
+  std::filesystem::remove(out);
+  return text;
+}
+
+// The listed line that starts with id, or an empty text.
+std::string LineOf(const std::string& listing, const std::string& id) {
+  std::istringstream lines(listing);
+  for (std::string line; std::getline(lines, line);)
+    if (line.compare(0, id.size() + 1, id + " ") == 0) return line;
+  return std::string();
+}
+
+TEST(DovadoList, ShowsTheColourToolsAndWithAllTheBasesAndTypes) {
+  const std::string plugin = DovadoTesting::PluginPath("Talvix");
+  int status = -1;
+  const std::string tools = RunDovado({"list", "--plugin", plugin}, status);
+  ASSERT_EQ(status, 0) << tools;
+  for (const ToolCase& t : kColorTools) {
+    const std::string line = LineOf(tools, t.id);
+    EXPECT_NE(line.find("Talvix\\Image Color"), std::string::npos) << t.id << "\n" << tools;
+    EXPECT_NE(line.find(std::string(" ") + t.shortName + " "), std::string::npos) << line;
+    EXPECT_NE(line.find(std::string("\"") + t.name + "\""), std::string::npos) << line;
+  }
+  EXPECT_EQ(LineOf(tools, "VX_ThreadedOperator"), "") << "bases are not menu entries";
+
+  const std::string all = RunDovado({"list", "--all", "--plugin", plugin}, status);
+  ASSERT_EQ(status, 0) << all;
+  for (const ParentCase& c : kBasesAndTypes) {
+    const std::string line = LineOf(all, c.id);
+    EXPECT_NE(line.find(std::string(" ") + c.parent.Text() + " "), std::string::npos) << c.id << "\n" << all;
+  }
+}
+
+TEST(DovadoInfo, ShowsTheHelpTextOfATool) {
+  int status = -1;
+  const std::string info =
+      RunDovado({"info", "VessikLantry.VX_Invert", "--plugin", DovadoTesting::PluginPath("Talvix")}, status);
+  ASSERT_EQ(status, 0) << info;
+  EXPECT_NE(info.find("Invert color, luminance or hue"), std::string::npos) << info;
+  EXPECT_NE(info.find("Talvix Controls"), std::string::npos) << info;
+}
+
+}  // namespace
