@@ -22,6 +22,8 @@ namespace Dovado {
 class Input;
 class Inputs3D;
 class Output;
+class Parameter;
+class Request;
 class ThreadedOperator;
 }  // namespace Dovado
 
@@ -145,6 +147,19 @@ class KTool {
   // Shows or hides every recorded input.
   void ShowInputs(bool show);
 
+  // ---- request processing (VXF_ToolRequest.cpp), in the framework's slot order
+  virtual ~KTool();
+  virtual void StartProcess();
+  virtual void PreCalcProcess(Dovado::Request* request);
+  virtual void PreProcess(Dovado::Request* request);
+  virtual void ProcessInputs(Dovado::Request* request, bool all);
+  virtual void ProcessInputs_AdaptToImage(bool all);
+  virtual void ProcessSetData(Dovado::ThreadedOperator* op, Dovado::Request* request, int proxy, bool field,
+                              int field_number, float aspectX, float aspectY);
+  virtual void ProcessCleanUp();
+  virtual void ProcessDo(Dovado::ThreadedOperator* op, Dovado::Request* request, bool cleanUp);
+  virtual void Notify(Dovado::Input* input, Dovado::Parameter* parameter, float time);
+
  private:
   void AddParameterInputs(KParameter& p);
   void AddChapter(const KString& label);
@@ -153,6 +168,20 @@ class KTool {
   void AddStandardParameters();
   void AddImageOutputs();
   void AddDeclaredOutputs();
+
+  void ReadStandardInputs(Dovado::Request* request);
+  void ReadBufferImages(Dovado::Request* request);
+  void CreateDestination(Dovado::ThreadedOperator* op, int proxy, bool field, int field_number, float aspectX,
+                         float aspectY);
+  void CreateSourceImage(Dovado::ThreadedOperator* op, int proxy, bool field, int field_number, float aspectX,
+                         float aspectY);
+  KImage* TrailsSource();
+  KProcessImage* MakeRunner(KImage* source);
+  void RunImageStep(Dovado::ThreadedOperator* op, Dovado::Request* request);
+  void HandOverOutputs(Dovado::Request* request);
+  void FreeObjectTargets();
+  void NotifyStandard(Dovado::Input* input, Dovado::Parameter* parameter);
+  void NotifyEffect(Dovado::Input* input, Dovado::Parameter* parameter, float time);
 
   Dovado::Input* AddMainImageInput(float value);
   void AddChannelInputs(bool alpha, float value);

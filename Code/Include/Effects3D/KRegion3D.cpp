@@ -5,10 +5,13 @@
 #include "KCore.h"
 #include "KImage.h"
 #include "KLookUpTable.h"
+#include "KShapeGroup.h"
 
 namespace {
 
 constexpr int kMaxSamples = 100;
+// The steps per curve segment a shape's own membership test flattens with.
+constexpr int kShapeFlattenSteps = 16;
 
 // NaN gives 0.
 float Clamp01(float v) { return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f; }
@@ -67,7 +70,9 @@ KRegion3D::KRegion3D(const KRegion3D& o)
       sampleHeight(o.sampleHeight),
       mapping(o.mapping),
       interpolate(o.interpolate),
-      samples(o.samples) {
+      samples(o.samples),
+      shapeGroup(o.shapeGroup ? o.shapeGroup->CopyOf() : nullptr),
+      flatShape(o.flatShape ? o.flatShape->CopyOf() : nullptr) {
   if (o.image) KeepImage(o.image);
 }
 
@@ -75,6 +80,8 @@ KRegion3D::~KRegion3D() {
   KSAFE_DELETE(first);
   KSAFE_DELETE(second);
   KSAFE_DELETE(lookUpTable);
+  KSAFE_DELETE(shapeGroup);
+  KSAFE_DELETE(flatShape);
   ReleaseImage();
 }
 
@@ -98,6 +105,17 @@ void KRegion3D::SetModify(float b, float c, float e, const KLookUpTable* table) 
   KLookUpTable* copy = table ? table->CopyOf() : nullptr;
   KSAFE_DELETE(lookUpTable);
   lookUpTable = copy;
+}
+
+void KRegion3D::SetShape(const KShapeGroup* shape, KRegion3DMappingType shapeMapping) {
+  mapping = shapeMapping;
+  // Copies are made before the old group goes, so the region's own group may be passed in.
+  KShapeGroup* copy = shape ? shape->CopyOf() : nullptr;
+  KShapeGroup* flat = shape ? shape->FlattenOf(kShapeFlattenSteps) : nullptr;
+  KSAFE_DELETE(shapeGroup);
+  KSAFE_DELETE(flatShape);
+  shapeGroup = copy;
+  flatShape = flat;
 }
 
 void KRegion3D::SetImage(KImage* source, int imageChannel, int outsideMode, KRegion3DMappingType imageMapping,
@@ -177,12 +195,17 @@ float KRegion3D::Membership(const KVector3& p) const {
     case KRT_Plane: return PlaneValue(p);
     case KRT_Cube: return CubeValue(p);
     case KRT_Sphere: return ClipValue(p.Length(), 1.0f, softness.x);
-    // A shape region without a shape group contains nothing, and no shape group is held yet.
-    case KRT_Shape: return 0.0f;
+    case KRT_Shape: return ShapeValue(p);
     case KRT_Image: return Levels(ImageValue(p));
     case KRT_Noise: return Levels(float(noise.noise(p.x, p.y, p.z)));
     default: return 1.0f;
   }
+}
+
+float KRegion3D::ShapeValue(const KVector3& p) const {
+  // Without a shape group the region contains nothing.
+  if (!flatShape || !std::isfinite(p.x) || !std::isfinite(p.y)) return 0.0f;
+  return flatShape->Inside(KVector2(p.x, p.y)) ? 1.0f : 0.0f;
 }
 
 float KRegion3D::MergeValue(const KVector3& p) const {

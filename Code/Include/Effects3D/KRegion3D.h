@@ -12,6 +12,7 @@
 
 class KImage;
 class KLookUpTable;
+class KShapeGroup;
 
 enum KRegion3DType : int32_t {
   KRT_None = 0,
@@ -55,6 +56,8 @@ class KRegion3D {
   void SetInputs(const KRegion3D* first, const KRegion3D* second, KRegion3DMergeType mode);
   // Brightness, contrast and edge emphasis; the curve is copied (null: none).
   void SetModify(float brightness, float contrast, float edge, const KLookUpTable* table);
+  // The 2-D shapes of a shape region, copied (null: none), extruded without end along z.
+  void SetShape(const KShapeGroup* shape, KRegion3DMappingType mapping);
   // sampled 1 reads the image once into a grid of width x height values (each clamped to
   // 1..100); sampled 0 keeps a use of the image and samples it per query; a null image leaves
   // the region without image values. outside: 0 empty, 1 duplicate the border, 2 wrap.
@@ -78,6 +81,7 @@ class KRegion3D {
   float ModifyValue(const KVector3& p) const;
   float PlaneValue(const KVector3& p) const;
   float CubeValue(const KVector3& p) const;
+  float ShapeValue(const KVector3& p) const;
   float ImageValue(const KVector3& p) const;
   float SampledValue(float u, float t) const;
   float WholeImageValue(float u, float t) const;
@@ -112,6 +116,10 @@ class KRegion3D {
   KRegion3DMappingType mapping = KRMAP_Planar;
   bool interpolate = false;
   std::vector<float> samples;
+  KShapeGroup* shapeGroup = nullptr;
+  // The shape group with its curves already flattened the way a membership test flattens them,
+  // so that per-point queries give the same answers without flattening on every call.
+  KShapeGroup* flatShape = nullptr;
 };
 
 // 0 at and above centre + softness / 2, 1 at and below centre - softness / 2, a linear ramp

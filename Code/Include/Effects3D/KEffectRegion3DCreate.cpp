@@ -1,0 +1,5 @@
+#include "Effects3D/KEffectRegion3DCreate.h"
+
+// Kept as its own entry point so that creating tools can be told apart from combining ones; the
+// request itself runs exactly as for every region tool.
+void KEffectRegion3DCreate::ProcessData() { KEffectRegion3D::ProcessData(); }
