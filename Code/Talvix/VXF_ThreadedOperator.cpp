@@ -1,7 +1,19 @@
 #include "VXF_ThreadedOperator.h"
 
+#include <Dovado/Document.h>
+
 #include "KProcessImage.h"
 #include "KRegistration.h"
+
+namespace {
+
+// Input changes reach KTool with the document's current time, not the time of the change.
+float CurrentTime(const Dovado::Operator* op) {
+  const Dovado::DovadoDoc* doc = op->GetDoc();
+  return doc ? float(doc->GetCurrentTime()) : 0.0f;
+}
+
+}  // namespace
 
 // ---- VX_ThreadedOperator ----
 
@@ -14,6 +26,32 @@ VX_ThreadedOperator::~VX_ThreadedOperator() = default;
 void VX_ThreadedOperator::Initialise(KEffect* effect, const Dovado::Registry*, const Dovado::ScriptVal&,
                                      const Dovado::TagList&) {
   AddEffectInputs(this, effect);
+}
+
+bool VX_ThreadedOperator::CheckRequest(Dovado::Request* request) {
+  const bool ok = Dovado::Operator::CheckRequest(request);
+  PreProcess(request);
+  return ok;
+}
+
+bool VX_ThreadedOperator::OnStartRender(Dovado::RenderMessage* message, Dovado::TagList* tags) {
+  StartProcess();
+  return Dovado::Operator::OnStartRender(message, tags);
+}
+
+void VX_ThreadedOperator::Process(Dovado::Request* request) { ProcessDo(this, request, true); }
+
+// Shape tools pre-calculate themselves (they drop their shape inputs); the others leave it to the
+// host.
+void VX_ThreadedOperator::PreCalcProcess(Dovado::Request* request) {
+  if (shapeFlag) KTool::PreCalcProcess(request);
+  else Dovado::Operator::PreCalcProcess(request);
+}
+
+void VX_ThreadedOperator::NotifyChanged(Dovado::Input* input, Dovado::Parameter* parameter, double time,
+                                        Dovado::TagList*) {
+  Notify(input, parameter, CurrentTime(this));
+  Dovado::Operator::NotifyChanged(input, parameter, time, nullptr);
 }
 
 void VX_ThreadedOperator::AddControlPageTalvix() {
@@ -43,6 +81,35 @@ void VX_SourceOperator::Initialise(KEffect* effect, const Dovado::Registry*, con
   // The host source base has its image output already; KTool must not make a second one.
   mainOutput = ImageOutput;
   AddEffectInputs(this, effect);
+}
+
+bool VX_SourceOperator::CheckRequest(Dovado::Request* request) {
+  const bool ok = Dovado::SourceOperator::CheckRequest(request);
+  PreProcess(request);
+  return ok;
+}
+
+bool VX_SourceOperator::OnStartRender(Dovado::RenderMessage* message, Dovado::TagList* tags) {
+  StartProcess();
+  return Dovado::Operator::OnStartRender(message, tags);
+}
+
+// The host source base took this request's render settings in StartRequest.
+void VX_SourceOperator::Process(Dovado::Request* request) {
+  fieldMode = FieldMode;
+  fieldNumber = FieldNumber;
+  proxyScale = float(ProxyScale);
+  pixelAspectX = float(PixelAspectX);
+  pixelAspectY = float(PixelAspectY);
+  ProcessDo(this, request, true);
+}
+
+void VX_SourceOperator::PreCalcProcess(Dovado::Request* request) { Dovado::SourceOperator::PreCalcProcess(request); }
+
+void VX_SourceOperator::NotifyChanged(Dovado::Input* input, Dovado::Parameter* parameter, double time,
+                                      Dovado::TagList*) {
+  Notify(input, parameter, CurrentTime(this));
+  Dovado::SourceOperator::NotifyChanged(input, parameter, time, nullptr);
 }
 
 void VX_SourceOperator::AddControlPageTalvix() {

@@ -18,6 +18,11 @@ class VX_ThreadedOperator : public Dovado::ThreadedOperator, public KTool {
   ~VX_ThreadedOperator() override;
   uint32_t SizeOf() override { return sizeof(VX_ThreadedOperator); }
 
+  bool CheckRequest(Dovado::Request* request) override;
+  bool OnStartRender(Dovado::RenderMessage* message, Dovado::TagList* tags) override;
+  void Process(Dovado::Request* request) override;
+  void PreCalcProcess(Dovado::Request* request) override;
+  void NotifyChanged(Dovado::Input* input, Dovado::Parameter* parameter, double time, Dovado::TagList* tags) override;
   void ProcessChunk(Dovado::Request* request, int chunk) override;
 
   // The tool's constructor calls this last, with its own (already built) effect member.
@@ -35,6 +40,11 @@ class VX_SourceOperator : public Dovado::SourceOperator, public KTool {
   ~VX_SourceOperator() override;
   uint32_t SizeOf() override { return sizeof(VX_SourceOperator); }
 
+  bool CheckRequest(Dovado::Request* request) override;
+  bool OnStartRender(Dovado::RenderMessage* message, Dovado::TagList* tags) override;
+  void Process(Dovado::Request* request) override;
+  void PreCalcProcess(Dovado::Request* request) override;
+  void NotifyChanged(Dovado::Input* input, Dovado::Parameter* parameter, double time, Dovado::TagList* tags) override;
   void ProcessChunk(Dovado::Request* request, int chunk) override;
 
   void Initialise(KEffect* effect, const Dovado::Registry* reg, const Dovado::ScriptVal& table,

@@ -171,10 +171,11 @@ class KTool {
 
   void ReadStandardInputs(Dovado::Request* request);
   void ReadBufferImages(Dovado::Request* request);
-  void CreateDestination(Dovado::ThreadedOperator* op, int proxy, bool field, int field_number, float aspectX,
-                         float aspectY);
-  void CreateSourceImage(Dovado::ThreadedOperator* op, int proxy, bool field, int field_number, float aspectX,
-                         float aspectY);
+  void CreateDestination(Dovado::ThreadedOperator* op, Dovado::Request* request, int proxy, bool field,
+                         int field_number, float aspectX, float aspectY);
+  void CreateSourceImage(Dovado::ThreadedOperator* op, Dovado::Request* request, int proxy, bool field,
+                         int field_number, float aspectX, float aspectY);
+  bool DeclaresImage() const;
   KImage* TrailsSource();
   KProcessImage* MakeRunner(KImage* source);
   void RunImageStep(Dovado::ThreadedOperator* op, Dovado::Request* request);

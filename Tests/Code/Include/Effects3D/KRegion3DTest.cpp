@@ -8,6 +8,8 @@
 
 #include "KImage.h"
 #include "KLookUpTable.h"
+#include "KShape.h"
+#include "KShapeGroup.h"
 
 namespace {
 
@@ -340,4 +342,116 @@ TEST(KRegion3DTest, CopiesAreDeep) {
   Region pictureCopy(picture->CopyOf());
   picture.reset();
   EXPECT_NEAR(pictureCopy->IsIn(KVector3(0.5f, 0.5f, 0)), Red(2, 1), 1e-4f);
+}
+
+namespace {
+
+// A square from -1 to 1 with a square hole from -0.5 to 0.5, and beside it (from x = 2) a
+// contour closed by a curve that bulges to x = 3.5 at y = 0.
+std::unique_ptr<KShapeGroup> SquareWithHoleAndCurve() {
+  auto* shape = new KShape();
+  shape->MoveTo(KVector2(-1, -1));
+  shape->LineTo(KVector2(1, -1));
+  shape->LineTo(KVector2(1, 1));
+  shape->LineTo(KVector2(-1, 1), true);
+  shape->MoveTo(KVector2(-0.5f, -0.5f));
+  shape->LineTo(KVector2(0.5f, -0.5f));
+  shape->LineTo(KVector2(0.5f, 0.5f));
+  shape->LineTo(KVector2(-0.5f, 0.5f), true);
+  shape->MoveTo(KVector2(2, -1));
+  shape->BezierTo(KVector2(4, -1), KVector2(4, 1), KVector2(2, 1), true);
+  return std::unique_ptr<KShapeGroup>(new KShapeGroup(shape, false));
+}
+
+Region ShapeRegion(const KShapeGroup* group, const KVector3& move = KVector3()) {
+  Region r(new KRegion3D(KRT_Shape));
+  r->SetShape(group, KRMAP_Planar);
+  KMatrix4 m;
+  m.Move(move);
+  r->Set(m, false, KVector3());
+  return r;
+}
+
+}  // namespace
+
+TEST(KRegion3DTest, ShapeMembershipIsInsideOrOutsideExtrudedAlongZ) {
+  const auto group = SquareWithHoleAndCurve();
+  const Region region = ShapeRegion(group.get());
+  struct Case {
+    KVector3 p;
+    float expected;
+    const char* what;
+  };
+  for (const Case& c : {Case{KVector3(0.75f, 0, 0), 1, "between the contours"},
+                        Case{KVector3(0, 0, 0), 1, "in the hole, inside the contour around it"},
+                        Case{KVector3(0.75f, 0.75f, -1e6f), 1, "far along z"},
+                        Case{KVector3(1.5f, 0, 0), 0, "between the square and the curved contour"},
+                        Case{KVector3(3.2f, 0, 0), 1, "under the curve"},
+                        Case{KVector3(3.2f, 0.9f, 0), 0, "outside the curve"},
+                        Case{KVector3(kNaN, 0, 0), 0, "x not a number"},
+                        Case{KVector3(0.75f, kInf, 0), 0, "y infinite"}}) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(region->IsIn(c.p), c.expected);
+  }
+}
+
+TEST(KRegion3DTest, ShapeMembershipAgreesWithTheShapesOwnTest) {
+  // The region answers from its flattened copy; the curve must be flattened exactly as the shape
+  // group flattens it when asked directly.
+  const auto group = SquareWithHoleAndCurve();
+  const Region region = ShapeRegion(group.get());
+  for (float x = -1.5f; x <= 4.0f; x += 0.0625f)
+    for (float y = -1.25f; y <= 1.25f; y += 0.0625f) {
+      const bool in = group->Inside(KVector2(x, y));
+      ASSERT_EQ(region->IsIn(KVector3(x, y, 0)), in ? 1.0f : 0.0f) << x << ", " << y;
+    }
+}
+
+TEST(KRegion3DTest, ShapeRegionHonoursPlacementInvertAndMissingShape) {
+  const auto group = SquareWithHoleAndCurve();
+  const Region moved = ShapeRegion(group.get(), KVector3(0, 5, 0));
+  EXPECT_EQ(moved->IsIn(KVector3(0.75f, 5, 0)), 1.0f);
+  EXPECT_EQ(moved->IsIn(KVector3(0.75f, 0, 0)), 0.0f);
+
+  const Region none = ShapeRegion(nullptr);
+  EXPECT_EQ(none->IsIn(KVector3()), 0.0f);
+  KMatrix4 identity;
+  none->Set(identity, true, KVector3());
+  EXPECT_EQ(none->IsIn(KVector3()), 1.0f);
+
+  // Setting no shape drops the one held before.
+  const Region cleared = ShapeRegion(group.get());
+  cleared->SetShape(nullptr, KRMAP_Planar);
+  EXPECT_EQ(cleared->IsIn(KVector3(0.75f, 0, 0)), 0.0f);
+}
+
+TEST(KRegion3DTest, ShapeRegionsHoldTheirOwnCopies) {
+  auto group = SquareWithHoleAndCurve();
+  const Region region = ShapeRegion(group.get());
+  // Changing or deleting the caller's group afterwards leaves the region as it was.
+  KMatrix4 away;
+  away.Move(KVector3(10, 0, 0));
+  group->Transform(away);
+  EXPECT_EQ(region->IsIn(KVector3(0.75f, 0, 0)), 1.0f);
+  group.reset();
+  EXPECT_EQ(region->IsIn(KVector3(0.75f, 0, 0)), 1.0f);
+
+  // A copy outlives its source and a replaced shape; each frees its own group once (ASan).
+  Region copy(region->CopyOf());
+  const auto other = SquareWithHoleAndCurve();
+  region->SetShape(other.get(), KRMAP_Cylindrical);
+  region->SetShape(other.get(), KRMAP_Planar);
+  Region copyOfCopy(copy->CopyOf());
+  copy.reset();
+  EXPECT_EQ(copyOfCopy->IsIn(KVector3(0.75f, 0, 0)), 1.0f);
+  EXPECT_EQ(copyOfCopy->IsIn(KVector3(0, 0, 0)), 1.0f);
+  EXPECT_EQ(copyOfCopy->IsIn(KVector3(1.5f, 0, 0)), 0.0f);
+  EXPECT_EQ(copyOfCopy->GetType(), KRT_Shape);
+
+  // A shape region inside a merge is copied with it.
+  Region merge(new KRegion3D(KRT_Merge));
+  merge->SetInputs(copyOfCopy.get(), nullptr, KRM_Union);
+  copyOfCopy.reset();
+  EXPECT_EQ(merge->IsIn(KVector3(0.75f, 0, 0)), 1.0f);
+  EXPECT_EQ(merge->IsIn(KVector3(1.5f, 0, 0)), 0.0f);
 }
