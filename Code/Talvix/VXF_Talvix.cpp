@@ -27,7 +27,7 @@
         : Base(reg, table, tags) {                                                                        \
       Initialise(&effect, reg, table, tags);                                                              \
     }                                                                                                     \
-    ~Class() override = default;                                                                          \
+    ~Class() override { FreeObjectTargets(); }                                                            \
     uint32_t SizeOf() override { return sizeof(Class); }                                                  \
     Effect effect;                                                                                        \
     static Dovado::ID ClassID;                                                                            \

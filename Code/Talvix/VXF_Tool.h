@@ -35,6 +35,10 @@ class KProcessImage;
 
 class KTool {
  public:
+  // Frees what a request left in the effect's image, curve, data, shape and region targets. The
+  // host-facing class calls it from its destructor, while the effect those targets belong to is
+  // still alive (the effect is destroyed before the KTool part).
+  void FreeObjectTargets();
   // The value that asks a standard input for its own default.
   static constexpr float kOwnDefault = -123456.0f;
 
@@ -180,7 +184,6 @@ class KTool {
   KProcessImage* MakeRunner(KImage* source);
   void RunImageStep(Dovado::ThreadedOperator* op, Dovado::Request* request);
   void HandOverOutputs(Dovado::Request* request);
-  void FreeObjectTargets();
   void NotifyStandard(Dovado::Input* input, Dovado::Parameter* parameter);
   void NotifyEffect(Dovado::Input* input, Dovado::Parameter* parameter, float time);
 

@@ -170,7 +170,7 @@ bool StoreObject(KParameter& p, Parameter* data) {
 
 // ---------------------------------------------------------------- lifecycle
 
-KTool::~KTool() { FreeObjectTargets(); }
+KTool::~KTool() { KSAFE_DELETE(settings.warpMask); }
 
 bool KTool::DeclaresImage() const { return effect && effect->OutputCount(KPT_Image) > 0; }
 
