@@ -10,7 +10,9 @@ namespace {
 
 enum class Setup { None, Multiply, Hue };
 
-// Tool and copy alternate within each iteration; the figures are per-iteration means.
+// Tool and copies alternate within each iteration; the figures are per-iteration means. The tool
+// makes a new image on every render, so it is set beside both a copy into an image already in
+// memory and a copy into a new image.
 void ToolOverCopy(benchmark::State& state, const char* id, bool isFloat, Setup setup) {
   SetAllWorkers();
   Image* frame = isFloat ? FloatFrame() : IntFrame();
@@ -25,7 +27,7 @@ void ToolOverCopy(benchmark::State& state, const char* id, bool isFloat, Setup s
   Image* dest = frame->CopyOfImage(true);
   CopyJob job{frame, dest};
   const auto row = isFloat ? &CopyRow<FltPixel> : &CopyRow<Pixel>;
-  double tool = 0.0, copy = 0.0;
+  double tool = 0.0, copy = 0.0, fresh = 0.0;
   for (auto _ : state) {
     auto start = std::chrono::steady_clock::now();
     flow.Render();
@@ -34,11 +36,18 @@ void ToolOverCopy(benchmark::State& state, const char* id, bool isFloat, Setup s
     RunOnWorkers(kHeight, row, &job);
     benchmark::ClobberMemory();
     copy += Seconds(start);
+    start = std::chrono::steady_clock::now();
+    CopyJob freshJob{frame, frame->CopyOfImage(true)};
+    RunOnWorkers(kHeight, row, &freshJob);
+    freshJob.Dest->Recycle();
+    fresh += Seconds(start);
   }
   const double n = double(state.iterations());
   state.counters["tool_ms"] = tool / n * 1e3;
   state.counters["copy_ms"] = copy / n * 1e3;
+  state.counters["fresh_copy_ms"] = fresh / n * 1e3;
   state.counters["ratio"] = copy > 0.0 ? tool / copy : 0.0;
+  state.counters["ratio_fresh"] = fresh > 0.0 ? tool / fresh : 0.0;
   state.counters["workers"] = GetWorkerCount();
   dest->Recycle();
 }

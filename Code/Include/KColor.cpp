@@ -40,19 +40,6 @@ float KColor::Saturation() const {
   return float(double(max - min) / (2.0 - double(max) - double(min)));
 }
 
-KColor KColor::Inverse(int mode) const {
-  switch (mode) {
-    case 1: {
-      const float k = 1.0f - 2.0f * (r + g + b) / 3.0f;
-      return KColor(r + k, g + k, b + k, 1.0f - a);
-    }
-    case 2: {
-      const float m = float(2.0 * (double(r) + double(g) + double(b)) / 3.0);
-      return KColor(m - r, m - g, m - b, 1.0f - a);
-    }
-    default: return KColor(1.0f - r, 1.0f - g, 1.0f - b, 1.0f - a);
-  }
-}
 
 KColor KColor::CorrectHLS(float hue, float satAdd, float lightAdd, float satMul, float lightMul, int setHue) const {
   float H, L, S;
@@ -72,20 +59,6 @@ KColor KColor::CorrectHLS(float hue, float satAdd, float lightAdd, float satMul,
 
 // ---------------------------------------------------------------- KColor32
 
-KColor32 KColor32::Inverse(int mode) const {
-  const int64_t S = int64_t(r) + g + b;
-  switch (mode) {
-    case 1: {
-      const int64_t shift = 65535 - 2 * (S / 3);
-      return KColor32(Clamp65535(r + shift), Clamp65535(g + shift), Clamp65535(b + shift), 65535 - a);
-    }
-    case 2: {
-      const int64_t Q = (2 * S) / 3;
-      return KColor32(Clamp65535(Q - r), Clamp65535(Q - g), Clamp65535(Q - b), 65535 - a);
-    }
-    default: return KColor32(65535 - r, 65535 - g, 65535 - b, 65535 - a);
-  }
-}
 
 KColor32 KColor32::CorrectHLS(float hue, float satAdd, float lightAdd, float satMul, float lightMul,
                               int setHue) const {

@@ -189,6 +189,37 @@ inline KColor32 operator*(float s, const KColor32& c) {
   return result;
 }
 
+// Inverting runs once per pixel in the colour runner, so it lives here where it can be inlined.
+inline KColor KColor::Inverse(int mode) const {
+  switch (mode) {
+    case 1: {
+      const float k = 1.0f - 2.0f * (r + g + b) / 3.0f;
+      return KColor(r + k, g + k, b + k, 1.0f - a);
+    }
+    case 2: {
+      const float m = float(2.0 * (double(r) + double(g) + double(b)) / 3.0);
+      return KColor(m - r, m - g, m - b, 1.0f - a);
+    }
+    default: return KColor(1.0f - r, 1.0f - g, 1.0f - b, 1.0f - a);
+  }
+}
+
+inline KColor32 KColor32::Inverse(int mode) const {
+  const auto clamp = [](int64_t v) { return int32_t(v < 0 ? 0 : (v > 65535 ? 65535 : v)); };
+  const int64_t S = int64_t(r) + g + b;
+  switch (mode) {
+    case 1: {
+      const int64_t shift = 65535 - 2 * (S / 3);
+      return KColor32(clamp(r + shift), clamp(g + shift), clamp(b + shift), 65535 - a);
+    }
+    case 2: {
+      const int64_t Q = (2 * S) / 3;
+      return KColor32(clamp(Q - r), clamp(Q - g), clamp(Q - b), 65535 - a);
+    }
+    default: return KColor32(65535 - r, 65535 - g, 65535 - b, 65535 - a);
+  }
+}
+
 inline KColor& KColor::operator=(const KColor32& c) {
   Set(float(c.r) / 65535.0f, float(c.g) / 65535.0f, float(c.b) / 65535.0f, float(c.a) / 65535.0f);
   return *this;

@@ -27,6 +27,8 @@ class KInput : public KListItem {
 
   // Whether this input answers to the declared id.
   bool Matches(uint32_t declaredId) const { return id == StoredId(parameter, declaredId); }
+  // The declared id this input stands for: a colour's or range's own id for its component.
+  uint32_t DeclaredId() const { return DeclaredId(parameter, component); }
   KInput* Next() const { return static_cast<KInput*>(next); }
 
  private:

@@ -34,7 +34,10 @@ void KInputList::SetValue(uint32_t id, KParameterValue& value, float time) const
   if (!found || !found->input || !found->parameter) return;
   switch (found->parameter->type) {
     case KPT_Int:
-    case KPT_Float: {
+    case KPT_Float:
+    // The input found is already the one channel or end the id names.
+    case KPT_Color:
+    case KPT_Range: {
       Dovado::AutoNumber number(value.value);
       found->input->SetValue(number, time);
       break;

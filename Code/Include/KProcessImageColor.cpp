@@ -54,6 +54,27 @@ struct ColorPath<Dovado::FltPixel> {
   }
 };
 
+// A colour result written straight into a plain row of the same depth. The result comes back
+// from F in two registers; gathering it into a pixel first made every pixel wait on a wide load
+// of two narrow stores, so each half is stored on its own.
+inline void StoreResult(uint8_t* to, const KColor& c) {
+  std::memcpy(to, &c.r, 8);
+  std::memcpy(to + 8, &c.b, 8);
+}
+
+inline void StoreResult(uint8_t* to, const KColor32& c) {
+  const uint64_t packed = uint64_t(Limit(c.r)) | uint64_t(Limit(c.g)) << 16 | uint64_t(Limit(c.b)) << 32 |
+                          uint64_t(Limit(c.a)) << 48;
+  uint16_t channels[4];
+  for (int i = 0; i < 4; ++i) channels[i] = uint16_t(packed >> (16 * i));
+  std::memcpy(to, channels, 8);
+}
+
+template <class P>
+bool SameDepth(const Dovado::Image& image) {
+  return image.IsFloat() == std::is_same<P, Dovado::FltPixel>::value;
+}
+
 // F of one pixel, pre-divided and post-multiplied when asked.
 template <class P>
 inline void Colour(KEffectColor& effect, const P& in, bool preDivide, P& out) {
@@ -113,6 +134,13 @@ void KProcessImageColor::RowOf(int y, int columns) const {
   const int toStride = out.PixelStride();
   const ChannelMask mask(data);
   P s, q;
+  if (AllChannels && !PreDivide && SameDepth<P>(out) && out.GetExtraChannels().empty()) {
+    for (int x = 0; x < columns; ++x, from += fromStride, to += toStride) {
+      in.ReadPixel(from, s);
+      StoreResult(to, ColorPath<P>::Apply(f, s));
+    }
+    return;
+  }
   for (int x = 0; x < columns; ++x, from += fromStride, to += toStride) {
     in.ReadPixel(from, s);
     Colour(f, s, PreDivide, q);

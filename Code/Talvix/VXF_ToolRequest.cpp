@@ -599,7 +599,8 @@ void KTool::NotifyEffect(Input* input, Parameter* parameter, float time) {
     } else {
       continue;
     }
-    KMessageList* messages = effect->AffectInputs(p->Id(), value);
+    // A colour or range channel is told by its own id, so the effect knows which one changed.
+    KMessageList* messages = effect->AffectInputs(k->DeclaredId(), value);
     if (!messages) continue;
     for (KMessage* m = messages->First(); m; m = m->Next()) {
       if (m->type == KMT_Visible) inputs.SetVisibility(m->id, m->value.number > 0);

@@ -36,6 +36,19 @@ const ToolCase kColorTools[] = {
     {"VessikLantry.VX_Invert", "Inv", "Invert", "Invert color, luminance or hue"},
     {"VessikLantry.VX_HueSaturation", "HSL", "Hue/Saturation",
      "A simple color correcting tool, operating in HLS color space"},
+    {"VessikLantry.VX_MatchColor", "MaC", "Match Color", "Color matching"},
+    {"VessikLantry.VX_Recolor", "ReCo", "Recolor", "Simple replacement of uniform colors"},
+    {"VessikLantry.VX_ReplaceColor", "Rpl", "Replace Color",
+     "This color correcting tool replaces a certain color range with another"},
+    {"VessikLantry.VX_Threshold", "Thr", "Threshold", "Clips the color in reference to the threshold"},
+};
+
+// The tools of the menu category "Talvix\Image".
+const ToolCase kImageTools[] = {
+    {"VessikLantry.VX_BoundingBox", "BBox", "Bounding Box", "Bounding Box"},
+    {"VessikLantry.VX_ColorMap", "CMap", "Color Map", "Place map in color regions"},
+    {"VessikLantry.VX_Dither", "Dtr", "Dither",
+     "Reduces the number of bits for each color channel and creates a 'logical noise' doing it"},
 };
 
 struct ParentCase {
@@ -111,6 +124,30 @@ TEST_F(LoadedPlugin, ToolsAreMadeThroughTheirFactoriesInSizeOfBytes) {
   }
 }
 
+TEST_F(LoadedPlugin, ImageToolsAreReadyAndMadeThroughTheirFactories) {
+  DovadoDoc doc;
+  for (const ToolCase& t : kImageTools) {
+    const Registry* entry = Added(*module, t.id);
+    ASSERT_NE(entry, nullptr) << t.id;
+    EXPECT_TRUE(entry->IsReady()) << t.id;
+    EXPECT_STREQ(entry->GetCategory(), "Talvix\\Image") << t.id;
+    EXPECT_STREQ(entry->GetShortName(), t.shortName);
+    EXPECT_STREQ(entry->GetName(), t.name);
+    EXPECT_STREQ(entry->GetHelp(), t.help);
+    EXPECT_EQ(entry->GetParentID(), ID("VX_ThreadedOperator"));
+    const int64_t blocks = Reuser::LiveBlocks();
+    Object* tool = entry->New(ScriptVal(), TagList{{OBJ_Document, static_cast<void*>(&doc)}});
+    ASSERT_NE(tool, nullptr) << t.id;
+    EXPECT_EQ(Reuser::BlockSize(dynamic_cast<void*>(tool)), tool->SizeOf()) << t.id;
+    auto* op = dynamic_cast<Operator*>(tool);
+    ASSERT_NE(op, nullptr);
+    EXPECT_NE(op->FindMainInput(1), nullptr) << t.id;
+    EXPECT_NE(op->FindMainOutput(1), nullptr) << t.id;
+    delete tool;
+    EXPECT_EQ(Reuser::LiveBlocks(), blocks) << t.id;
+  }
+}
+
 // ---- The dovado program ----
 
 std::string ReadAll(const std::string& path) {
@@ -170,6 +207,18 @@ TEST(DovadoList, ShowsTheColourToolsAndWithAllTheBasesAndTypes) {
   for (const ParentCase& c : kBasesAndTypes) {
     const std::string line = LineOf(all, c.id);
     EXPECT_NE(line.find(std::string(" ") + c.parent.Text() + " "), std::string::npos) << c.id << "\n" << all;
+  }
+}
+
+TEST(DovadoList, ShowsTheImageTools) {
+  int status = -1;
+  const std::string tools = RunDovado({"list", "--plugin", DovadoTesting::PluginPath("Talvix")}, status);
+  ASSERT_EQ(status, 0) << tools;
+  for (const ToolCase& t : kImageTools) {
+    const std::string line = LineOf(tools, t.id);
+    EXPECT_NE(line.find("Talvix\\Image "), std::string::npos) << t.id << "\n" << tools;
+    EXPECT_NE(line.find(std::string(" ") + t.shortName + " "), std::string::npos) << line;
+    EXPECT_NE(line.find(std::string("\"") + t.name + "\""), std::string::npos) << line;
   }
 }
 

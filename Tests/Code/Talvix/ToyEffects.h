@@ -1,8 +1,12 @@
 #pragma once
-// Small effects of every kind that declare one of each parameter kind between them, for the
-// tests of input building.
+// Small effects of every kind that declare one of each parameter kind between them, and makers
+// and readers of every kind of output, for the tests of input building and of requests.
 #include <Dovado/StringT.h>
 
+#include <string>
+
+#include "Effects3D/KEffectRegion3D.h"
+#include "Effects3D/KRegion3D.h"
 #include "KData.h"
 #include "KEffectColor.h"
 #include "KEffectData.h"
@@ -14,6 +18,8 @@
 #include "KEffectWarp.h"
 #include "KImage.h"
 #include "KLookUpTable.h"
+#include "KMessage.h"
+#include "KShapeGroup.h"
 
 namespace ToyEffects {
 
@@ -161,6 +167,116 @@ class ToyText : public KEffectText {};
 class ToyData : public KEffectData {
  public:
   ToyData() { parameters.AddData(reinterpret_cast<void**>(&input), "Data", 1, 0x8); }
+};
+
+// ---- One maker of each kind of output. Each value follows the request time t, so two requests
+// at different times hand on different values.
+
+// One float channel "Time" of two elements, both t.
+class ToyDataMaker : public KEffectData {
+ public:
+  KData* FData() override {
+    auto* made = new KData(0);
+    auto* channel = new KDataChannel("Time", KPT_Float, 2);
+    channel->SetFloatConstant(settings.time);
+    made->AddChannel(channel);
+    return made;
+  }
+};
+
+// An open square of side t: its drawn length is 3t.
+class ToyShapeMaker : public KEffect {
+ public:
+  ToyShapeMaker() { outputs.AddShape(reinterpret_cast<void**>(&output), "Output", KId("PShp"), 1); }
+  ~ToyShapeMaker() { delete output; }
+  int ProcessType() override { return 11; }
+  void ProcessData() override {
+    delete output;
+    const float side = settings.time;
+    auto* square = new KShape();
+    square->MoveTo(KVector2(0.0f, 0.0f));
+    square->LineTo(KVector2(side, 0.0f));
+    square->LineTo(KVector2(side, side));
+    square->LineTo(KVector2(0.0f, side), true);
+    output = new KShapeGroup(square, false);
+  }
+  KShapeGroup* output = nullptr;
+};
+
+// The picture's red as a region centred on (t, 0, 0); the region keeps a use of the picture.
+class ToyRegionMaker : public KEffectRegion3D {
+ public:
+  ToyRegionMaker() { parameters.AddImage(reinterpret_cast<void**>(&picture), "Picture", KId("Pict"), 0); }
+  KRegion3D* FRegion3D() override {
+    auto* made = new KRegion3D(KRT_Image);
+    made->SetImage(picture, 0, 0, KRMAP_Planar, 0, 1, 1, false);
+    made->Transform(KMatrix4().Move(settings.time, 0.0f, 0.0f));
+    return made;
+  }
+  KImage* picture = nullptr;
+};
+
+class ToyNumberMaker : public KEffectNumber {
+ public:
+  void ProcessData() override { number = 2.0f * settings.time; }
+};
+
+class ToyTextMaker : public KEffectText {
+ public:
+  void ProcessData() override { text = ("t=" + std::to_string(int(settings.time))).c_str(); }
+};
+
+// Passes its image through and notes what its data, shape and region inputs held, probed the
+// way the makers above define them. "Drift" depends on time, so requests check it as a time tool.
+class ToyReader : public KEffectColor {
+ public:
+  ToyReader() {
+    parameters.AddData(reinterpret_cast<void**>(&data), "Table", KId("Tabl"), 0);
+    parameters.AddShape(reinterpret_cast<void**>(&shape), "Outline", KId("Outl"), 0);
+    parameters.AddRegion3D(reinterpret_cast<void**>(&region), "Zone", KId("Zone"), 0);
+    parameters.AddCurve(&curve, "Falloff", KId("Fall"), 0, KColor(1, 0, 0, 1));
+    parameters.AddSlider(&drift, 0.0f, "Drift", KId("Drft"), KPFL_TimeDependent, 0.0, 1.0);
+  }
+  KColor F(const KColor& c) override { return c; }
+  void ProcessData() override {
+    dataSum = 0.0f;
+    if (data)
+      for (const KDataChannel* c : data->channels) dataSum += c->GetFloatSum();
+    shapeLength = shape ? shape->LengthTotal() : -1.0f;
+    regionValue = region ? region->IsIn(KVector3(settings.time, 0.0f, 0.0f)) : -1.0f;
+  }
+  KData* data = nullptr;
+  KShapeGroup* shape = nullptr;
+  KRegion3D* region = nullptr;
+  KLookUpTable* curve = nullptr;
+  float drift = 0.0f;
+  float dataSum = 0.0f, shapeLength = 0.0f, regionValue = 0.0f;
+};
+
+// Choosing a mode renames "Amount" and sets "Amount", "Caption" and "Centre".
+class ToyRenamer : public KEffectPixel {
+ public:
+  ToyRenamer() {
+    parameters.AddList(&mode, 0, "Mode", KId("Mode"), KPFL_Notify, "Soft", "Hard", "[end]");
+    parameters.AddSlider(&amount, 0.5f, "Amount", KId("Amnt"), 0, 0.0, 1.0);
+    parameters.AddText(&caption, "", "Caption", KId("Capt"), 0, 1);
+    parameters.AddPoint(&centre, KVector2(0.5f, 0.5f), "Centre", KId("Cntr"), 0, KPOT_Frame);
+  }
+  KMessageList* AffectInputs(unsigned id, KParameterValue& value) override {
+    if (id != KId("Mode")) return nullptr;
+    const bool hard = value.number > 0;
+    auto* messages = new KMessageList();
+    messages->AddLast(new KMessage(KMT_Name, KId("Amnt"), hard ? "Hardness" : "Softness"));
+    messages->AddLast(new KMessage(KMT_Value, KId("Amnt"), hard ? 0.75f : 0.25f));
+    messages->AddLast(new KMessage(KMT_Value, KId("Capt"), hard ? "hard" : "soft"));
+    messages->AddLast(new KMessage(KMT_Value, KId("Cntr"), KVector2(hard ? 0.25f : 0.5f, 0.75f)));
+    return messages;
+  }
+  Dovado::Pixel F(int, int, KImage*) override { return Dovado::Pixel(); }
+  int mode = 0;
+  float amount = 0.0f;
+  Dovado::StringT<char> caption;
+  KVector2 centre;
 };
 
 }  // namespace ToyEffects

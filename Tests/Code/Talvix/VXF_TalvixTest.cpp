@@ -150,6 +150,11 @@ const ToolCase kColorTools[] = {
     {"VessikLantry.VX_HueSaturation", "VX_HueSaturation", "HSL", "Hue/Saturation",
      "A simple color correcting tool, operating in HLS color space"},
     {"VessikLantry.VX_Invert", "VX_Invert", "Inv", "Invert", "Invert color, luminance or hue"},
+    {"VessikLantry.VX_MatchColor", "VX_MatchColor", "MaC", "Match Color", "Color matching"},
+    {"VessikLantry.VX_Recolor", "VX_Recolor", "ReCo", "Recolor", "Simple replacement of uniform colors"},
+    {"VessikLantry.VX_ReplaceColor", "VX_ReplaceColor", "Rpl", "Replace Color",
+     "This color correcting tool replaces a certain color range with another"},
+    {"VessikLantry.VX_Threshold", "VX_Threshold", "Thr", "Threshold", "Clips the color in reference to the threshold"},
 };
 
 TEST(Catalogue, ColourToolsArePlainImageEntries) {
@@ -160,6 +165,33 @@ TEST(Catalogue, ColourToolsArePlainImageEntries) {
         << t.id;
     ASSERT_NE(entry.GetParent(), nullptr) << t.id;
     EXPECT_EQ(entry.GetParent(), &VX_ThreadedOperator::Reg);
+  }
+}
+
+// The tools of the menu category "Talvix\Image".
+const ToolCase kImageTools[] = {
+    {"VessikLantry.VX_BoundingBox", "VX_BooundingBox", "BBox", "Bounding Box", "Bounding Box"},
+    {"VessikLantry.VX_ColorMap", "VX_ColorMap", "CMap", "Color Map", "Place map in color regions"},
+    {"VessikLantry.VX_Dither", "VX_Dither", "Dtr", "Dither",
+     "Reduces the number of bits for each color channel and creates a 'logical noise' doing it"},
+};
+
+TEST(Catalogue, ImageToolsArePlainImageEntriesMadeByTheirFactories) {
+  DovadoDoc doc;
+  for (const ToolCase& t : kImageTools) {
+    const Registry& entry = Entry(t.id);
+    EXPECT_EQ(Pairs(entry), Head(3, "VX_ThreadedOperator", t.id, t.className) +
+                                Tail("Talvix\\Image", t.shortName, t.name, t.help))
+        << t.id;
+    EXPECT_EQ(entry.GetParent(), &VX_ThreadedOperator::Reg);
+    const int64_t blocks = Reuser::LiveBlocks(), bytes = Reuser::LiveBytes();
+    Object* tool = entry.GetFactory()(&entry, ScriptVal(), TagList{{OBJ_Document, static_cast<void*>(&doc)}});
+    ASSERT_NE(tool, nullptr) << t.id;
+    EXPECT_EQ(Reuser::BlockSize(dynamic_cast<void*>(tool)), tool->SizeOf()) << t.id;
+    EXPECT_NE(dynamic_cast<VX_ThreadedOperator*>(tool), nullptr) << t.id;
+    delete tool;
+    EXPECT_EQ(Reuser::LiveBlocks(), blocks) << t.id;
+    EXPECT_EQ(Reuser::LiveBytes(), bytes) << t.id;
   }
 }
 
