@@ -70,6 +70,24 @@ inline void StoreResult(uint8_t* to, const KColor32& c) {
   std::memcpy(to, channels, 8);
 }
 
+// F of a pixel read straight from a row of the pixel type's own depth: only the four colour
+// channels are needed, so the further channels are neither read nor cleared.
+inline KColor32 ApplyAt(KEffectColor& effect, const uint8_t* from, Dovado::Pixel*) {
+  uint16_t c[4];
+  std::memcpy(c, from, sizeof c);
+  KColor32 k;
+  StoreChannels(k, int32_t(c[0]), int32_t(c[1]), int32_t(c[2]), int32_t(c[3]));
+  return effect.F(k);
+}
+
+inline KColor ApplyAt(KEffectColor& effect, const uint8_t* from, Dovado::FltPixel*) {
+  float c[4];
+  std::memcpy(c, from, sizeof c);
+  KColor k;
+  StoreChannels(k, c[0], c[1], c[2], c[3]);
+  return effect.F(k);
+}
+
 template <class P>
 bool SameDepth(const Dovado::Image& image) {
   return image.IsFloat() == std::is_same<P, Dovado::FltPixel>::value;
@@ -134,11 +152,9 @@ void KProcessImageColor::RowOf(int y, int columns) const {
   const int toStride = out.PixelStride();
   const ChannelMask mask(data);
   P s, q;
-  if (AllChannels && !PreDivide && SameDepth<P>(out) && out.GetExtraChannels().empty()) {
-    for (int x = 0; x < columns; ++x, from += fromStride, to += toStride) {
-      in.ReadPixel(from, s);
-      StoreResult(to, ColorPath<P>::Apply(f, s));
-    }
+  if (AllChannels && !PreDivide && SameDepth<P>(in) && SameDepth<P>(out) && out.GetExtraChannels().empty()) {
+    for (int x = 0; x < columns; ++x, from += fromStride, to += toStride)
+      StoreResult(to, ApplyAt(f, from, static_cast<P*>(nullptr)));
     return;
   }
   for (int x = 0; x < columns; ++x, from += fromStride, to += toStride) {

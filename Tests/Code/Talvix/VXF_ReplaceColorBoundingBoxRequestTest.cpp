@@ -231,3 +231,37 @@ TEST(BoundingBoxRequest, LockShowsAndRenamesTheExtends) {
   EXPECT_FALSE(scene.In("ExtendTop")->IsVisible());
   EXPECT_FALSE(scene.In("ExtendBottom")->IsVisible());
 }
+
+// The buttons work on the colour channels as they were set one by one on the host: each channel
+// reaches the tool under its own id, and the answers land in the correction sliders and in both
+// ends of every selection range.
+TEST(ReplaceColorRequest, ButtonsSetCorrectionsAndRangesFromTheColours) {
+  Scene scene(kReplaceColor, 2, 2, Hues, false);
+  const float source[3] = {0.2f, 0.4f, 0.6f}, destination[3] = {0.5f, 0.1f, 0.6f};
+  const char* const channels[3] = {"Red", "Green", "Blue"};
+  for (int c = 0; c < 3; ++c) {
+    scene.In((std::string("SourceColor") + channels[c]).c_str()).Set(source[c]);
+    scene.In((std::string("DestinationColor") + channels[c]).c_str()).Set(destination[c]);
+  }
+  const auto value = [&](const std::string& name) {
+    Held held(scene.In(name.c_str())->GetValueAt(1.0));
+    return held.AsNumber() ? held.AsNumber()->Value : -100.0;
+  };
+
+  scene.In("Match source to destination").Set(1.0);
+  for (int c = 0; c < 3; ++c)
+    EXPECT_NEAR(value(std::string(channels[c]) + " Correction"), destination[c] - source[c], 1e-6) << channels[c];
+
+  scene.In("Set Selection Around Source Color").Set(1.0);
+  const double width = value("Selection Width On Setting With Button Above");
+  for (int c = 0; c < 3; ++c) {
+    EXPECT_NEAR(value(std::string(channels[c]) + " Low"), source[c] - width, 1e-6) << channels[c];
+    EXPECT_NEAR(value(std::string(channels[c]) + " High"), source[c] + width, 1e-6) << channels[c];
+  }
+
+  scene.In("Set Selection To Full Range").Set(1.0);
+  for (int c = 0; c < 3; ++c) {
+    EXPECT_EQ(value(std::string(channels[c]) + " Low"), 0.0) << channels[c];
+    EXPECT_EQ(value(std::string(channels[c]) + " High"), 1.0) << channels[c];
+  }
+}
