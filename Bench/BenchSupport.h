@@ -1,10 +1,11 @@
 #pragma once
 // What the tool benchmarks share: 4K frames, loading a built plug-in once, a flow of one source
-// feeding one tool, and the plain multi-threaded copy through the host's row access that tool
-// renders are measured against.
+// feeding one tool, the plain multi-threaded copy through the host's row access that tool renders
+// are measured against, and the loop that sets the two side by side.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -109,5 +110,58 @@ class ToolFlow {
   DovadoTesting::Harness m_Harness;
   std::unique_ptr<DovadoTesting::Tool> m_Source, m_Tool;
 };
+
+// The copies always use every worker, so that a tool rendered with one shows by the ratio how it
+// scales.
+enum class ToolWorkers { All, One };
+
+// Render and copies alternate within each iteration, so that both see the same machine load, and
+// the counters are per-iteration means. The render makes a new image every time, so it is set
+// beside both a copy of frame into an image already in memory and a copy into a new image.
+// renderCounter names the render's mean time.
+inline void RenderOverCopy(benchmark::State& state, ToolFlow& flow, Dovado::Image* frame,
+                           ToolWorkers workers = ToolWorkers::All, const char* renderCounter = "tool_ms") {
+  const bool oneWorker = workers == ToolWorkers::One;
+  Dovado::Image* dest = frame->CopyOfImage(true);
+  CopyJob job{frame, dest};
+  const auto row = frame->IsFloat() ? &CopyRow<Dovado::FltPixel> : &CopyRow<Dovado::Pixel>;
+  double render = 0.0, copy = 0.0, fresh = 0.0;
+  for (auto _ : state) {
+    if (oneWorker) Dovado::SetWorkerCount(1);
+    auto start = std::chrono::steady_clock::now();
+    flow.Render();
+    render += Seconds(start);
+    if (oneWorker) SetAllWorkers();
+    start = std::chrono::steady_clock::now();
+    Dovado::RunOnWorkers(kHeight, row, &job);
+    benchmark::ClobberMemory();
+    copy += Seconds(start);
+    start = std::chrono::steady_clock::now();
+    CopyJob freshJob{frame, frame->CopyOfImage(true)};
+    Dovado::RunOnWorkers(kHeight, row, &freshJob);
+    freshJob.Dest->Recycle();
+    fresh += Seconds(start);
+  }
+  const double n = double(state.iterations());
+  state.counters[renderCounter] = render / n * 1e3;
+  state.counters["copy_ms"] = copy / n * 1e3;
+  state.counters["fresh_copy_ms"] = fresh / n * 1e3;
+  state.counters["ratio"] = copy > 0.0 ? render / copy : 0.0;
+  state.counters["ratio_fresh"] = fresh > 0.0 ? render / fresh : 0.0;
+  dest->Recycle();
+}
+
+// One tool of the Talvix plug-in on frame, after setup has set its inputs. workersCounter names the
+// counter that reports how many workers the tool had.
+inline void ToolOverCopy(benchmark::State& state, const char* id, Dovado::Image* frame,
+                         const std::function<void(DovadoTesting::Tool&)>& setup,
+                         ToolWorkers workers = ToolWorkers::All, const char* workersCounter = "workers") {
+  SetAllWorkers();
+  ToolFlow flow(state, "Talvix", id, frame);
+  if (!flow.Ready()) return;
+  if (setup) setup(flow.Get());
+  RenderOverCopy(state, flow, frame, workers);
+  state.counters[workersCounter] = workers == ToolWorkers::One ? 1 : Dovado::GetWorkerCount();
+}
 
 }  // namespace BenchSupport

@@ -2,8 +2,6 @@
 // timed in the same run against plain multi-threaded copies of the frame through the host's row
 // access: into an image already in memory, and into a new image (the tool makes a new one on
 // every render). With all worker threads, and with one to show how the tool scales.
-#include <functional>
-
 #include "BenchSupport.h"
 
 using namespace Dovado;
@@ -11,41 +9,9 @@ using namespace BenchSupport;
 
 namespace {
 
-void ToolOverCopy(benchmark::State& state, bool isFloat, bool allWorkers,
-                  const std::function<void(DovadoTesting::Tool&)>& setup) {
-  SetAllWorkers();
-  Image* frame = isFloat ? FloatFrame() : IntFrame();
-  ToolFlow flow(state, "Talvix", "VessikLantry.VX_BoundingBox", frame);
-  if (!flow.Ready()) return;
-  setup(flow.Get());
-  Image* dest = frame->CopyOfImage(true);
-  CopyJob job{frame, dest};
-  const auto row = isFloat ? &CopyRow<FltPixel> : &CopyRow<Pixel>;
-  double tool = 0.0, copy = 0.0, fresh = 0.0;
-  for (auto _ : state) {
-    if (!allWorkers) SetWorkerCount(1);
-    auto start = std::chrono::steady_clock::now();
-    flow.Render();
-    tool += Seconds(start);
-    if (!allWorkers) SetAllWorkers();
-    start = std::chrono::steady_clock::now();
-    RunOnWorkers(kHeight, row, &job);
-    benchmark::ClobberMemory();
-    copy += Seconds(start);
-    start = std::chrono::steady_clock::now();
-    CopyJob freshJob{frame, frame->CopyOfImage(true)};
-    RunOnWorkers(kHeight, row, &freshJob);
-    freshJob.Dest->Recycle();
-    fresh += Seconds(start);
-  }
-  const double n = double(state.iterations());
-  state.counters["tool_ms"] = tool / n * 1e3;
-  state.counters["copy_ms"] = copy / n * 1e3;
-  state.counters["fresh_copy_ms"] = fresh / n * 1e3;
-  state.counters["ratio"] = copy > 0.0 ? tool / copy : 0.0;
-  state.counters["ratio_fresh"] = fresh > 0.0 ? tool / fresh : 0.0;
-  state.counters["tool_workers"] = allWorkers ? GetWorkerCount() : 1;
-  dest->Recycle();
+// These results have always reported the tool's worker count as tool_workers.
+void Run(benchmark::State& state, Image* frame, ToolWorkers workers, void (*setup)(DovadoTesting::Tool&)) {
+  ToolOverCopy(state, "VessikLantry.VX_BoundingBox", frame, setup, workers, "tool_workers");
 }
 
 // A box found by the luminance over the whole frame, grown on every side.
@@ -57,10 +23,10 @@ void Grown(DovadoTesting::Tool& tool) {
 // Nothing reaches the threshold: the search finds no box and the output is transparent.
 void Empty(DovadoTesting::Tool& tool) { tool.Input("Threshold").Set(1.0); }
 
-void BM_BoundingBox_Grown16(benchmark::State& s) { ToolOverCopy(s, false, true, Grown); }
-void BM_BoundingBox_Grown16OneWorker(benchmark::State& s) { ToolOverCopy(s, false, false, Grown); }
-void BM_BoundingBox_Empty16(benchmark::State& s) { ToolOverCopy(s, false, true, Empty); }
-void BM_BoundingBox_GrownFloat(benchmark::State& s) { ToolOverCopy(s, true, true, Grown); }
+void BM_BoundingBox_Grown16(benchmark::State& s) { Run(s, IntFrame(), ToolWorkers::All, Grown); }
+void BM_BoundingBox_Grown16OneWorker(benchmark::State& s) { Run(s, IntFrame(), ToolWorkers::One, Grown); }
+void BM_BoundingBox_Empty16(benchmark::State& s) { Run(s, IntFrame(), ToolWorkers::All, Empty); }
+void BM_BoundingBox_GrownFloat(benchmark::State& s) { Run(s, FloatFrame(), ToolWorkers::All, Grown); }
 BENCHMARK(BM_BoundingBox_Grown16)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_BoundingBox_Grown16OneWorker)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_BoundingBox_Empty16)->Unit(benchmark::kMillisecond)->UseRealTime();

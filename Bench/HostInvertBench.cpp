@@ -45,30 +45,7 @@ void BM_InvertOverCopy4K(benchmark::State& state) {
   SetAllWorkers();
   InvertFlow flow(state);
   if (!flow.Ready()) return;
-  Image* dest = Picture()->CopyOfImage(true);
-  CopyJob job{Picture(), dest};
-  double invert = 0.0, copy = 0.0, fresh = 0.0;
-  for (auto _ : state) {
-    auto start = std::chrono::steady_clock::now();
-    flow.Render();
-    invert += Seconds(start);
-    start = std::chrono::steady_clock::now();
-    RunOnWorkers(kHeight, &CopyRow<Pixel>, &job);
-    benchmark::ClobberMemory();
-    copy += Seconds(start);
-    start = std::chrono::steady_clock::now();
-    CopyJob freshJob{Picture(), Picture()->CopyOfImage(true)};
-    RunOnWorkers(kHeight, &CopyRow<Pixel>, &freshJob);
-    freshJob.Dest->Recycle();
-    fresh += Seconds(start);
-  }
-  const double n = double(state.iterations());
-  state.counters["invert_ms"] = invert / n * 1e3;
-  state.counters["copy_ms"] = copy / n * 1e3;
-  state.counters["fresh_copy_ms"] = fresh / n * 1e3;
-  state.counters["ratio"] = copy > 0.0 ? invert / copy : 0.0;
-  state.counters["ratio_fresh"] = fresh > 0.0 ? invert / fresh : 0.0;
-  dest->Recycle();
+  RenderOverCopy(state, flow, Picture(), ToolWorkers::All, "invert_ms");
 }
 BENCHMARK(BM_InvertOverCopy4K)->Unit(benchmark::kMillisecond)->UseRealTime();
 

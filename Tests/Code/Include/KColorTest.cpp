@@ -4,20 +4,15 @@
 
 #include <cmath>
 
+#include "KImageTestSupport.h"
+
 namespace {
 
-void ExpectColor(const KColor32& c, int r, int g, int b, int a) {
-  EXPECT_EQ(c.r, r);
-  EXPECT_EQ(c.g, g);
-  EXPECT_EQ(c.b, b);
-  EXPECT_EQ(c.a, a);
-}
+// The channels spelled out, as most cases here check a single conversion.
+void ExpectColor(const KColor32& c, int r, int g, int b, int a) { KImageTests::ExpectColor(c, KColor32(r, g, b, a)); }
 
 void ExpectNear(const KColor& c, float r, float g, float b, float a, float tol = 1e-6f) {
-  EXPECT_NEAR(c.r, r, tol);
-  EXPECT_NEAR(c.g, g, tol);
-  EXPECT_NEAR(c.b, b, tol);
-  EXPECT_NEAR(c.a, a, tol);
+  KImageTests::ExpectNear(c, KColor(r, g, b, a), tol);
 }
 
 }  // namespace

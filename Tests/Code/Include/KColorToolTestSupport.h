@@ -1,8 +1,11 @@
 #pragma once
-// Helpers of the colour-tool tests: checking an effect's declared parameters against a table,
-// and rendering an image through the colour runner on one and on eight worker threads.
+// Helpers of the colour-tool tests: checking an effect's declared parameters and menu texts
+// against a table, and rendering an image through the colour runner on one and on eight worker
+// threads.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,9 +14,16 @@
 #include "KEffectColor.h"
 #include "KImageTestSupport.h"
 #include "KProcessImageColor.h"
+#include "KProcessNameType.h"
 #include "KRunnerTestSupport.h"
 
 namespace KColorToolTests {
+
+// Flag words as the tables write them: the numbers the host sees, not the names that make them.
+constexpr uint32_t kNotify = 0x1, kHidden = 0x2, kSoftMax = 0x800, kSoftMinMax = 0xC00;
+
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kInf = std::numeric_limits<float>::infinity();
 
 // One declared parameter as the tool's table gives it; id "" stands for 0.
 struct Declared {
@@ -63,6 +73,15 @@ inline void ExpectDeclarations(const KEffect& effect, const std::vector<Declared
   }
 }
 
+// The texts of the tool's menu entry.
+template <class Effect>
+void ExpectMenuTexts(const char* category, const char* shortName, const char* displayName, const char* help) {
+  EXPECT_STREQ(Effect::Category(), category);
+  EXPECT_STREQ(Effect::Name(KPN_ShortName), shortName);
+  EXPECT_STREQ(Effect::Name(KPN_DisplayName), displayName);
+  EXPECT_STREQ(Effect::Name(KPN_Help), help);
+}
+
 // Every declared input answered by AffectInputs with an empty list: none of these tools shows,
 // hides or renames anything.
 inline void ExpectNoMessages(KEffect& effect) {
@@ -73,6 +92,18 @@ inline void ExpectNoMessages(KEffect& effect) {
     std::unique_ptr<KMessageList> messages(effect.AffectInputs(p->Id(), value));
     ASSERT_NE(messages, nullptr);
     EXPECT_TRUE(messages->Empty()) << LabelOf(*p);
+  }
+}
+
+// These inputs, sent number, answered with an empty list: only the others show, hide or set
+// anything.
+inline void ExpectNoMessages(KEffect& effect, std::initializer_list<const char*> ids, int number) {
+  for (const char* id : ids) {
+    KParameterValue value;
+    value.number = number;
+    const std::unique_ptr<KMessageList> messages(effect.AffectInputs(IdOf(id), value));
+    ASSERT_NE(messages, nullptr);
+    EXPECT_TRUE(messages->Empty()) << id;
   }
 }
 
@@ -90,5 +121,13 @@ inline std::unique_ptr<KImage> RunOnOneAndEight(KEffectColor& effect, KImage& so
 
 // A small image with a distinct colour in every pixel, some of them transparent.
 inline std::unique_ptr<KImage> PatternImage(KImageTests::Depth depth) { return KRunnerTests::Pattern(13, 9, depth); }
+
+// The same with its first pixels along row 0 set to chosen colours, the cases a test works out.
+inline std::unique_ptr<KImage> PatternImage(KImageTests::Depth depth, std::initializer_list<Dovado::Pixel> first) {
+  std::unique_ptr<KImage> image = PatternImage(depth);
+  int x = 0;
+  for (const Dovado::Pixel& p : first) image->SetPixel(x++, 0, p);
+  return image;
+}
 
 }  // namespace KColorToolTests

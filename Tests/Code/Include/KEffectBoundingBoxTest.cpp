@@ -17,7 +17,6 @@ using KThreadsToolTests::RenderEveryWay;
 
 namespace {
 
-constexpr uint32_t kSoftMinMax = 0xC00;
 constexpr int kAlpha = 3;
 
 // The output's alpha as fractions, row by row from the bottom: the readable form of a box.
@@ -44,6 +43,14 @@ std::unique_ptr<KImage> Spots(int width, int height, Depth depth, std::initializ
   std::unique_ptr<KImage> image = MakeImage(width, height, depth);
   for (const KVector3& s : spots) image->SetPixel(int(s.x), int(s.y), Fx(s.z, s.z, s.z, s.z));
   return image;
+}
+
+// The edge pixels of the box found; an empty box has left past right and bottom past top.
+void ExpectBox(const KEffectBoundingBox& e, int left, int right, int bottom, int top) {
+  EXPECT_EQ(e.box.left, left);
+  EXPECT_EQ(e.box.right, right);
+  EXPECT_EQ(e.box.bottom, bottom);
+  EXPECT_EQ(e.box.top, top);
 }
 
 // Values scattered over every channel inside a frame of transparent pixels.
@@ -76,10 +83,7 @@ TEST(KEffectBoundingBoxTest, DeclaresChannelThresholdLockExtendsAndColour) {
          });
   EXPECT_EQ(e.StepCount(), 3);
   EXPECT_EQ(e.ProcessType(), 7);
-  EXPECT_STREQ(KEffectBoundingBox::Category(), "Talvix\\Image");
-  EXPECT_STREQ(KEffectBoundingBox::Name(KPN_ShortName), "BBox");
-  EXPECT_STREQ(KEffectBoundingBox::Name(KPN_DisplayName), "Bounding Box");
-  EXPECT_STREQ(KEffectBoundingBox::Name(KPN_Help), "Bounding Box");
+  ExpectMenuTexts<KEffectBoundingBox>("Talvix\\Image", "BBox", "Bounding Box", "Bounding Box");
 }
 
 // A single opaque pixel in the alpha channel is a one-pixel box of the full colour.
@@ -91,10 +95,7 @@ TEST(KEffectBoundingBoxTest, SinglePixelIsAOnePixelBox) {
     e.channel = kAlpha;
     e.color = KColor(0.25f, 0.5f, 0.75f, 1.0f);
     const std::unique_ptr<KImage> out = RenderEveryWay(e, *source);
-    EXPECT_EQ(e.box.left, 10);
-    EXPECT_EQ(e.box.right, 10);
-    EXPECT_EQ(e.box.bottom, 20);
-    EXPECT_EQ(e.box.top, 20);
+    ExpectBox(e, 10, 10, 20, 20);
     const Dovado::FltPixel p = ReadFloat(*out, 10, 20);
     EXPECT_NEAR(p.R, 0.25f, 1e-4f);
     EXPECT_NEAR(p.G, 0.5f, 1e-4f);
@@ -136,10 +137,7 @@ TEST(KEffectBoundingBoxTest, LockedExtendsUseTheWidthAsUnit) {
   e.extendLeft = 0.01f;
   const std::unique_ptr<KImage> grown = RenderEveryWay(e, *source);
   // The far edges land on whole positions: their pixels are covered by nothing.
-  EXPECT_EQ(e.box.left, 490);
-  EXPECT_EQ(e.box.right, 512);
-  EXPECT_EQ(e.box.bottom, 20);
-  EXPECT_EQ(e.box.top, 42);
+  ExpectBox(e, 490, 512, 20, 42);
   EXPECT_EQ(ReadInt(*grown, 490, 20).A, 65535u);
   EXPECT_EQ(ReadInt(*grown, 511, 41).A, 65535u);
   EXPECT_EQ(ReadInt(*grown, 489, 20).A, 0u);
@@ -150,10 +148,7 @@ TEST(KEffectBoundingBoxTest, LockedExtendsUseTheWidthAsUnit) {
   e.extendLeft = 0.002f;
   e.extendTop = -0.0005f;
   RenderEveryWay(e, *source);
-  EXPECT_EQ(e.box.left, 498);
-  EXPECT_EQ(e.box.right, 504);
-  EXPECT_EQ(e.box.bottom, 30);
-  EXPECT_EQ(e.box.top, 31);
+  ExpectBox(e, 498, 504, 30, 31);
   EXPECT_NEAR(e.box.topCoverage, 0.5f, 1e-4f);
   EXPECT_NEAR(e.box.bottomCoverage, 0.5f, 1e-4f);
 
@@ -172,10 +167,7 @@ TEST(KEffectBoundingBoxTest, NothingReachesTheThreshold) {
     e.channel = kAlpha;
     e.threshold = 0.5f;
     EXPECT_TRUE(FullyTransparent(*RenderEveryWay(e, *source)));
-    EXPECT_EQ(e.box.left, 100);
-    EXPECT_EQ(e.box.right, -1);
-    EXPECT_EQ(e.box.bottom, 50);
-    EXPECT_EQ(e.box.top, -1);
+    ExpectBox(e, 100, -1, 50, -1);
 
     e.extendLeft = 0.1f;
     EXPECT_TRUE(FullyTransparent(*RenderEveryWay(e, *source)));

@@ -5,7 +5,6 @@
 #include <climits>
 #include <cmath>
 #include <functional>
-#include <limits>
 #include <memory>
 #include <string>
 
@@ -17,9 +16,6 @@ using namespace KImageTests;
 
 namespace {
 
-constexpr uint32_t kSoftMax = 0x800;
-const float kNaN = std::numeric_limits<float>::quiet_NaN();
-const float kInf = std::numeric_limits<float>::infinity();
 const KColor kRed(1.0f, 0.0f, 0.0f, 1.0f);
 const KColor kBlack(0.0f, 0.0f, 0.0f, 1.0f);
 const KColor kWhite(1.0f, 1.0f, 1.0f, 1.0f);
@@ -52,13 +48,15 @@ void OneRedRegion(KEffectColorMap& effect) {
   effect.colors[0] = kRed;
 }
 
-void ExpectPixel(const KImage& image, int x, int y, const KColor& expected, float tolerance) {
-  const Dovado::FltPixel p = ReadFloat(image, x, y);
-  EXPECT_NEAR(p.R, expected.r, tolerance) << "at " << x << ", " << y;
-  EXPECT_NEAR(p.G, expected.g, tolerance) << "at " << x << ", " << y;
-  EXPECT_NEAR(p.B, expected.b, tolerance) << "at " << x << ", " << y;
-  EXPECT_NEAR(p.A, expected.a, tolerance) << "at " << x << ", " << y;
+// The same with the map stretched over the region's bounding box, so the ramp runs 0 to 1 across
+// the box whatever its shape.
+void OneStretchedRedRegion(KEffectColorMap& effect) {
+  OneRedRegion(effect);
+  effect.aspectMaintain = 0.0f;
 }
+
+// A ramp on an integer image is within a code and a half of the ideal one.
+float RampTolerance(Depth depth) { return depth == Depth::Int16 ? kIntStep : 1e-5f; }
 
 bool AllFinite(const KImage& image) {
   for (int y = 0; y < image.height; ++y)
@@ -169,10 +167,7 @@ TEST(KEffectColorMapTest, DeclaresItsInputsInOrder) {
 }
 
 TEST(KEffectColorMapTest, MenuTexts) {
-  EXPECT_STREQ(KEffectColorMap::Category(), "Talvix\\Image");
-  EXPECT_STREQ(KEffectColorMap::Name(KPN_ShortName), "CMap");
-  EXPECT_STREQ(KEffectColorMap::Name(KPN_DisplayName), "Color Map");
-  EXPECT_STREQ(KEffectColorMap::Name(KPN_Help), "Place map in color regions");
+  ExpectMenuTexts<KEffectColorMap>("Talvix\\Image", "CMap", "Color Map", "Place map in color regions");
 }
 
 // The count shows the colours up to it in Manual mode; Automatic hides every colour and shows
@@ -200,11 +195,10 @@ TEST(KEffectColorMapTest, RedDiscGetsAUVRampOverItsBoundingBox) {
   for (const Depth depth : kDepths) {
     SCOPED_TRACE(DepthName(depth));
     KEffectColorMap effect;
-    OneRedRegion(effect);
-    effect.aspectMaintain = 0.0f;
+    OneStretchedRedRegion(effect);
     auto source = RedDisc(depth);
     const auto out = KThreadsToolTests::RenderEveryWay(effect, *source);
-    const float tolerance = depth == Depth::Int16 ? kIntStep : 1e-5f;
+    const float tolerance = RampTolerance(depth);
     for (int y = 0; y < out->height; ++y)
       for (int x = 0; x < out->width; ++x) {
         const KColor expected = InDisc(x, y) ? KColor((x - 6) / 10.0f, (y - 3) / 10.0f, 0.0f, 1.0f) : kBlack;
@@ -219,8 +213,7 @@ TEST(KEffectColorMapTest, RedDiscGetsAUVRampOverItsBoundingBox) {
 // "Angle" turns the map about its centre: half a turn runs the ramp the other way.
 TEST(KEffectColorMapTest, AngleTurnsTheMapAboutItsCentre) {
   KEffectColorMap effect;
-  OneRedRegion(effect);
-  effect.aspectMaintain = 0.0f;
+  OneStretchedRedRegion(effect);
   effect.angle = float(M_PI);
   auto source = RedDisc(Depth::Float32);
   const auto out = KThreadsToolTests::RenderEveryWay(effect, *source);
@@ -408,12 +401,11 @@ TEST(KEffectColorMapTest, ARegionOneRowHighIsPlacedOnePixelHigh) {
   for (const Depth depth : kDepths) {
     SCOPED_TRACE(DepthName(depth));
     KEffectColorMap effect;
-    OneRedRegion(effect);
-    effect.aspectMaintain = 0.0f;
+    OneStretchedRedRegion(effect);
     auto source = Draw(16, 6, depth, [](int x, int y) { return y == 3 && x >= 2 && x <= 12 ? kRed : kBlack; });
     const auto out = KThreadsToolTests::RenderEveryWay(effect, *source);
     EXPECT_DOUBLE_EQ(effect.regions[0].placement.Height(), 1.0);
-    const float tolerance = depth == Depth::Int16 ? kIntStep : 1e-5f;
+    const float tolerance = RampTolerance(depth);
     for (int x = 2; x <= 12; ++x) ExpectPixel(*out, x, 3, KColor((x - 2) / 10.0f, 0.5f, 0.0f, 1.0f), tolerance);
     EXPECT_TRUE(AllFinite(*out));
   }

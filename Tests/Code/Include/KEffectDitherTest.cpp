@@ -96,11 +96,9 @@ TEST(KEffectDitherTest, DeclaresItsInputs) {
   EXPECT_EQ(space->standard, KPS_ColorSpace);
   EXPECT_EQ(space->Next()->standard, KPS_RGBA);
   EXPECT_EQ(e.ProcessType(), 7);
-  EXPECT_STREQ(KEffectDither::Category(), "Talvix\\Image");
-  EXPECT_STREQ(KEffectDither::Name(KPN_ShortName), "Dtr");
-  EXPECT_STREQ(KEffectDither::Name(KPN_DisplayName), "Dither");
-  EXPECT_STREQ(KEffectDither::Name(KPN_Help),
-               "Reduces the number of bits for each color channel and creates a 'logical noise' doing it");
+  ExpectMenuTexts<KEffectDither>(
+      "Talvix\\Image", "Dtr", "Dither",
+      "Reduces the number of bits for each color channel and creates a 'logical noise' doing it");
 }
 
 // "Matrix size" only for "Ordered"; "Multiplier" only for the two error methods.

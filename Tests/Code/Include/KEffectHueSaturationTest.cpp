@@ -11,10 +11,6 @@ using namespace KImageTests;
 
 namespace {
 
-constexpr uint32_t kSoftMinMax = 0xC00;
-constexpr uint32_t kSoftMax = 0x800;
-const float kNaN = std::numeric_limits<float>::quiet_NaN();
-
 struct Settings {
   float hue = 0.0f;
   float saturationMultiply = 1.0f;
@@ -137,11 +133,7 @@ TEST(KEffectHueSaturationTest, FloatPath) {
     SCOPED_TRACE(c.what);
     KEffectHueSaturation effect;
     Prepare(effect, c.settings);
-    const KColor out = effect.F(c.in);
-    EXPECT_NEAR(out.r, c.expected.r, 1e-5f);
-    EXPECT_NEAR(out.g, c.expected.g, 1e-5f);
-    EXPECT_NEAR(out.b, c.expected.b, 1e-5f);
-    EXPECT_NEAR(out.a, c.expected.a, 1e-5f);
+    ExpectNear(effect.F(c.in), c.expected, 1e-5f);
   }
 }
 
@@ -169,11 +161,7 @@ TEST(KEffectHueSaturationTest, IntegerPath) {
     SCOPED_TRACE(c.what);
     KEffectHueSaturation effect;
     Prepare(effect, c.settings);
-    const KColor32 out = effect.F(c.in);
-    EXPECT_EQ(out.r, c.expected.r);
-    EXPECT_EQ(out.g, c.expected.g);
-    EXPECT_EQ(out.b, c.expected.b);
-    EXPECT_EQ(out.a, c.expected.a);
+    ExpectColor(effect.F(c.in), c.expected);
   }
 }
 
@@ -213,8 +201,7 @@ TEST(KEffectHueSaturationTest, ValuesBeyondTheSliderOrNotNumbers) {
 TEST(KEffectHueSaturationTest, RunnerOnIntegerAndFloatImages) {
   for (const Depth depth : {Depth::Int16, Depth::Float32}) {
     SCOPED_TRACE(DepthName(depth));
-    std::unique_ptr<KImage> source = PatternImage(depth);
-    source->SetPixel(0, 0, Px(65535, 0, 0, 65535));
+    std::unique_ptr<KImage> source = PatternImage(depth, {Px(65535, 0, 0, 65535)});
 
     KEffectHueSaturation untouched;
     const std::unique_ptr<KImage> copy = RunOnOneAndEight(untouched, *source);

@@ -45,11 +45,7 @@ TEST(KEffectInvertTest, FloatPath) {
     SCOPED_TRACE(c.type);
     KEffectInvert effect;
     effect.type = c.type;
-    const KColor out = effect.F(in);
-    EXPECT_NEAR(out.r, c.expected.r, 1e-6f);
-    EXPECT_NEAR(out.g, c.expected.g, 1e-6f);
-    EXPECT_NEAR(out.b, c.expected.b, 1e-6f);
-    EXPECT_NEAR(out.a, c.expected.a, 1e-6f);
+    ExpectNear(effect.F(in), c.expected);
   }
 }
 
@@ -71,11 +67,7 @@ TEST(KEffectInvertTest, IntegerPath) {
     SCOPED_TRACE(c.type);
     KEffectInvert effect;
     effect.type = c.type;
-    const KColor32 out = effect.F(c.in);
-    EXPECT_EQ(out.r, c.expected.r);
-    EXPECT_EQ(out.g, c.expected.g);
-    EXPECT_EQ(out.b, c.expected.b);
-    EXPECT_EQ(out.a, c.expected.a);
+    ExpectColor(effect.F(c.in), c.expected);
   }
 }
 
@@ -85,8 +77,7 @@ TEST(KEffectInvertTest, RunnerOnIntegerAndFloatImages) {
   for (const Depth depth : {Depth::Int16, Depth::Float32}) {
     SCOPED_TRACE(DepthName(depth));
     KEffectInvert effect;
-    std::unique_ptr<KImage> source = PatternImage(depth);
-    source->SetPixel(0, 0, Px(13107, 26214, 39321, 65535));
+    std::unique_ptr<KImage> source = PatternImage(depth, {Px(13107, 26214, 39321, 65535)});
     const std::unique_ptr<KImage> once = RunOnOneAndEight(effect, *source);
     const Dovado::FltPixel p = ReadFloat(*once, 0, 0);
     EXPECT_NEAR(p.R, 0.8f, 1e-6f);

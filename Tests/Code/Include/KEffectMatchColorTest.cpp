@@ -37,13 +37,6 @@ void Prepare(KEffectMatchColor& effect, const Pairs& s, Depth depth = Depth::Int
   ASSERT_TRUE(effect.Init(nullptr));
 }
 
-void ExpectNear(const KColor& c, const KColor& e, float tolerance = 1e-6f) {
-  EXPECT_NEAR(c.r, e.r, tolerance);
-  EXPECT_NEAR(c.g, e.g, tolerance);
-  EXPECT_NEAR(c.b, e.b, tolerance);
-  EXPECT_NEAR(c.a, e.a, tolerance);
-}
-
 std::vector<bool> Visibility(KEffectMatchColor& effect, int choice, std::vector<uint32_t>& ids) {
   KParameterValue value;
   value.number = choice;
@@ -96,10 +89,7 @@ TEST(KEffectMatchColorTest, DeclaresTheCountAndThreePairs) {
 }
 
 TEST(KEffectMatchColorTest, MenuTexts) {
-  EXPECT_STREQ(KEffectMatchColor::Category(), "Talvix\\Image Color");
-  EXPECT_STREQ(KEffectMatchColor::Name(KPN_ShortName), "MaC");
-  EXPECT_STREQ(KEffectMatchColor::Name(KPN_DisplayName), "Match Color");
-  EXPECT_STREQ(KEffectMatchColor::Name(KPN_Help), "Color matching");
+  ExpectMenuTexts<KEffectMatchColor>("Talvix\\Image Color", "MaC", "Match Color", "Color matching");
 }
 
 // "Single" shows the shadows pair only, "Low and High" adds the highlights, the third choice all.

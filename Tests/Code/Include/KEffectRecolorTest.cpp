@@ -10,20 +10,6 @@
 using namespace KColorToolTests;
 using namespace KImageTests;
 
-namespace {
-
-constexpr uint32_t kNotify = 0x1;
-constexpr uint32_t kSoftMax = 0x800;
-
-void ExpectColor(const KColor& out, const KColor& expected) {
-  EXPECT_NEAR(out.r, expected.r, 1e-6f);
-  EXPECT_NEAR(out.g, expected.g, 1e-6f);
-  EXPECT_NEAR(out.b, expected.b, 1e-6f);
-  EXPECT_NEAR(out.a, expected.a, 1e-6f);
-}
-
-}  // namespace
-
 // Four settings, then 64 pairs of colours labelled "Color From k" and "Color To k" with ids whose
 // third character counts the pair, each defaulting to the grey (k − 1)/64, opaque.
 TEST(KEffectRecolorTest, DeclaresSettingsAndSixtyFourPairs) {
@@ -70,8 +56,8 @@ TEST(KEffectRecolorTest, DeclaresSettingsAndSixtyFourPairs) {
       // Green, blue and alpha ids follow from the red one.
       EXPECT_EQ(p->ids[1], p->Id() - 11);
       const float g = float(k - 1) / 64.0f;
-      ExpectColor(p->defaultColor, KColor(g, g, g, 1));
-      ExpectColor(*static_cast<const KColor*>(p->target), KColor(g, g, g, 1));
+      ExpectNear(p->defaultColor, KColor(g, g, g, 1));
+      ExpectNear(*static_cast<const KColor*>(p->target), KColor(g, g, g, 1));
     } else {
       EXPECT_EQ(p->defaultValue, e.defaultValue);
       EXPECT_EQ(p->minimum, e.minimum);
@@ -84,10 +70,7 @@ TEST(KEffectRecolorTest, DeclaresSettingsAndSixtyFourPairs) {
 }
 
 TEST(KEffectRecolorTest, MenuTexts) {
-  EXPECT_STREQ(KEffectRecolor::Category(), "Talvix\\Image Color");
-  EXPECT_STREQ(KEffectRecolor::Name(KPN_ShortName), "ReCo");
-  EXPECT_STREQ(KEffectRecolor::Name(KPN_DisplayName), "Recolor");
-  EXPECT_STREQ(KEffectRecolor::Name(KPN_Help), "Simple replacement of uniform colors");
+  ExpectMenuTexts<KEffectRecolor>("Talvix\\Image Color", "ReCo", "Recolor", "Simple replacement of uniform colors");
 }
 
 // A new count shows pairs up to it and hides the others, "from" before "to", all 64 pairs every
@@ -112,13 +95,7 @@ TEST(KEffectRecolorTest, CountShowsItsPairsAndHidesTheRest) {
       }
     EXPECT_EQ(effect.lastCount, n);
   }
-  for (const char* other : {"Othe", "Tole", "PDPM", "CoFr"}) {
-    KParameterValue value;
-    value.number = 2;
-    const std::unique_ptr<KMessageList> messages(effect.AffectInputs(IdOf(other), value));
-    ASSERT_NE(messages, nullptr);
-    EXPECT_TRUE(messages->Empty()) << other;
-  }
+  ExpectNoMessages(effect, {"Othe", "Tole", "PDPM", "CoFr"}, 2);
 }
 
 TEST(KEffectRecolorTest, FloatPath) {
@@ -163,7 +140,7 @@ TEST(KEffectRecolorTest, FloatPath) {
     KEffectRecolor effect;
     c.setup(effect);
     ASSERT_TRUE(effect.Init(nullptr));
-    ExpectColor(effect.F(c.in), c.expected);
+    ExpectNear(effect.F(c.in), c.expected);
   }
 }
 
@@ -175,16 +152,16 @@ TEST(KEffectRecolorTest, CountsBeyondTheSlider) {
   effect.to[63] = KColor(0, 0, 1, 1);
   for (const int n : {63, 64, 1000000, std::numeric_limits<int>::max()}) {
     effect.count = n;
-    ExpectColor(effect.F(KColor(0.9f, 0.1f, 0.1f, 1)), KColor(0.9f, 0.1f, 0.1f, 1));
+    ExpectNear(effect.F(KColor(0.9f, 0.1f, 0.1f, 1)), KColor(0.9f, 0.1f, 0.1f, 1));
   }
   effect.from[62] = effect.from[63];
   effect.to[62] = effect.to[63];
   effect.count = 63;
-  ExpectColor(effect.F(KColor(0.9f, 0.1f, 0.1f, 1)), KColor(0, 0, 1, 1));
+  ExpectNear(effect.F(KColor(0.9f, 0.1f, 0.1f, 1)), KColor(0, 0, 1, 1));
   for (const int n : {0, -5, std::numeric_limits<int>::min()}) {
     effect.count = n;
     effect.other = KEffectRecolor::kClear;
-    ExpectColor(effect.F(KColor(0, 0, 0, 1)), KColor(0, 0, 0, 0));
+    ExpectNear(effect.F(KColor(0, 0, 0, 1)), KColor(0, 0, 0, 0));
   }
 }
 
@@ -208,9 +185,7 @@ TEST(KEffectRecolorTest, IntegerPath) {
 TEST(KEffectRecolorTest, RunnerOnIntegerAndFloatImages) {
   for (const Depth depth : {Depth::Int16, Depth::Float32}) {
     SCOPED_TRACE(DepthName(depth));
-    std::unique_ptr<KImage> source = PatternImage(depth);
-    source->SetPixel(0, 0, Px(65535, 0, 0, 65535));
-    source->SetPixel(1, 0, Px(0, 65535, 0, 65535));
+    std::unique_ptr<KImage> source = PatternImage(depth, {Px(65535, 0, 0, 65535), Px(0, 65535, 0, 65535)});
     KEffectRecolor effect;
     effect.count = 2;
     effect.other = KEffectRecolor::kClear;

@@ -15,9 +15,7 @@ using KThreadsToolTests::RenderEveryWay;
 
 namespace {
 
-constexpr uint32_t kNotify = 0x1, kSoftMax = 0x800;
 constexpr int kHSV = 5;
-const float kNaN = std::numeric_limits<float>::quiet_NaN();
 
 int32_t Scaled(float v) { return int32_t(double(v) * 65535.0); }
 
@@ -47,13 +45,6 @@ Answer Affect(KEffectReplaceColor& e, const char* id, float v) {
     if (m->type == KMT_Value) a.values[m->id] = m->value.value;
   }
   return a;
-}
-
-void ExpectPixel(const Dovado::FltPixel& p, float r, float g, float b, float a, float tolerance) {
-  EXPECT_NEAR(p.R, r, tolerance);
-  EXPECT_NEAR(p.G, g, tolerance);
-  EXPECT_NEAR(p.B, b, tolerance);
-  EXPECT_NEAR(p.A, a, tolerance);
 }
 
 }  // namespace
@@ -109,11 +100,8 @@ TEST(KEffectReplaceColorTest, DeclaresCorrectionAndSelection) {
 }
 
 TEST(KEffectReplaceColorTest, MenuTexts) {
-  EXPECT_STREQ(KEffectReplaceColor::Category(), "Talvix\\Image Color");
-  EXPECT_STREQ(KEffectReplaceColor::Name(KPN_ShortName), "Rpl");
-  EXPECT_STREQ(KEffectReplaceColor::Name(KPN_DisplayName), "Replace Color");
-  EXPECT_STREQ(KEffectReplaceColor::Name(KPN_Help),
-               "This color correcting tool replaces a certain color range with another");
+  ExpectMenuTexts<KEffectReplaceColor>("Talvix\\Image Color", "Rpl", "Replace Color",
+                                       "This color correcting tool replaces a certain color range with another");
 }
 
 // Red from 0.4 to 0.6 with softness 0.1, green and blue inside their ranges: the soft edge falls
@@ -160,10 +148,10 @@ TEST(KEffectReplaceColorTest, HueWrapsAroundTheCircle) {
     source->SetPixel(2, 1, Fx(1.0f, 0.0f, 0.6f, 1.0f));  // hue 0.9: half selected
     const std::unique_ptr<KImage> out = RenderEveryWay(e, *source);
     // Selected by 0.8 at hue 0.22 = (0.68, 1, 0), over the source by the rest.
-    ExpectPixel(ReadFloat(*out, 0, 0), 0.744f, 0.824f, 0.0f, 0.84f, 2e-3f);
-    ExpectPixel(ReadFloat(*out, 1, 1), 1.0f, 0.0f, 1.0f, 1.0f, 1e-6f);
+    ExpectPixel(*out, 0, 0, KColor(0.744f, 0.824f, 0.0f, 0.84f), 2e-3f);
+    ExpectPixel(*out, 1, 1, KColor(1.0f, 0.0f, 1.0f, 1.0f), 1e-6f);
     // Hue 0.9 + 0.2 wraps to 0.1 = (1, 0.6, 0), over (1, 0, 0.6) by half.
-    ExpectPixel(ReadFloat(*out, 2, 1), 1.0f, 0.3f, 0.3f, 0.75f, 2e-3f);
+    ExpectPixel(*out, 2, 1, KColor(1.0f, 0.3f, 0.3f, 0.75f), 2e-3f);
   }
 }
 

@@ -148,8 +148,7 @@ TEST(KEffectSolidTest, RunnerOnIntegerAndFloatImages) {
     KEffectSolid effect;
     effect.type = KEffectSolid::kMultiply;
     effect.color = kHalfGrey;
-    std::unique_ptr<KImage> source = PatternImage(depth);
-    source->SetPixel(0, 0, Px(65535, 40000, 0, 65535));
+    std::unique_ptr<KImage> source = PatternImage(depth, {Px(65535, 40000, 0, 65535)});
     const std::unique_ptr<KImage> out = RunOnOneAndEight(effect, *source);
     if (depth == Depth::Int16) {
       const Dovado::Pixel p = ReadInt(*out, 0, 0);

@@ -2,20 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <limits>
-
 #include "KColorToolTestSupport.h"
 
 using namespace KColorToolTests;
 using namespace KImageTests;
 
 namespace {
-
-constexpr uint32_t kNotify = 0x1;
-constexpr uint32_t kHidden = 0x2;
-constexpr uint32_t kSoftMax = 0x800;
-const float kNaN = std::numeric_limits<float>::quiet_NaN();
-const float kInf = std::numeric_limits<float>::infinity();
 
 // Every group set for all four channels at once (locked) from the first input's values.
 struct Settings {
@@ -106,10 +98,8 @@ TEST(KEffectThresholdTest, DeclaresFourGroupsWithTheirLocks) {
 }
 
 TEST(KEffectThresholdTest, MenuTexts) {
-  EXPECT_STREQ(KEffectThreshold::Category(), "Talvix\\Image Color");
-  EXPECT_STREQ(KEffectThreshold::Name(KPN_ShortName), "Thr");
-  EXPECT_STREQ(KEffectThreshold::Name(KPN_DisplayName), "Threshold");
-  EXPECT_STREQ(KEffectThreshold::Name(KPN_Help), "Clips the color in reference to the threshold");
+  ExpectMenuTexts<KEffectThreshold>("Talvix\\Image Color", "Thr", "Threshold",
+                                    "Clips the color in reference to the threshold");
 }
 
 // A lock going off shows its group's per-channel inputs, going on hides them; the softness lock
@@ -137,13 +127,7 @@ TEST(KEffectThresholdTest, LocksShowAndHideTheirGroups) {
       EXPECT_EQ(IdsOf(*messages, on ? 0.0f : 1.0f), c.ids);
     }
   }
-  for (const char* other : {"ThCh", "Inve", "ThRe", "RePR"}) {
-    KParameterValue value;
-    value.number = 1;
-    const std::unique_ptr<KMessageList> messages(effect.AffectInputs(IdOf(other), value));
-    ASSERT_NE(messages, nullptr);
-    EXPECT_TRUE(messages->Empty()) << other;
-  }
+  ExpectNoMessages(effect, {"ThCh", "Inve", "ThRe", "RePR"}, 1);
 }
 
 TEST(KEffectThresholdTest, EndValueIsTheTopOfTheBand) {
@@ -288,11 +272,7 @@ TEST(KEffectThresholdTest, IntegerPath) {
     SCOPED_TRACE(c.what);
     KEffectThreshold effect;
     Prepared(effect, c.settings);
-    const KColor32 out = effect.F(c.in);
-    EXPECT_EQ(out.r, c.expected.r);
-    EXPECT_EQ(out.g, c.expected.g);
-    EXPECT_EQ(out.b, c.expected.b);
-    EXPECT_EQ(out.a, c.expected.a);
+    ExpectColor(effect.F(c.in), c.expected);
   }
   // Inside the band: a ramp of the lightness, 0.25 in a band from 0 to 1 (within one code).
   KEffectThreshold effect;
@@ -358,9 +338,8 @@ TEST(KEffectThresholdTest, HugeSettingsStayInRange) {
 TEST(KEffectThresholdTest, RunnerOnIntegerAndFloatImages) {
   for (const Depth depth : {Depth::Int16, Depth::Float32}) {
     SCOPED_TRACE(DepthName(depth));
-    std::unique_ptr<KImage> source = PatternImage(depth);
-    source->SetPixel(0, 0, Px(65535, 40000, 30000, 65535));
-    source->SetPixel(1, 0, Px(10000, 20000, 30000, 65535));
+    std::unique_ptr<KImage> source =
+        PatternImage(depth, {Px(65535, 40000, 30000, 65535), Px(10000, 20000, 30000, 65535)});
     KEffectThreshold effect;
     effect.softness[0] = 0.3f;
     effect.repeat[0] = 2.5f;

@@ -1,7 +1,8 @@
 #pragma once
-// Helpers of the image-layer tests: wrappers of new host images of either depth, and pixel
-// shorthands.
+// Helpers of the image-layer tests: wrappers of new host images of either depth, pixel
+// shorthands, and comparisons of colours and pixels.
 #include <Dovado/Image.h>
+#include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>
@@ -68,6 +69,32 @@ inline bool SamePixels(const KImage& a, const KImage& b) {
       if (p.R != q.R || p.G != q.G || p.B != q.B || p.A != q.A || p.VelX != q.VelX || p.VelY != q.VelY) return false;
     }
   return true;
+}
+
+// Every channel within tolerance of the expected colour.
+inline void ExpectNear(const KColor& c, const KColor& expected, float tolerance = 1e-6f) {
+  EXPECT_NEAR(c.r, expected.r, tolerance);
+  EXPECT_NEAR(c.g, expected.g, tolerance);
+  EXPECT_NEAR(c.b, expected.b, tolerance);
+  EXPECT_NEAR(c.a, expected.a, tolerance);
+}
+
+// Integer colours are exact: every code equal.
+inline void ExpectColor(const KColor32& c, const KColor32& expected) {
+  EXPECT_EQ(c.r, expected.r);
+  EXPECT_EQ(c.g, expected.g);
+  EXPECT_EQ(c.b, expected.b);
+  EXPECT_EQ(c.a, expected.a);
+}
+
+// Pixel (x, y) of either depth read as floats; a failure names the pixel, as a whole image is
+// usually checked in a loop.
+inline void ExpectPixel(const KImage& image, int x, int y, const KColor& expected, float tolerance) {
+  const Dovado::FltPixel p = ReadFloat(image, x, y);
+  EXPECT_NEAR(p.R, expected.r, tolerance) << "at " << x << ", " << y;
+  EXPECT_NEAR(p.G, expected.g, tolerance) << "at " << x << ", " << y;
+  EXPECT_NEAR(p.B, expected.b, tolerance) << "at " << x << ", " << y;
+  EXPECT_NEAR(p.A, expected.a, tolerance) << "at " << x << ", " << y;
 }
 
 // A pattern with a different value in every channel of every pixel, alpha never zero.

@@ -71,6 +71,21 @@ const Registry* Added(const PluginModule& module, const char* id) {
   return nullptr;
 }
 
+// A tool made through its entry's factory reports the size of the host block it sits in, has a
+// main input and output, and gives every block back when it goes.
+void ExpectMadeThroughTheFactory(const Registry& entry, DovadoDoc& doc, const char* id) {
+  const int64_t blocks = Reuser::LiveBlocks();
+  Object* tool = entry.New(ScriptVal(), TagList{{OBJ_Document, static_cast<void*>(&doc)}});
+  ASSERT_NE(tool, nullptr) << id;
+  EXPECT_EQ(Reuser::BlockSize(dynamic_cast<void*>(tool)), tool->SizeOf()) << id;
+  auto* op = dynamic_cast<Operator*>(tool);
+  ASSERT_NE(op, nullptr);
+  EXPECT_NE(op->FindMainInput(1), nullptr) << id;
+  EXPECT_NE(op->FindMainOutput(1), nullptr) << id;
+  delete tool;
+  EXPECT_EQ(Reuser::LiveBlocks(), blocks) << id;
+}
+
 class LoadedPlugin : public testing::Test {
  protected:
   void SetUp() override {
@@ -111,16 +126,7 @@ TEST_F(LoadedPlugin, ToolsAreMadeThroughTheirFactoriesInSizeOfBytes) {
   for (const ToolCase& t : kColorTools) {
     const Registry* entry = Added(*module, t.id);
     ASSERT_NE(entry, nullptr) << t.id;
-    const int64_t blocks = Reuser::LiveBlocks();
-    Object* tool = entry->New(ScriptVal(), TagList{{OBJ_Document, static_cast<void*>(&doc)}});
-    ASSERT_NE(tool, nullptr) << t.id;
-    EXPECT_EQ(Reuser::BlockSize(dynamic_cast<void*>(tool)), tool->SizeOf()) << t.id;
-    auto* op = dynamic_cast<Operator*>(tool);
-    ASSERT_NE(op, nullptr);
-    EXPECT_NE(op->FindMainInput(1), nullptr) << t.id;
-    EXPECT_NE(op->FindMainOutput(1), nullptr) << t.id;
-    delete tool;
-    EXPECT_EQ(Reuser::LiveBlocks(), blocks) << t.id;
+    ExpectMadeThroughTheFactory(*entry, doc, t.id);
   }
 }
 
@@ -135,16 +141,7 @@ TEST_F(LoadedPlugin, ImageToolsAreReadyAndMadeThroughTheirFactories) {
     EXPECT_STREQ(entry->GetName(), t.name);
     EXPECT_STREQ(entry->GetHelp(), t.help);
     EXPECT_EQ(entry->GetParentID(), ID("VX_ThreadedOperator"));
-    const int64_t blocks = Reuser::LiveBlocks();
-    Object* tool = entry->New(ScriptVal(), TagList{{OBJ_Document, static_cast<void*>(&doc)}});
-    ASSERT_NE(tool, nullptr) << t.id;
-    EXPECT_EQ(Reuser::BlockSize(dynamic_cast<void*>(tool)), tool->SizeOf()) << t.id;
-    auto* op = dynamic_cast<Operator*>(tool);
-    ASSERT_NE(op, nullptr);
-    EXPECT_NE(op->FindMainInput(1), nullptr) << t.id;
-    EXPECT_NE(op->FindMainOutput(1), nullptr) << t.id;
-    delete tool;
-    EXPECT_EQ(Reuser::LiveBlocks(), blocks) << t.id;
+    ExpectMadeThroughTheFactory(*entry, doc, t.id);
   }
 }
 

@@ -3,105 +3,26 @@
 // on one worker, eight, or off, and the inputs their choices show, hide and rename.
 #include <gtest/gtest.h>
 
-#include <Dovado/Threads.h>
-
-#include <functional>
 #include <string>
+#include <utility>
 
-#include "DovadoTesting/Harness.h"
+#include "ToolSceneSupport.h"
 
 using namespace DovadoTesting;
+using namespace ToolScenes;
 using Dovado::FltPixel;
-using Dovado::Pixel;
 
 namespace {
 
 const char kReplaceColor[] = "VessikLantry.VX_ReplaceColor";
 const char kBoundingBox[] = "VessikLantry.VX_BoundingBox";
 
-FltPixel Fp(float r, float g, float b, float a) {
-  FltPixel p;
-  p.R = r;
-  p.G = g;
-  p.B = b;
-  p.A = a;
-  return p;
-}
-
-using Fill = std::function<FltPixel(int, int)>;
-
-struct Scene {
-  Harness harness;
-  Tool tool;
-
-  Scene(const char* id, int width, int height, const Fill& fill, bool floatImage)
-      : harness(width, height), tool(harness.CreateTool(id)) {
-    const auto integer = [&](int x, int y) {
-      const FltPixel f = fill(x, y);
-      Pixel p;
-      p.R = uint32_t(f.R * 65535.0f + 0.5f);
-      p.G = uint32_t(f.G * 65535.0f + 0.5f);
-      p.B = uint32_t(f.B * 65535.0f + 0.5f);
-      p.A = uint32_t(f.A * 65535.0f + 0.5f);
-      return p;
-    };
-    Dovado::Image* image = floatImage ? MakeFloatImage(width, height, fill) : MakeImage(width, height, integer);
-    const Tool source = harness.Source(image);
-    image->Recycle();
-    harness.Connect(source, "Output", tool, "Image");
-  }
-  InputRef In(const char* name) const { return tool.Input(name); }
-  // Both depths read as floats.
-  static FltPixel At(const Held& out, int x, int y) {
-    const Dovado::Image* image = out.AsImage();
-    if (!image) return Fp(-1, -1, -1, -1);
-    if (image->IsFloat()) return ReadFltPixel(image, x, y);
-    const Pixel p = ReadPixel(image, x, y);
-    return Fp(p.R / 65535.0f, p.G / 65535.0f, p.B / 65535.0f, p.A / 65535.0f);
-  }
-};
-
-// Restores the host's worker count whatever the test does.
-struct Workers {
-  explicit Workers(int count) { Dovado::SetWorkerCount(count); }
-  ~Workers() { Dovado::SetWorkerCount(8); }
-};
-
-// Renders on eight workers, on one, and with multi-threading off; all three must agree.
-Held RenderEveryWay(Scene& scene) {
-  Held many, one, off;
-  {
-    const Workers w(8);
-    many = scene.harness.Render(scene.tool);
-  }
-  {
-    const Workers w(1);
-    one = scene.harness.Render(scene.tool, "Output", 2.0);
-  }
-  scene.In("Do multi-threading").Set(0.0);
-  off = scene.harness.Render(scene.tool, "Output", 3.0);
-  scene.In("Do multi-threading").Set(1.0);
-  EXPECT_TRUE(many.AsImage() && one.AsImage() && off.AsImage());
-  if (many.AsImage() && one.AsImage() && off.AsImage()) {
-    EXPECT_EQ(CompareImages(many.AsImage(), one.AsImage()), "");
-    EXPECT_EQ(CompareImages(many.AsImage(), off.AsImage()), "");
-  }
-  return many;
-}
-
-void ExpectNear(const FltPixel& p, const FltPixel& e, float tolerance) {
-  EXPECT_NEAR(p.R, e.R, tolerance);
-  EXPECT_NEAR(p.G, e.G, tolerance);
-  EXPECT_NEAR(p.B, e.B, tolerance);
-  EXPECT_NEAR(p.A, e.A, tolerance);
-}
-
 // Red with a hue of 0.02 (a fiftieth of a turn toward yellow) next to a few other hues.
 FltPixel Hues(int x, int) {
   switch (x % 3) {
-    case 0: return Fp(1.0f, 0.12f, 0.0f, 1.0f);
-    case 1: return Fp(1.0f, 0.0f, 0.6f, 1.0f);  // hue 0.9
-    default: return Fp(0.0f, 0.5f, 1.0f, 1.0f);  // hue 7/12
+    case 0: return Fx(1.0f, 0.12f, 0.0f, 1.0f);
+    case 1: return Fx(1.0f, 0.0f, 0.6f, 1.0f);  // hue 0.9
+    default: return Fx(0.0f, 0.5f, 1.0f, 1.0f);  // hue 7/12
   }
 }
 
@@ -119,9 +40,9 @@ TEST(ReplaceColorRequest, HsvHueWrapsAroundTheCircle) {
     scene.In("Red High").Set(1.0);
     scene.In("Red Correction").Set(0.2);
     const Held out = RenderEveryWay(scene);
-    ExpectNear(Scene::At(out, 0, 0), Fp(0.744f, 0.824f, 0.0f, 0.84f), 2e-3f);
-    ExpectNear(Scene::At(out, 4, 1), Fp(1.0f, 0.3f, 0.3f, 0.75f), 2e-3f);
-    ExpectNear(Scene::At(out, 5, 0), Fp(0.0f, 0.5f, 1.0f, 1.0f), 1e-4f);
+    ExpectPixel(out, 0, 0, Fx(0.744f, 0.824f, 0.0f, 0.84f), 2e-3f);
+    ExpectPixel(out, 4, 1, Fx(1.0f, 0.3f, 0.3f, 0.75f), 2e-3f);
+    ExpectPixel(out, 5, 0, Fx(0.0f, 0.5f, 1.0f, 1.0f), 1e-4f);
   }
 }
 
@@ -134,13 +55,13 @@ TEST(ReplaceColorRequest, SelectionAsAlpha) {
   scene.In("Green High").Set(0.05);
   scene.In("Alpha Output").Set(1.0);
   const Held out = RenderEveryWay(scene);
-  EXPECT_NEAR(Scene::At(out, 0, 0).A, 0.3f, 5e-4f);  // green 0.12 is 0.07 past the range
-  EXPECT_NEAR(Scene::At(out, 1, 0).A, 1.0f, 1e-6f);
-  EXPECT_NEAR(Scene::At(out, 2, 0).A, 0.0f, 1e-6f);
+  EXPECT_NEAR(At(out, 0, 0).A, 0.3f, 5e-4f);  // green 0.12 is 0.07 past the range
+  EXPECT_NEAR(At(out, 1, 0).A, 1.0f, 1e-6f);
+  EXPECT_NEAR(At(out, 2, 0).A, 0.0f, 1e-6f);
   scene.In("Invert Selection").Set(1.0);
   const Held inverted = RenderEveryWay(scene);
-  ExpectNear(Scene::At(inverted, 2, 0), Fp(0.0f, 0.5f, 1.0f, 1.0f), 2e-5f);
-  EXPECT_NEAR(Scene::At(inverted, 1, 0).A, 0.0f, 1e-6f);
+  ExpectPixel(inverted, 2, 0, Fx(0.0f, 0.5f, 1.0f, 1.0f), 2e-5f);
+  EXPECT_NEAR(At(inverted, 1, 0).A, 0.0f, 1e-6f);
 }
 
 // The selection type shows the free range or the range around the source colour, the locks the
@@ -169,22 +90,22 @@ TEST(ReplaceColorRequest, InputsFollowTheSelectionChoices) {
 
 // Every pixel of the box gets the colour: one pixel above the threshold is a one-pixel box.
 TEST(BoundingBoxRequest, OnePixelBoxOnBothDepths) {
-  const auto spot = [](int x, int y) { return x == 10 && y == 20 ? Fp(1, 1, 1, 1) : Fp(0, 0, 0, 0); };
+  const auto spot = [](int x, int y) { return x == 10 && y == 20 ? Fx(1, 1, 1, 1) : Fx(0, 0, 0, 0); };
   for (const bool floatImage : {false, true}) {
     SCOPED_TRACE(floatImage ? "float" : "int");
     Scene scene(kBoundingBox, 40, 30, spot, floatImage);
     scene.In("ColorRed").Set(0.5);
     scene.In("ColorBlue").Set(0.25);
     const Held out = RenderEveryWay(scene);
-    ExpectNear(Scene::At(out, 10, 20), Fp(0.5f, 1.0f, 0.25f, 1.0f), 1e-4f);
+    ExpectPixel(out, 10, 20, Fx(0.5f, 1.0f, 0.25f, 1.0f), 1e-4f);
     const std::pair<int, int> around[] = {{9, 20}, {11, 20}, {10, 19}, {10, 21}};
-    for (const auto& at : around) ExpectNear(Scene::At(out, at.first, at.second), Fp(0, 0, 0, 0), 0.0f);
+    for (const auto& at : around) ExpectPixel(out, at.first, at.second, Fx(0, 0, 0, 0), 0.0f);
   }
 }
 
 // Nothing reaches the threshold: the output is fully transparent, also with small extends.
 TEST(BoundingBoxRequest, NothingAboveTheThresholdGivesNothing) {
-  const auto faint = [](int x, int y) { return (x + y) % 3 ? Fp(0.004f, 0.004f, 0.004f, 0.004f) : Fp(0, 0, 0, 0); };
+  const auto faint = [](int x, int y) { return (x + y) % 3 ? Fx(0.004f, 0.004f, 0.004f, 0.004f) : Fx(0, 0, 0, 0); };
   for (const bool floatImage : {false, true}) {
     SCOPED_TRACE(floatImage ? "float" : "int");
     Scene scene(kBoundingBox, 30, 20, faint, floatImage);
@@ -193,7 +114,7 @@ TEST(BoundingBoxRequest, NothingAboveTheThresholdGivesNothing) {
     const Dovado::Image* image = out.AsImage();
     ASSERT_TRUE(image);
     for (int y = 0; y < image->Height; ++y)
-      for (int x = 0; x < image->Width; ++x) ExpectNear(Scene::At(out, x, y), Fp(0, 0, 0, 0), 0.0f);
+      for (int x = 0; x < image->Width; ++x) ExpectPixel(out, x, y, Fx(0, 0, 0, 0), 0.0f);
   }
 }
 
@@ -201,7 +122,7 @@ TEST(BoundingBoxRequest, NothingAboveTheThresholdGivesNothing) {
 TEST(BoundingBoxRequest, ThreadingDoesNotChangeTheBox) {
   const auto scattered = [](int x, int y) {
     const float v = float((uint32_t(x * 73 + y * 1009) * 2654435761u >> 12) & 0xFFFF) / 65535.0f;
-    return x > 7 && x < 50 && y > 3 && y < 30 ? Fp(v, v * 0.5f, 1.0f - v, v) : Fp(0, 0, 0, 0);
+    return x > 7 && x < 50 && y > 3 && y < 30 ? Fx(v, v * 0.5f, 1.0f - v, v) : Fx(0, 0, 0, 0);
   };
   for (const bool floatImage : {false, true}) {
     SCOPED_TRACE(floatImage ? "float" : "int");
@@ -216,7 +137,7 @@ TEST(BoundingBoxRequest, ThreadingDoesNotChangeTheBox) {
 
 // The lock shows the extends it leaves free and names the shared one.
 TEST(BoundingBoxRequest, LockShowsAndRenamesTheExtends) {
-  Scene scene(kBoundingBox, 4, 4, [](int, int) { return Fp(1, 1, 1, 1); }, false);
+  Scene scene(kBoundingBox, 4, 4, [](int, int) { return Fx(1, 1, 1, 1); }, false);
   scene.In("Lock").Set(1.0);
   EXPECT_STREQ(scene.In("ExtendLeft")->GetName(), "Extend Left/Right");
   EXPECT_STREQ(scene.In("ExtendTop")->GetName(), "Extend Top/Bottom");

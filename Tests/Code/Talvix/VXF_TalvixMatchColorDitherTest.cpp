@@ -3,77 +3,26 @@
 // the inputs they show and hide.
 #include <gtest/gtest.h>
 
-#include <Dovado/Threads.h>
-
 #include <string>
-#include <vector>
 
-#include "DovadoTesting/Harness.h"
+#include "ToolSceneSupport.h"
 
 using namespace DovadoTesting;
-using Dovado::FltPixel;
+using namespace ToolScenes;
 using Dovado::Pixel;
 
 namespace {
 
-Pixel Px(uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
-  Pixel p;
-  p.R = r;
-  p.G = g;
-  p.B = b;
-  p.A = a;
-  return p;
-}
-
-// Restores the host's worker count whatever the test does.
-struct Workers {
-  explicit Workers(int count) { Dovado::SetWorkerCount(count); }
-  ~Workers() { Dovado::SetWorkerCount(8); }
-};
-
-// One tool fed by a source image of the document's size.
-struct Scene {
-  Harness harness;
-  Tool tool;
-
-  Scene(const char* id, Dovado::Image* image) : harness(image->Width, image->Height), tool(harness.CreateTool(id)) {
-    const Tool source = harness.Source(image);
-    image->Recycle();
-    harness.Connect(source, "Output", tool, "Image");
-  }
-  Held Render(int workers) {
-    const Workers w(workers);
-    return harness.Render(tool);
-  }
-  bool Visible(const char* input) { return tool.Input(input)->IsVisible(); }
-};
-
 Dovado::Image* Varied(int width, int height, bool isFloat) {
   if (isFloat)
     return MakeFloatImage(width, height, [](int x, int y) {
-      FltPixel p;
-      p.R = float((x * 37 + y * 11) % 101) / 100.0f;
-      p.G = float((x * 13 + y * 29) % 97) / 96.0f;
-      p.B = float((x * x + y) % 89) / 88.0f;
-      p.A = 1.0f;
-      return p;
+      return Fx(float((x * 37 + y * 11) % 101) / 100.0f, float((x * 13 + y * 29) % 97) / 96.0f,
+                float((x * x + y) % 89) / 88.0f, 1.0f);
     });
   return MakeImage(width, height, [](int x, int y) {
     return Px(uint32_t(x * 7919 + y * 104729) % 65536, uint32_t(x * 31 + y * 977) % 65536,
               uint32_t(x * x + 3 * y) % 65536, 65535);
   });
-}
-
-// Multi-threading on with eight workers and one, and off, all give the same image.
-void ExpectThreadingAgrees(Scene& scene) {
-  const Held many = scene.Render(8);
-  const Held one = scene.Render(1);
-  scene.tool.Input("Do multi-threading").Set(0.0);
-  const Held off = scene.Render(8);
-  scene.tool.Input("Do multi-threading").Set(1.0);
-  ASSERT_TRUE(many.AsImage() && one.AsImage() && off.AsImage());
-  EXPECT_EQ(CompareImages(many.AsImage(), one.AsImage()), "");
-  EXPECT_EQ(CompareImages(many.AsImage(), off.AsImage()), "");
 }
 
 void SetColour(Tool& tool, const std::string& label, float r, float g, float b) {
@@ -104,41 +53,26 @@ TEST(MatchColorTool, MidtonePairAppliesThePowerCurveOnBothDepths) {
       EXPECT_EQ(p.A, 40000u);
     }
   }
-  Scene scene("VessikLantry.VX_MatchColor", MakeFloatImage(2, 2, [](int, int) {
-                FltPixel p;
-                p.R = 0.3f;
-                p.G = 0.5f;
-                p.B = 0.9f;
-                p.A = 0.75f;
-                return p;
-              }));
+  Scene scene("VessikLantry.VX_MatchColor", MakeFloatImage(2, 2, [](int, int) { return Fx(0.3f, 0.5f, 0.9f, 0.75f); }));
   SetColour(scene.tool, "Whatitshouldbe2", 0.25f, 0.25f, 0.25f);
   const Held out = scene.Render(8);
   ASSERT_TRUE(out.AsImage());
-  const FltPixel p = ReadFltPixel(out.AsImage(), 1, 0);
-  EXPECT_NEAR(p.R, 0.09f, 1e-6f);
-  EXPECT_NEAR(p.G, 0.25f, 1e-6f);
-  EXPECT_NEAR(p.B, 0.81f, 1e-6f);
-  EXPECT_EQ(p.A, 0.75f);
+  ExpectColour(out, 1, 0, 0.09f, 0.25f, 0.81f, 1e-6f);
+  EXPECT_EQ(At(out, 1, 0).A, 0.75f);
 }
 
 // "Single" shifts each channel by the pair's difference.
 TEST(MatchColorTool, SinglePairShifts) {
   Scene scene("VessikLantry.VX_MatchColor", MakeFloatImage(3, 1, [](int x, int) {
-                FltPixel p;
-                p.R = p.G = p.B = 0.25f * float(x);
-                p.A = 1.0f;
-                return p;
+                const float v = 0.25f * float(x);
+                return Fx(v, v, v, 1.0f);
               }));
   scene.tool.Input("Number of colors").Set(0.0);
   SetColour(scene.tool, "Whatitis1", 0.1f, 0.1f, 0.1f);
   SetColour(scene.tool, "Whatitshouldbe1", 0.2f, 0.3f, 0.4f);
   const Held out = scene.Render(8);
   ASSERT_TRUE(out.AsImage());
-  const FltPixel p = ReadFltPixel(out.AsImage(), 2, 0);
-  EXPECT_NEAR(p.R, 0.6f, 1e-6f);
-  EXPECT_NEAR(p.G, 0.7f, 1e-6f);
-  EXPECT_NEAR(p.B, 0.8f, 1e-6f);
+  ExpectColour(out, 2, 0, 0.6f, 0.7f, 0.8f, 1e-6f);
 }
 
 TEST(MatchColorTool, NumberOfColorsShowsItsPairs) {
@@ -162,7 +96,7 @@ TEST(MatchColorTool, ThreadingDoesNotChangeTheResult) {
     Scene scene("VessikLantry.VX_MatchColor", Varied(37, 23, isFloat));
     SetColour(scene.tool, "Whatitshouldbe2", 0.3f, 0.6f, 0.45f);
     SetColour(scene.tool, "Whatitshouldbe1", 0.05f, 0.0f, 0.1f);
-    ExpectThreadingAgrees(scene);
+    RenderEveryWay(scene);
   }
 }
 
@@ -194,7 +128,7 @@ TEST(DitherTool, FloydSteinbergSplitsTheErrorEndToEnd) {
         EXPECT_EQ(p.R, c.out[y][x]) << x << "," << y;
         EXPECT_TRUE(p.G == 1000 && p.B == 2000 && p.A == 3000);
       }
-    ExpectThreadingAgrees(scene);
+    RenderEveryWay(scene);
   }
 }
 
@@ -203,11 +137,8 @@ TEST(DitherTool, OrderedMatrixOnBothDepths) {
   const int ranks[4][4] = {{1, 9, 3, 11}, {13, 5, 15, 7}, {4, 12, 2, 10}, {16, 8, 14, 6}};
   for (const bool isFloat : {false, true}) {
     SCOPED_TRACE(isFloat ? "float" : "int");
-    Dovado::Image* image = isFloat ? MakeFloatImage(8, 4, [](int, int) {
-      FltPixel p;
-      p.R = p.G = p.B = p.A = 0x1280 / 65535.0f;
-      return p;
-    })
+    const float v = 0x1280 / 65535.0f;
+    Dovado::Image* image = isFloat ? MakeFloatImage(8, 4, [v](int, int) { return Fx(v, v, v, v); })
                                    : MakeImage(8, 4, [](int, int) { return Px(0x1280, 0x1280, 0x1280, 0x1280); });
     Scene scene("VessikLantry.VX_Dither", image);
     scene.tool.Input("Dither method").Set(1.0);
@@ -243,9 +174,9 @@ TEST(DitherTool, ThreadingDoesNotChangeTheResult) {
       Scene scene("VessikLantry.VX_Dither", Varied(29, 19, isFloat));
       scene.tool.Input("Dither method").Set(method);
       scene.tool.Input("Output bits for each channel").Set(3.0);
-      ExpectThreadingAgrees(scene);
+      RenderEveryWay(scene);
       scene.tool.Input("Color space").Set(2.0);
-      ExpectThreadingAgrees(scene);
+      RenderEveryWay(scene);
     }
 }
 
@@ -261,5 +192,5 @@ TEST(DitherTool, ExtremeInputsRender) {
   source->Recycle();
   scene.tool.Input("Output bits for each channel").Set(1.0);
   scene.tool.Input("Multiplier").Set(1e12);
-  ExpectThreadingAgrees(scene);
+  RenderEveryWay(scene);
 }

@@ -3,17 +3,15 @@
 // their locks and counts show and hide, and settings the slider limits do not stop.
 #include <gtest/gtest.h>
 
-#include <Dovado/Threads.h>
-
 #include <limits>
 #include <string>
 #include <vector>
 
-#include "DovadoTesting/Harness.h"
+#include "ToolSceneSupport.h"
 
 using namespace DovadoTesting;
+using namespace ToolScenes;
 using Dovado::FltPixel;
-using Dovado::Pixel;
 
 namespace {
 
@@ -23,85 +21,25 @@ constexpr int kHeight = 2;
 // Premultiplied colours in 0 to 1 terms, one a pixel in row order.
 using Colours = std::vector<FltPixel>;
 
-FltPixel Fp(float r, float g, float b, float a) {
-  FltPixel p;
-  p.R = r;
-  p.G = g;
-  p.B = b;
-  p.A = a;
-  return p;
-}
-
 Dovado::Image* ImageOf(const Colours& colours, bool floatImage) {
   const auto at = [&colours](int x, int y) { return colours[size_t(y * kWidth + x) % colours.size()]; };
-  if (floatImage) return MakeFloatImage(kWidth, kHeight, at);
-  return MakeImage(kWidth, kHeight, [&at](int x, int y) {
-    const FltPixel f = at(x, y);
-    Pixel p;
-    p.R = uint32_t(f.R * 65535.0f + 0.5f);
-    p.G = uint32_t(f.G * 65535.0f + 0.5f);
-    p.B = uint32_t(f.B * 65535.0f + 0.5f);
-    p.A = uint32_t(f.A * 65535.0f + 0.5f);
-    return p;
-  });
-}
-
-struct Scene {
-  Harness harness{kWidth, kHeight};
-  Tool tool;
-
-  Scene(const char* id, const Colours& colours, bool floatImage) : tool(harness.CreateTool(id)) {
-    Dovado::Image* image = ImageOf(colours, floatImage);
-    const Tool source = harness.Source(image);
-    image->Recycle();
-    harness.Connect(source, "Output", tool, "Image");
-  }
-  // Both depths read as floats; integer codes within tolerance of the expected value.
-  FltPixel At(const Held& out, int x, int y) const {
-    const Dovado::Image* image = out.AsImage();
-    if (!image) return Fp(-1, -1, -1, -1);
-    if (image->Depth == Dovado::DEPTH_Float32) return ReadFltPixel(image, x, y);
-    const Pixel p = ReadPixel(image, x, y);
-    return Fp(p.R / 65535.0f, p.G / 65535.0f, p.B / 65535.0f, p.A / 65535.0f);
-  }
-};
-
-// Restores the host's worker count whatever the test does.
-struct Workers {
-  explicit Workers(int count) { Dovado::SetWorkerCount(count); }
-  ~Workers() { Dovado::SetWorkerCount(8); }
-};
-
-void ExpectNear(const FltPixel& p, const FltPixel& expected, float tolerance) {
-  EXPECT_NEAR(p.R, expected.R, tolerance);
-  EXPECT_NEAR(p.G, expected.G, tolerance);
-  EXPECT_NEAR(p.B, expected.B, tolerance);
-  EXPECT_NEAR(p.A, expected.A, tolerance);
-}
-
-// Multi-threading with eight workers, one worker, and off give the same image.
-void ExpectSameOnAnyThreads(Scene& scene) {
-  Held many, one, off;
-  {
-    const Workers w(8);
-    many = scene.harness.Render(scene.tool);
-  }
-  {
-    const Workers w(1);
-    one = scene.harness.Render(scene.tool);
-  }
-  scene.tool.Input("Do multi-threading").Set(0.0);
-  off = scene.harness.Render(scene.tool);
-  scene.tool.Input("Do multi-threading").Set(1.0);
-  ASSERT_TRUE(many.AsImage() && one.AsImage() && off.AsImage());
-  EXPECT_EQ(CompareImages(many.AsImage(), one.AsImage()), "");
-  EXPECT_EQ(CompareImages(many.AsImage(), off.AsImage()), "");
+  return ToolScenes::ImageOf(kWidth, kHeight, at, floatImage);
 }
 
 // Lightness 0.2, 0.45, 0.6 (alpha 0.3), 0.75, 0.9, 1, 0 and 0.75 across the frame.
-const Colours kGreys = {Fp(0.2f, 0.2f, 0.2f, 1), Fp(0.45f, 0.45f, 0.45f, 1), Fp(0.6f, 0.6f, 0.6f, 0.3f),
-                        Fp(0.5f, 1.0f, 0.75f, 1), Fp(0.9f, 0.9f, 0.9f, 1), Fp(1, 1, 1, 1),
-                        Fp(0, 0, 0, 0),          Fp(0.75f, 0.75f, 0.75f, 1)};
+const Colours kGreys = {Fx(0.2f, 0.2f, 0.2f, 1), Fx(0.45f, 0.45f, 0.45f, 1), Fx(0.6f, 0.6f, 0.6f, 0.3f),
+                        Fx(0.5f, 1.0f, 0.75f, 1), Fx(0.9f, 0.9f, 0.9f, 1), Fx(1, 1, 1, 1),
+                        Fx(0, 0, 0, 0),          Fx(0.75f, 0.75f, 0.75f, 1)};
+
+// The tool with these settings on integer and float images: every way of rendering agrees.
+void ExpectThreadingAgrees(const char* id, const Colours& colours, const Settings& settings) {
+  for (const bool floatImage : {false, true}) {
+    SCOPED_TRACE(floatImage ? "float" : "int");
+    Scene scene(id, ImageOf(colours, floatImage));
+    scene.Set(settings);
+    RenderEveryWay(scene);
+  }
+}
 
 }  // namespace
 
@@ -110,17 +48,17 @@ TEST(ThresholdRequest, DefaultsClipAtHalfOnBothDepths) {
   const float expected[] = {0, 0, 1, 1, 1, 1, 0, 1};
   for (const bool floatImage : {false, true}) {
     SCOPED_TRACE(floatImage ? "float" : "int");
-    Scene scene("VessikLantry.VX_Threshold", kGreys, floatImage);
+    Scene scene("VessikLantry.VX_Threshold", ImageOf(kGreys, floatImage));
     const Held out = scene.harness.Render(scene.tool);
     ASSERT_TRUE(out.AsImage());
     for (int i = 0; i < kWidth * kHeight; ++i) {
       const float v = expected[i];
-      ExpectNear(scene.At(out, i % kWidth, i / kWidth), Fp(v, v, v, v), 0.0f);
+      ExpectPixel(out, i % kWidth, i / kWidth, Fx(v, v, v, v), 0.0f);
     }
     scene.tool.Input("Invert").Set(1.0);
     const Held inverted = scene.harness.Render(scene.tool);
-    ExpectNear(scene.At(inverted, 0, 0), Fp(1, 1, 1, 1), 0.0f);
-    ExpectNear(scene.At(inverted, 1, 1), Fp(0, 0, 0, 0), 0.0f);
+    ExpectPixel(inverted, 0, 0, Fx(1, 1, 1, 1), 0.0f);
+    ExpectPixel(inverted, 1, 1, Fx(0, 0, 0, 0), 0.0f);
   }
 }
 
@@ -140,7 +78,7 @@ TEST(ThresholdRequest, SoftBandsRepeatAndPingPong) {
   for (const Case& c : cases)
     for (const bool floatImage : {false, true}) {
       SCOPED_TRACE(std::string(c.what) + (floatImage ? " float" : " int"));
-      Scene scene("VessikLantry.VX_Threshold", kGreys, floatImage);
+      Scene scene("VessikLantry.VX_Threshold", ImageOf(kGreys, floatImage));
       scene.tool.Input("Softness").Set(1.0);
       scene.tool.Input("Repeat").Set(c.repeat);
       scene.tool.Input("Ping-pong").Set(c.pingPong ? 1.0 : 0.0);
@@ -149,38 +87,32 @@ TEST(ThresholdRequest, SoftBandsRepeatAndPingPong) {
       for (int i = 0; i < kWidth * kHeight; ++i) {
         SCOPED_TRACE(i);
         const float v = c.expected[i];
-        ExpectNear(scene.At(out, i % kWidth, i / kWidth), Fp(v, v, v, v), 1e-4f);
+        ExpectPixel(out, i % kWidth, i / kWidth, Fx(v, v, v, v), 1e-4f);
       }
     }
 }
 
 // "Each" with unlocked thresholds tests every channel against its own value.
 TEST(ThresholdRequest, EachChannelAgainstItsOwnThreshold) {
-  Scene scene("VessikLantry.VX_Threshold", {Fp(0.3f, 0.45f, 0.7f, 0.9f)}, false);
-  scene.tool.Input("Channel used as threshold").Set(5.0);
-  scene.tool.Input("Lock threshold for all color channels").Set(0.0);
-  scene.tool.Input("Threshold").Set(0.2);
-  scene.tool.Input("Threshold Green").Set(0.5);
-  scene.tool.Input("Threshold Blue").Set(0.8);
-  scene.tool.Input("Threshold Alpha").Set(0.85);
+  Scene scene("VessikLantry.VX_Threshold", ImageOf({Fx(0.3f, 0.45f, 0.7f, 0.9f)}, false));
+  scene.Set({{"Channel used as threshold", 5.0},
+             {"Lock threshold for all color channels", 0.0},
+             {"Threshold", 0.2},
+             {"Threshold Green", 0.5},
+             {"Threshold Blue", 0.8},
+             {"Threshold Alpha", 0.85}});
   const Held out = scene.harness.Render(scene.tool);
-  ExpectNear(scene.At(out, 2, 1), Fp(1, 0, 0, 1), 0.0f);
+  ExpectPixel(out, 2, 1, Fx(1, 0, 0, 1), 0.0f);
 }
 
 TEST(ThresholdRequest, ThreadingDoesNotChangeTheResult) {
-  for (const bool floatImage : {false, true}) {
-    SCOPED_TRACE(floatImage ? "float" : "int");
-    Scene scene("VessikLantry.VX_Threshold", kGreys, floatImage);
-    scene.tool.Input("Softness").Set(0.6);
-    scene.tool.Input("Repeat").Set(3.3);
-    ExpectSameOnAnyThreads(scene);
-  }
+  ExpectThreadingAgrees("VessikLantry.VX_Threshold", kGreys, {{"Softness", 0.6}, {"Repeat", 3.3}});
 }
 
 // Each lock shows its group's per-channel inputs while it is off. The per-channel softness
 // sliders start visible, the threshold and repeat ones hidden.
 TEST(ThresholdRequest, LocksShowAndHideTheirInputs) {
-  Scene scene("VessikLantry.VX_Threshold", kGreys, false);
+  Scene scene("VessikLantry.VX_Threshold", ImageOf(kGreys, false));
   const auto visible = [&scene](const char* input) { return scene.tool.Input(input)->IsVisible(); };
   struct Group {
     const char* lock;
@@ -213,7 +145,7 @@ TEST(ThresholdRequest, InfiniteSettingsPassTheImageThrough) {
   for (const char* input : {"Softness", "Repeat"})
     for (const bool floatImage : {false, true}) {
       SCOPED_TRACE(std::string(input) + (floatImage ? " float" : " int"));
-      Scene scene("VessikLantry.VX_Threshold", kGreys, floatImage);
+      Scene scene("VessikLantry.VX_Threshold", ImageOf(kGreys, floatImage));
       scene.tool.Input(input).Set(std::numeric_limits<double>::infinity());
       const Held out = scene.harness.Render(scene.tool);
       ASSERT_TRUE(out.AsImage());
@@ -228,29 +160,29 @@ TEST(ThresholdRequest, InfiniteSettingsPassTheImageThrough) {
 const float kGrey1 = 1.0f / 64.0f;
 
 // Red, a near black half transparent, an opaque grey of pair 2, an unmatched blue, ...
-const Colours kSwatches = {Fp(1, 0, 0, 1),      Fp(0.004f, 0.0f, 0.0f, 0.5f), Fp(kGrey1, kGrey1, kGrey1, 1),
-                           Fp(0.2f, 0.4f, 0.9f, 1), Fp(0.25f, 0.25f, 0.25f, 0.5f), Fp(0, 1, 0, 1),
-                           Fp(0, 0, 0, 0),       Fp(0.6f, 0.6f, 0.6f, 1)};
+const Colours kSwatches = {Fx(1, 0, 0, 1),      Fx(0.004f, 0.0f, 0.0f, 0.5f), Fx(kGrey1, kGrey1, kGrey1, 1),
+                           Fx(0.2f, 0.4f, 0.9f, 1), Fx(0.25f, 0.25f, 0.25f, 0.5f), Fx(0, 1, 0, 1),
+                           Fx(0, 0, 0, 0),       Fx(0.6f, 0.6f, 0.6f, 1)};
 
 // With the defaults an opaque image stays as it is, while a half-transparent near black becomes
 // opaque black; "Clear" keeps only the greys of the three pairs.
 TEST(RecolorRequest, DefaultsAndClear) {
   for (const bool floatImage : {false, true}) {
     SCOPED_TRACE(floatImage ? "float" : "int");
-    Scene scene("VessikLantry.VX_Recolor", kSwatches, floatImage);
+    Scene scene("VessikLantry.VX_Recolor", ImageOf(kSwatches, floatImage));
     const Held out = scene.harness.Render(scene.tool);
     ASSERT_TRUE(out.AsImage());
-    ExpectNear(scene.At(out, 0, 0), Fp(1, 0, 0, 1), 1e-4f);
-    ExpectNear(scene.At(out, 1, 0), Fp(0, 0, 0, 1), 0.0f);
-    ExpectNear(scene.At(out, 2, 0), Fp(kGrey1, kGrey1, kGrey1, 1), 1e-4f);
-    ExpectNear(scene.At(out, 3, 0), Fp(0.2f, 0.4f, 0.9f, 1), 1e-4f);
+    ExpectPixel(out, 0, 0, Fx(1, 0, 0, 1), 1e-4f);
+    ExpectPixel(out, 1, 0, Fx(0, 0, 0, 1), 0.0f);
+    ExpectPixel(out, 2, 0, Fx(kGrey1, kGrey1, kGrey1, 1), 1e-4f);
+    ExpectPixel(out, 3, 0, Fx(0.2f, 0.4f, 0.9f, 1), 1e-4f);
 
     scene.tool.Input("Other Pixels").Set(1.0);
     const Held cleared = scene.harness.Render(scene.tool);
-    ExpectNear(scene.At(cleared, 0, 0), Fp(0, 0, 0, 0), 0.0f);
-    ExpectNear(scene.At(cleared, 1, 0), Fp(0, 0, 0, 1), 0.0f);
-    ExpectNear(scene.At(cleared, 2, 0), Fp(kGrey1, kGrey1, kGrey1, 1), 1e-4f);
-    ExpectNear(scene.At(cleared, 3, 1), Fp(0, 0, 0, 0), 0.0f);
+    ExpectPixel(cleared, 0, 0, Fx(0, 0, 0, 0), 0.0f);
+    ExpectPixel(cleared, 1, 0, Fx(0, 0, 0, 1), 0.0f);
+    ExpectPixel(cleared, 2, 0, Fx(kGrey1, kGrey1, kGrey1, 1), 1e-4f);
+    ExpectPixel(cleared, 3, 1, Fx(0, 0, 0, 0), 0.0f);
   }
 }
 
@@ -258,23 +190,23 @@ TEST(RecolorRequest, DefaultsAndClear) {
 TEST(RecolorRequest, PairsReplaceTheWholeColour) {
   for (const bool floatImage : {false, true}) {
     SCOPED_TRACE(floatImage ? "float" : "int");
-    Scene scene("VessikLantry.VX_Recolor", kSwatches, floatImage);
-    scene.tool.Input("Number of colors").Set(2.0);
-    scene.tool.Input("ColorFrom1Red").Set(1.0);
-    scene.tool.Input("ColorTo1Blue").Set(1.0);
-    scene.tool.Input("ColorFrom2Green").Set(1.0);
-    scene.tool.Input("ColorFrom2Red").Set(0.0);
-    scene.tool.Input("ColorFrom2Blue").Set(0.0);
-    scene.tool.Input("ColorTo2Red").Set(1.0);
-    scene.tool.Input("ColorTo2Green").Set(1.0);
-    scene.tool.Input("ColorTo2Blue").Set(0.0);
-    scene.tool.Input("ColorTo2Alpha").Set(0.5);
+    Scene scene("VessikLantry.VX_Recolor", ImageOf(kSwatches, floatImage));
+    scene.Set({{"Number of colors", 2.0},
+               {"ColorFrom1Red", 1.0},
+               {"ColorTo1Blue", 1.0},
+               {"ColorFrom2Green", 1.0},
+               {"ColorFrom2Red", 0.0},
+               {"ColorFrom2Blue", 0.0},
+               {"ColorTo2Red", 1.0},
+               {"ColorTo2Green", 1.0},
+               {"ColorTo2Blue", 0.0},
+               {"ColorTo2Alpha", 0.5}});
     const Held out = scene.harness.Render(scene.tool);
     ASSERT_TRUE(out.AsImage());
-    ExpectNear(scene.At(out, 0, 0), Fp(0, 0, 1, 1), 0.0f);
-    ExpectNear(scene.At(out, 1, 1), Fp(1, 1, 0, 0.5f), 1e-4f);
+    ExpectPixel(out, 0, 0, Fx(0, 0, 1, 1), 0.0f);
+    ExpectPixel(out, 1, 1, Fx(1, 1, 0, 0.5f), 1e-4f);
     // Pair 2 now matches green only, so the grey of the default pair 2 is kept as it was.
-    ExpectNear(scene.At(out, 2, 0), Fp(kGrey1, kGrey1, kGrey1, 1), 1e-4f);
+    ExpectPixel(out, 2, 0, Fx(kGrey1, kGrey1, kGrey1, 1), 1e-4f);
   }
 }
 
@@ -282,7 +214,7 @@ TEST(RecolorRequest, PairsReplaceTheWholeColour) {
 // control page; the host gives the second one a numbered ID, and that standard input alone
 // decides whether colours are compared un-premultiplied.
 TEST(RecolorRequest, TheStandardPreDivideInputDecides) {
-  Scene scene("VessikLantry.VX_Recolor", kSwatches, true);
+  Scene scene("VessikLantry.VX_Recolor", ImageOf(kSwatches, true));
   scene.tool.Input("Number of colors").Set(1.0);
   for (const char* c : {"ColorFrom1Red", "ColorFrom1Green", "ColorFrom1Blue"}) scene.tool.Input(c).Set(0.5);
   scene.tool.Input("ColorTo1Red").Set(1.0);
@@ -292,26 +224,20 @@ TEST(RecolorRequest, TheStandardPreDivideInputDecides) {
   // opaque red it becomes is multiplied by that alpha again.
   scene.tool.Input("PreDividePostMultiply").Set(1.0);
   const Held own = scene.harness.Render(scene.tool);
-  ExpectNear(scene.At(own, 0, 1), Fp(0.25f, 0.25f, 0.25f, 0.5f), 1e-6f);
+  ExpectPixel(own, 0, 1, Fx(0.25f, 0.25f, 0.25f, 0.5f), 1e-6f);
   scene.tool.Input("PreDividePostMultiply2").Set(1.0);
   const Held standard = scene.harness.Render(scene.tool);
-  ExpectNear(scene.At(standard, 0, 1), Fp(0.5f, 0, 0, 1), 1e-6f);
+  ExpectPixel(standard, 0, 1, Fx(0.5f, 0, 0, 1), 1e-6f);
 }
 
 TEST(RecolorRequest, ThreadingDoesNotChangeTheResult) {
-  for (const bool floatImage : {false, true}) {
-    SCOPED_TRACE(floatImage ? "float" : "int");
-    Scene scene("VessikLantry.VX_Recolor", kSwatches, floatImage);
-    scene.tool.Input("Other Pixels").Set(1.0);
-    scene.tool.Input("Tolerance").Set(0.05);
-    ExpectSameOnAnyThreads(scene);
-  }
+  ExpectThreadingAgrees("VessikLantry.VX_Recolor", kSwatches, {{"Other Pixels", 1.0}, {"Tolerance", 0.05}});
 }
 
 // "Number of colors" 5 shows pairs 1 to 5 and hides pairs 6 to 64; back at 63 all but the last
 // are shown again.
 TEST(RecolorRequest, NumberOfColorsShowsItsPairs) {
-  Scene scene("VessikLantry.VX_Recolor", kSwatches, false);
+  Scene scene("VessikLantry.VX_Recolor", ImageOf(kSwatches, false));
   const auto visible = [&scene](const std::string& input) { return scene.tool.Input(input.c_str())->IsVisible(); };
   scene.tool.Input("Number of colors").Set(5.0);
   for (int k = 1; k <= 64; ++k) {

@@ -4,14 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <Dovado/Memory.h>
-#include <Dovado/Threads.h>
 
 #include <string>
 
-#include "DovadoTesting/Harness.h"
+#include "ToolSceneSupport.h"
 
 using namespace DovadoTesting;
-using Dovado::FltPixel;
+using namespace ToolScenes;
 using Dovado::Pixel;
 
 namespace {
@@ -19,47 +18,9 @@ namespace {
 constexpr int kWidth = 5;
 constexpr int kHeight = 3;
 
-Pixel IntPixel(int, int) {
-  Pixel p;
-  p.R = 13107;
-  p.G = 26214;
-  p.B = 39321;
-  p.A = 65535;
-  return p;
-}
-
-FltPixel FloatPixel(int, int) {
-  FltPixel p;
-  p.R = 0.2f;
-  p.G = 0.4f;
-  p.B = 0.6f;
-  p.A = 1.0f;
-  return p;
-}
-
-struct Scene {
-  Harness harness{kWidth, kHeight};
-  Tool tool;
-
-  Scene(const char* id, bool floatImage)
-      : tool(harness.CreateTool(id)) {
-    Dovado::Image* image =
-        floatImage ? MakeFloatImage(kWidth, kHeight, FloatPixel) : MakeImage(kWidth, kHeight, IntPixel);
-    const Tool source = harness.Source(image);
-    image->Recycle();
-    harness.Connect(source, "Output", tool, "Image");
-  }
-};
-
-// Restores the host's worker count whatever the test does.
-struct Workers {
-  explicit Workers(int count) { Dovado::SetWorkerCount(count); }
-  ~Workers() { Dovado::SetWorkerCount(8); }
-};
-
-Held RenderWith(Scene& scene, int workers) {
-  const Workers w(workers);
-  return scene.harness.Render(scene.tool);
+// An image of one colour: red 0.2, green 0.4, blue 0.6, opaque.
+Dovado::Image* Plain(bool floatImage) {
+  return ImageOf(kWidth, kHeight, [](int, int) { return Fx(0.2f, 0.4f, 0.6f, 1.0f); }, floatImage);
 }
 
 }  // namespace
@@ -67,8 +28,8 @@ Held RenderWith(Scene& scene, int workers) {
 // Invert's colour type on both depths (values as the effect's own tests work them out).
 TEST(ToolRequest, InvertRendersEveryPixelOnBothDepths) {
   {
-    Scene scene("VessikLantry.VX_Invert", false);
-    const Held out = RenderWith(scene, 8);
+    Scene scene("VessikLantry.VX_Invert", Plain(false));
+    const Held out = scene.Render();
     ASSERT_TRUE(out.AsImage());
     for (int y = 0; y < kHeight; ++y)
       for (int x = 0; x < kWidth; ++x) {
@@ -79,27 +40,20 @@ TEST(ToolRequest, InvertRendersEveryPixelOnBothDepths) {
         EXPECT_EQ(p.A, 0u);
       }
   }
-  Scene scene("VessikLantry.VX_Invert", true);
-  const Held out = RenderWith(scene, 8);
+  Scene scene("VessikLantry.VX_Invert", Plain(true));
+  const Held out = scene.Render();
   ASSERT_TRUE(out.AsImage());
-  const FltPixel p = ReadFltPixel(out.AsImage(), kWidth - 1, kHeight - 1);
-  EXPECT_NEAR(p.R, 0.8f, 1e-6f);
-  EXPECT_NEAR(p.G, 0.6f, 1e-6f);
-  EXPECT_NEAR(p.B, 0.4f, 1e-6f);
-  EXPECT_NEAR(p.A, 0.0f, 1e-6f);
+  ExpectPixel(out, kWidth - 1, kHeight - 1, Fx(0.8f, 0.6f, 0.4f, 0.0f), 1e-6f);
 }
 
 // Multiplying by a colour of red 0.5 halves red and leaves the rest.
 TEST(ToolRequest, ColorMultiplyScalesByTheColour) {
-  Scene scene("VessikLantry.VX_Color", true);
+  Scene scene("VessikLantry.VX_Color", Plain(true));
   scene.tool.Input("Type").Set(3.0);
   scene.tool.Input("ColorRed").Set(0.5);
-  const Held out = RenderWith(scene, 8);
+  const Held out = scene.Render();
   ASSERT_TRUE(out.AsImage());
-  const FltPixel p = ReadFltPixel(out.AsImage(), 0, 0);
-  EXPECT_NEAR(p.R, 0.1f, 1e-6f);
-  EXPECT_NEAR(p.G, 0.4f, 1e-6f);
-  EXPECT_NEAR(p.B, 0.6f, 1e-6f);
+  ExpectColour(out, 0, 0, 0.1f, 0.4f, 0.6f, 1e-6f);
 }
 
 // Multi-threading on with one worker or eight, and off, all give the same image.
@@ -108,21 +62,15 @@ TEST(ToolRequest, ThreadingDoesNotChangeTheResult) {
   for (const char* id : tools)
     for (const bool floatImage : {false, true}) {
       SCOPED_TRACE(std::string(id) + (floatImage ? " float" : " int"));
-      Scene scene(id, floatImage);
+      Scene scene(id, Plain(floatImage));
       if (std::string(id) == "VessikLantry.VX_HueSaturation") scene.tool.Input("Hue").Set(0.3);
-      const Held many = RenderWith(scene, 8);
-      const Held one = RenderWith(scene, 1);
-      scene.tool.Input("Do multi-threading").Set(0.0);
-      const Held off = RenderWith(scene, 8);
-      ASSERT_TRUE(many.AsImage() && one.AsImage() && off.AsImage());
-      EXPECT_EQ(CompareImages(many.AsImage(), one.AsImage()), "");
-      EXPECT_EQ(CompareImages(many.AsImage(), off.AsImage()), "");
+      RenderEveryWay(scene);
     }
 }
 
 // The trails checkbox shows and hides "Fade" and "Reset".
 TEST(ToolRequest, TrailsShowsAndHidesItsInputs) {
-  Scene scene("VessikLantry.VX_Invert", false);
+  Scene scene("VessikLantry.VX_Invert", Plain(false));
   scene.tool.Input("Trails (Experimental)").Set(1.0);
   EXPECT_TRUE(scene.tool.Input("Fade")->IsVisible());
   EXPECT_TRUE(scene.tool.Input("Reset")->IsVisible());
@@ -144,7 +92,7 @@ TEST(ToolRequest, HundredRendersLeaveNoHostMemory) {
   const int64_t blocks = Dovado::Reuser::LiveBlocks();
   const int64_t bytes = Dovado::Reuser::LiveBytes();
   {
-    Scene scene("VessikLantry.VX_HueSaturation", false);
+    Scene scene("VessikLantry.VX_HueSaturation", Plain(false));
     for (int i = 0; i < 100; ++i) {
       scene.tool.Input("Hue").Set(i / 100.0);
       const Held out = scene.harness.Render(scene.tool, "Output", 1.0 + i);
