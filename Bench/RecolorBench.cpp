@@ -9,8 +9,9 @@ using namespace BenchSupport;
 
 namespace {
 
-void Run(benchmark::State& state, Image* frame, void (*setup)(DovadoTesting::Tool&)) {
-  ToolOverCopy(state, "VessikLantry.VX_Recolor", frame, setup);
+void Run(benchmark::State& state, Image* frame, void (*setup)(DovadoTesting::Tool&),
+         ToolWorkers workers = ToolWorkers::All) {
+  ToolOverCopy(state, "VessikLantry.VX_Recolor", frame, setup, workers);
 }
 
 // Three pairs of greys: most pixels of the frame match none and are tested against all three.
@@ -25,10 +26,12 @@ void Clear(DovadoTesting::Tool& tool) { tool.Input("Other Pixels").Set(1.0); }
 void BM_Recolor_Defaults16(benchmark::State& s) { Run(s, IntFrame(), Defaults); }
 void BM_Recolor_AllPairs16(benchmark::State& s) { Run(s, IntFrame(), AllPairs); }
 void BM_Recolor_Clear16(benchmark::State& s) { Run(s, IntFrame(), Clear); }
+void BM_Recolor_AllPairs16_OneWorker(benchmark::State& s) { Run(s, IntFrame(), AllPairs, ToolWorkers::One); }
 void BM_Recolor_DefaultsFloat(benchmark::State& s) { Run(s, FloatFrame(), Defaults); }
 BENCHMARK(BM_Recolor_Defaults16)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Recolor_AllPairs16)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Recolor_Clear16)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Recolor_AllPairs16_OneWorker)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Recolor_DefaultsFloat)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -9,8 +9,9 @@ using namespace BenchSupport;
 
 namespace {
 
-void Run(benchmark::State& state, Image* frame, void (*setup)(DovadoTesting::Tool&)) {
-  ToolOverCopy(state, "VessikLantry.VX_Threshold", frame, setup);
+void Run(benchmark::State& state, Image* frame, void (*setup)(DovadoTesting::Tool&),
+         ToolWorkers workers = ToolWorkers::All) {
+  ToolOverCopy(state, "VessikLantry.VX_Threshold", frame, setup, workers);
 }
 
 void Defaults(DovadoTesting::Tool&) {}
@@ -34,10 +35,12 @@ void EachUnlocked(DovadoTesting::Tool& tool) {
 void BM_Threshold_Defaults16(benchmark::State& s) { Run(s, IntFrame(), Defaults); }
 void BM_Threshold_SoftBand16(benchmark::State& s) { Run(s, IntFrame(), SoftBand); }
 void BM_Threshold_EachUnlocked16(benchmark::State& s) { Run(s, IntFrame(), EachUnlocked); }
+void BM_Threshold_SoftBand16_OneWorker(benchmark::State& s) { Run(s, IntFrame(), SoftBand, ToolWorkers::One); }
 void BM_Threshold_SoftBandFloat(benchmark::State& s) { Run(s, FloatFrame(), SoftBand); }
 BENCHMARK(BM_Threshold_Defaults16)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Threshold_SoftBand16)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Threshold_EachUnlocked16)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Threshold_SoftBand16_OneWorker)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Threshold_SoftBandFloat)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
