@@ -63,11 +63,8 @@ inline void StoreResult(uint8_t* to, const KColor& c) {
 }
 
 inline void StoreResult(uint8_t* to, const KColor32& c) {
-  const uint64_t packed = uint64_t(Limit(c.r)) | uint64_t(Limit(c.g)) << 16 | uint64_t(Limit(c.b)) << 32 |
-                          uint64_t(Limit(c.a)) << 48;
-  uint16_t channels[4];
-  for (int i = 0; i < 4; ++i) channels[i] = uint16_t(packed >> (16 * i));
-  std::memcpy(to, channels, 8);
+  const uint16_t channels[4] = {uint16_t(Limit(c.r)), uint16_t(Limit(c.g)), uint16_t(Limit(c.b)), uint16_t(Limit(c.a))};
+  std::memcpy(to, channels, sizeof channels);
 }
 
 // F of a pixel read straight from a row of the pixel type's own depth: only the four colour
