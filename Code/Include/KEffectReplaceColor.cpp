@@ -406,23 +406,18 @@ void KEffectReplaceColor::BlendRow(int y, const KImage* in, KImage* out) const {
   if (!HasRow(in, out, y)) return;
   Rows row(*in, *out, y);
   const bool selectionAlpha = alphaOutput == kSelection;
-  if (row.to.IsFloat()) {
-    Dovado::FltPixel s, o;
+  // The same loop on the depth's own pixel type.
+  const auto blendRow = [&](auto s) {
+    decltype(s) o;
     for (int x = 0; x < row.columns; ++x, row.Next()) {
       row.from.ReadPixel(row.at, s);
       row.to.ReadPixel(row.into, o);
       if (channels != 0) Blend(s, o, selectionAlpha);
       row.to.WritePixel(row.into, s);
     }
-    return;
-  }
-  Dovado::Pixel s, o;
-  for (int x = 0; x < row.columns; ++x, row.Next()) {
-    row.from.ReadPixel(row.at, s);
-    row.to.ReadPixel(row.into, o);
-    if (channels != 0) Blend(s, o, selectionAlpha);
-    row.to.WritePixel(row.into, s);
-  }
+  };
+  if (row.to.IsFloat()) blendRow(Dovado::FltPixel());
+  else blendRow(Dovado::Pixel());
 }
 
 // Row y in RGB, where nothing converts the working pixels between selecting and blending: both
