@@ -5,32 +5,33 @@
 
 #include <Dovado/Types.h>
 
-#include "KEffectBoundingBox.h"
-#include "KEffectColorMap.h"
-#include "KEffectDither.h"
-#include "KEffectHueSaturation.h"
-#include "KEffectInvert.h"
-#include "KEffectMatchColor.h"
-#include "KEffectRecolor.h"
-#include "KEffectReplaceColor.h"
-#include "KEffectSolid.h"
-#include "KEffectThreshold.h"
 #include "KRegistration.h"
 #include "VXF_ThreadedOperator.h"
 
-// Host-facing class, operator base, algorithm class, registration ID, kind of entry.
-#define VX_CATALOGUE(TOOL)                                                                         \
-  TOOL(VX_BooundingBox, VX_ThreadedOperator, KEffectBoundingBox, "VessikLantry.VX_BoundingBox", kImage) \
-  TOOL(VX_Color, VX_ThreadedOperator, KEffectSolid, "VessikLantry.VX_Color", kImage)               \
-  TOOL(VX_ColorMap, VX_ThreadedOperator, KEffectColorMap, "VessikLantry.VX_ColorMap", kImage)      \
-  TOOL(VX_Dither, VX_ThreadedOperator, KEffectDither, "VessikLantry.VX_Dither", kImage)            \
-  TOOL(VX_HueSaturation, VX_ThreadedOperator, KEffectHueSaturation, "VessikLantry.VX_HueSaturation", \
-       kImage)                                                                                     \
-  TOOL(VX_Invert, VX_ThreadedOperator, KEffectInvert, "VessikLantry.VX_Invert", kImage)             \
-  TOOL(VX_MatchColor, VX_ThreadedOperator, KEffectMatchColor, "VessikLantry.VX_MatchColor", kImage) \
-  TOOL(VX_Recolor, VX_ThreadedOperator, KEffectRecolor, "VessikLantry.VX_Recolor", kImage)       \
-  TOOL(VX_ReplaceColor, VX_ThreadedOperator, KEffectReplaceColor, "VessikLantry.VX_ReplaceColor", kImage) \
-  TOOL(VX_Threshold, VX_ThreadedOperator, KEffectThreshold, "VessikLantry.VX_Threshold", kImage)
+// Host-facing class, operator base, algorithm class, registration ID, kind of entry. Each group of
+// tools keeps its rows in a header of its own.
+#include "VXF_CatalogueColour.h"
+#include "VXF_CataloguePlacement.h"
+#include "VXF_CatalogueImage.h"
+#include "VXF_CatalogueWarp.h"
+#include "VXF_CatalogueVector.h"
+#include "VXF_CatalogueCreation.h"
+#include "VXF_CatalogueGrowth.h"
+#include "VXF_CatalogueData.h"
+#include "VXF_CatalogueShape.h"
+#include "VXF_CatalogueScene3D.h"
+
+#define VX_CATALOGUE(TOOL) \
+  VX_CATALOGUE_COLOUR(TOOL) \
+  VX_CATALOGUE_PLACEMENT(TOOL) \
+  VX_CATALOGUE_IMAGE(TOOL) \
+  VX_CATALOGUE_WARP(TOOL) \
+  VX_CATALOGUE_VECTOR(TOOL) \
+  VX_CATALOGUE_CREATION(TOOL) \
+  VX_CATALOGUE_GROWTH(TOOL) \
+  VX_CATALOGUE_DATA(TOOL) \
+  VX_CATALOGUE_SHAPE(TOOL) \
+  VX_CATALOGUE_SCENE3D(TOOL)
 
 // The host-facing class joins its operator base and one algorithm object and adds nothing else:
 // the object is built after the base and handed to Initialise, which makes the host inputs.

@@ -109,11 +109,11 @@ TEST(FlowFile, ReportsEachMistakeWithFileAndLine) {
   }
 }
 
-// The checkout: $TALVIX_SOURCE, else three folders up from this file.
+// The checkout: $TALVIX_SOURCE, else the folder the build was configured from.
 std::string SourceFolder() {
   const char* env = std::getenv("TALVIX_SOURCE");
   if (env && *env) return env;
-  return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().string();
+  return TALVIX_SOURCE_DIR;
 }
 
 TEST(FlowFile, ExampleFlowsRead) {
