@@ -16,6 +16,7 @@
 #include "KVector.h"
 
 class KLookUpTable;
+class KTracking;
 
 class KImage {
  public:
@@ -151,6 +152,35 @@ class KImage {
   void MergePixel(const KImage* other, double, double);
   void MergePixelUnder(const KImage* other, double, double);
 
+  // ---- drawing. Integer drawing composites a premultiplied colour P over the pixel T:
+  // P + T x (65535 - P.A) / 65535 per channel, each capped at 65535. Positions outside the
+  // image draw nothing.
+  void Clear();
+  void DrawPointSafe(int x, int y, int r, int g, int b, int a);
+  void DrawPoint(int x, int y, const Dovado::Pixel& p) { DrawPointSafe(x, y, int(p.R), int(p.G), int(p.B), int(p.A)); }
+  // The colour clamped to 0 .. 1 and truncated to 16 bits.
+  void DrawPoint(int x, int y, const KColor& c);
+  // The outline of the w x h rectangle whose top-left pixel is (x, y).
+  void DrawRectangle(int x, int y, int w, int h, int r, int g, int b, int a);
+  // A filled rectangle in fractions of the image size; pixels on its edges get the colour times
+  // the part of them it covers.
+  void DrawRectangleAA(float x0, float y0, float x1, float y1, const KColor& c);
+  // An anti-aliased line through (x, y) reaching length pixels to both sides along
+  // (cos angle, aspect x sin angle).
+  void DrawCenterLine(int x, int y, float angle, float length, const Dovado::Pixel& p, float aspect);
+  // Anti-aliased lines from (x - dx, y - dy) to (x + dx, y + dy), and from (x, y) to
+  // (x + dx, y + dy) with the origin drawn twice as strong.
+  void DrawCenterLineByOffset(int x, int y, float dx, float dy, const Dovado::Pixel& p);
+  void DrawVectorByOffset(int x, int y, float dx, float dy, const Dovado::Pixel& p);
+  // The image's own motion vectors (its velocity channels) as lines: at every tracked pattern,
+  // or on a grid of spacing (a fraction of the width) through the image centre.
+  void DrawVectorField(KColor& c, KTracking* tracking, float spacing, float scale);
+  // Stamps one dot of shape 0 circle, 1 square, 2 diamond or 3 brush image at pos with the
+  // given size (fractions of the image measured from the first pixel to the last), combined
+  // by blend 0 maximum, 1 add, 2 difference or 3 screen; samples x samples sub-positions a pixel.
+  void DrawDot(KVector2 pos, KVector2 size, float angle, bool unrotated, int samples, int shape, int colourMode,
+               int blend, KColor colour, KImage* brush);
+
   // ---- new images (null when the host cannot make one)
   // Sizes in 720ths of the image width; a negative ySize repeats xSize. Channels: bits 0..3 are
   // red, green, blue and alpha.
@@ -227,6 +257,9 @@ inline int PixelChannelValue(const Dovado::Pixel& p, int channel) {
     default: return int(0.299 * p.R + 0.587 * p.G + 0.114 * p.B);
   }
 }
+
+// The colour of a dot at its own position uv (the dot covers -1 to 1 on both axes).
+KColor KImageDrawDotColor(KVector2 uv, KColor colour, int colourMode, int shape, KImage* brush);
 
 // A wrapper of a host image the caller got from the host; null for a null image.
 KImage* ImageFromHost(Dovado::Image* image, bool owns);

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "Effects3D/KRegion3D.h"
@@ -35,6 +36,7 @@
 #include "KProcessImageColor.h"
 #include "KProcessImagePixel.h"
 #include "KProcessImagePosition.h"
+#include "KProcessImageShape.h"
 #include "KProcessImageThreads.h"
 #include "KShapeGroup.h"
 #include "KShapeParameter.h"
@@ -464,6 +466,10 @@ KProcessImage* KTool::MakeRunner(KImage* source) {
       if (auto* e = dynamic_cast<KEffectPosition*>(effect))
         return new KProcessImagePosition(source, &destinationImage, e, settings);
       break;
+    case 6:
+      if (auto* e = dynamic_cast<KEffectImage*>(effect))
+        return new KProcessImageShape(source, &destinationImage, e, settings);
+      break;
     case 7:
       if (auto* e = dynamic_cast<KEffectThreads*>(effect))
         return new KProcessImageThreads(source, &destinationImage, e, settings);
@@ -478,10 +484,13 @@ void KTool::RunImageStep(Dovado::ThreadedOperator* op, Request* request) {
   KImage* merged = TrailsSource();
   KImage* source = merged ? merged : sourceImage;
   const int type = effect->ProcessType();
-  if ((type == 2 || type == 6) && source && destinationImage) {
-    // The warp and shape runners come later; until then these kinds pass the image through.
+  if (type == 2 && source && destinationImage) {
+    // The warp runner comes later; until then this kind passes the image through.
     destinationImage->CopyFrom(source);
-  } else if ((runner = MakeRunner(source)) != nullptr) {
+  } else if ((runner = MakeRunner(source)) == nullptr) {
+    // Never hand the input on as if a kind without a runner had worked.
+    request->SetFailed("kind " + std::to_string(type) + " of this tool has no image runner");
+  } else {
     if (settings.multiThreading && op) {
       for (pass = 0; pass < runner->GetStepCount(); ++pass) {
         runner->Init(pass);
@@ -497,7 +506,7 @@ void KTool::RunImageStep(Dovado::ThreadedOperator* op, Request* request) {
   delete merged;
   if (auto* image = dynamic_cast<KEffectImage*>(effect))
     image->BufferTrailsSet(settings.trails && destinationImage ? destinationImage->CopyOf() : nullptr);
-  if (mainOutput) {
+  if (mainOutput && !request->IsFailed()) {
     Dovado::Image* out = destinationImage ? destinationImage->FImage() : nullptr;
     request->SetOutputData(mainOutput, out);
     // The host now holds the wrapper's reference; released only when it really was handed over.
