@@ -178,9 +178,10 @@ void KImage::DrawRectangle(int x, int y, int w, int h, int r, int g, int b, int 
 }
 
 void KImage::DrawRectangleAA(float x0, float y0, float x1, float y1, const KColor& c) {
+  if (std::isnan(x0) || std::isnan(y0) || std::isnan(x1) || std::isnan(y1)) return;
   const double X0 = std::max(0.0, double(x0) * width), X1 = std::min(double(width), double(x1) * width);
   const double Y0 = std::max(0.0, double(y0) * height), Y1 = std::min(double(height), double(y1) * height);
-  // Empty, inverted or NaN rectangles cover nothing.
+  // Empty and inverted rectangles cover nothing.
   if (!(X1 > X0) || !(Y1 > Y0)) return;
   Span columns[3], rows[3];
   const int nc = EdgeSpans(X0, X1, columns), nr = EdgeSpans(Y0, Y1, rows);
