@@ -1,7 +1,10 @@
 // Shape tools chained through the host: Primitive Create -> Offset -> Shape Render renders the
-// expected coverage, shapes travel as parameters each tool holds its own copy of, and Trace
-// Create gives back the contour of a rendered disc.
+// expected coverage on any number of workers, shapes travel as parameters each tool holds its own
+// copy of, Trace Create gives back the contour of a rendered disc, and a hundred renders leave
+// nothing behind.
 #include <gtest/gtest.h>
+
+#include <Dovado/Memory.h>
 
 #include <cmath>
 
@@ -17,21 +20,154 @@ namespace {
 constexpr int kWidth = 64;
 constexpr int kHeight = 32;
 
-}  // namespace
-
-TEST(ShapeFlowRequest, PrimitiveRenderedCentred) {
-  Harness h(kWidth, kHeight);
+// A rectangle 0.5 by 0.25 image widths around the centre, filled and without a pen.
+Tool Rectangle(Harness& h) {
   const Tool prim = h.CreateTool("VessikLantry.VX_ShapePrimitiveCreate");
   prim.Input("Type").Set(2.0);
   prim.Input("PenEnabled").Set(0.0);
+  return prim;
+}
+
+Tool RenderOf(Harness& h, const Tool& shape) {
   const Tool render = h.CreateTool("VessikLantry.VX_ShapeRender");
-  h.Connect(prim, "Output", render, "Shape");
+  h.Connect(shape, "Output", render, "Shape");
+  return render;
+}
+
+}  // namespace
+
+// The offset grows the rectangle by 0.01 widths (0.64 pixels) on every side, miter corners kept.
+TEST(ShapeFlowRequest, PrimitiveOffsetRenderCoversTheGrownRectangle) {
+  Harness h(kWidth, kHeight);
+  const Tool prim = Rectangle(h);
+  const Tool offset = h.CreateTool("VessikLantry.VX_ShapeOffset");
+  h.Connect(prim, "Output", offset, "Shape");
+  const Tool render = RenderOf(h, offset);
   const Held out = h.Render(render);
   ASSERT_TRUE(out.AsImage());
-  for (int y = 0; y < kHeight; ++y) {
-    std::string row;
-    for (int x = 0; x < kWidth; ++x) row += ReadFltPixel(out.AsImage(), x, y).A > 0.5f ? '#' : '.';
-    std::printf("%s\n", row.c_str());
+  const double grown = (0.52 * kWidth) * (0.27 * kWidth);
+  // Coverage comes in eighths of a pixel per axis: the edges lose a little.
+  EXPECT_NEAR(ChannelSum(out.AsImage(), 3), grown, 0.005 * grown);
+  // Inside the brush colour, outside nothing, the edge pixel partly covered.
+  const Dovado::FltPixel inside = ReadFltPixel(out.AsImage(), 32, 16);
+  EXPECT_NEAR(inside.R, 0.8f, 1e-3f);
+  EXPECT_NEAR(inside.A, 1.0f, 1e-3f);
+  EXPECT_EQ(ReadFltPixel(out.AsImage(), 5, 16).A, 0.0f);
+  EXPECT_NEAR(ReadFltPixel(out.AsImage(), 15, 16).A, 0.64f, 0.02f);
+  // The same pixels on one worker and with multi-threading off.
+  Held one;
+  {
+    const ToolScenes::Workers w(1);
+    one = h.Render(render, "Output", 2.0);
   }
-  std::printf("sum %g\n", ChannelSum(out.AsImage(), 3));
+  render.Input("Do multi-threading").Set(0.0);
+  const Held off = h.Render(render, "Output", 3.0);
+  EXPECT_EQ(CompareImages(out.AsImage(), one.AsImage()), "");
+  EXPECT_EQ(CompareImages(out.AsImage(), off.AsImage()), "");
+}
+
+TEST(ShapeFlowRequest, EveryToolHoldsItsOwnCopy) {
+  Harness h(kWidth, kHeight);
+  const Tool prim = Rectangle(h);
+  const Tool render = RenderOf(h, prim);
+  const Held upstream = h.Render(prim);
+  ASSERT_NE(GroupOf(upstream), nullptr);
+  const KShape* shape = FirstShape(*GroupOf(upstream));
+  ASSERT_NE(shape, nullptr);
+  EXPECT_NEAR(shape->first->x, -0.25f, 1e-6f);
+  // Shape Render moves its copy to the image centre in place, twice over two renders; the value
+  // upstream stays where it was made.
+  ASSERT_TRUE(h.Render(render, "Output", 1.0).AsImage());
+  const Held second = h.Render(render, "Output", 2.0);
+  ASSERT_TRUE(second.AsImage());
+  EXPECT_NEAR(shape->first->x, -0.25f, 1e-6f);
+  EXPECT_NEAR(ReadFltPixel(second.AsImage(), 32, 16).A, 1.0f, 1e-3f);
+  EXPECT_EQ(ReadFltPixel(second.AsImage(), 60, 16).A, 0.0f);
+}
+
+TEST(ShapeFlowRequest, UnconnectedShapeRendersTransparentBlack) {
+  Harness h(kWidth, kHeight);
+  const Tool render = h.CreateTool("VessikLantry.VX_ShapeRender");
+  const Held out = h.Render(render);
+  ASSERT_TRUE(out.AsImage());
+  EXPECT_EQ(ChannelSum(out.AsImage(), 3), 0.0);
+  EXPECT_EQ(ChannelSum(out.AsImage(), 0), 0.0);
+}
+
+// A disc of radius 10 pixels, anti-aliased in alpha, traced back: one closed contour around the
+// image centre whose area is the disc's, in image widths.
+TEST(ShapeFlowRequest, TraceOfARenderedDiscGivesItsContour) {
+  Harness h(kWidth, kHeight);
+  Dovado::Image* disc = MakeFloatImage(kWidth, kHeight, [](int x, int y) {
+    // Coverage of the pixel by 8 x 8 sub-samples.
+    int inside = 0;
+    for (int j = 0; j < 8; ++j)
+      for (int i = 0; i < 8; ++i) {
+        const double dx = x + (i + 0.5) / 8.0 - 32.0, dy = y + (j + 0.5) / 8.0 - 16.0;
+        inside += dx * dx + dy * dy <= 100.0 ? 1 : 0;
+      }
+    const float a = float(inside) / 64.0f;
+    return KImageTests::Fx(a, a, a, a);
+  });
+  const Tool source = h.Source(disc);
+  disc->Recycle();
+  const Tool trace = h.CreateTool("VessikLantry.VX_ShapeTraceCreate");
+  h.Connect(source, "Output", trace, "Image");
+  trace.Input("MapChannel").Set(3.0);
+  const Held out = h.Render(trace);
+  ASSERT_NE(GroupOf(out), nullptr);
+  ASSERT_EQ(GroupOf(out)->GetCount(), 1);
+  const KShape* contour = FirstShape(*GroupOf(out));
+  ASSERT_NE(contour, nullptr);
+  EXPECT_TRUE(contour->IsClosed(false));
+  const double r = 10.0 / kWidth;
+  // The flattened curves cut a little off the circle.
+  EXPECT_NEAR(PolygonArea(*contour), M_PI * r * r, 0.05 * M_PI * r * r);
+  KVector2 low(1e9f, 1e9f), high(-1e9f, -1e9f);
+  contour->Boundary(low, high);
+  EXPECT_NEAR((low.x + high.x) / 2.0f, 0.0f, 0.01f);
+  EXPECT_NEAR((low.y + high.y) / 2.0f, 0.0f, 0.01f);
+  EXPECT_NEAR(high.x - low.x, 2.0 * r, 0.02);
+}
+
+// Primitive Create -> Shape Render -> Trace Create: the rectangle comes back where it was made.
+TEST(ShapeFlowRequest, RenderedRectangleTracesBackToItself) {
+  Harness h(kWidth, kHeight);
+  const Tool render = RenderOf(h, Rectangle(h));
+  const Tool trace = h.CreateTool("VessikLantry.VX_ShapeTraceCreate");
+  h.Connect(render, "Output", trace, "Image");
+  trace.Input("MapChannel").Set(3.0);
+  const Held out = h.Render(trace);
+  ASSERT_NE(GroupOf(out), nullptr);
+  const KShape* contour = FirstShape(*GroupOf(out));
+  ASSERT_NE(contour, nullptr);
+  EXPECT_NEAR(PolygonArea(*contour), 0.5 * 0.25, 0.005);
+  KVector2 low(1e9f, 1e9f), high(-1e9f, -1e9f);
+  contour->Boundary(low, high);
+  EXPECT_NEAR(low.x, -0.25f, 0.01f);
+  EXPECT_NEAR(high.y, 0.125f, 0.01f);
+}
+
+// Per-request objects (input groups, the previous output group) are freed: after a hundred
+// renders of a chain the host holds nothing more than before (and the sanitizer sees no leak).
+TEST(ShapeFlowRequest, HundredRendersLeaveNothingBehind) {
+  const int64_t blocks = Dovado::Reuser::LiveBlocks();
+  const int64_t bytes = Dovado::Reuser::LiveBytes();
+  {
+    Harness h(kWidth, kHeight);
+    const Tool prim = Rectangle(h);
+    const Tool offset = h.CreateTool("VessikLantry.VX_ShapeOffset");
+    h.Connect(prim, "Output", offset, "Shape");
+    const Tool merge = h.CreateTool("VessikLantry.VX_ShapeMerge");
+    h.Connect(offset, "Output", merge, "Shape1");
+    h.Connect(prim, "Output", merge, "Shape2");
+    for (int i = 0; i < 100; ++i) {
+      offset.Input("Offset").Set(0.001 * i);
+      const Held out = h.Render(merge, "Output", 1.0 + i);
+      ASSERT_NE(GroupOf(out), nullptr);
+      ASSERT_EQ(GroupOf(out)->GetCount(), 2);
+    }
+  }
+  EXPECT_EQ(Dovado::Reuser::LiveBlocks(), blocks);
+  EXPECT_EQ(Dovado::Reuser::LiveBytes(), bytes);
 }
