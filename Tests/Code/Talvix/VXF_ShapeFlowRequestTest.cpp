@@ -171,3 +171,38 @@ TEST(ShapeFlowRequest, HundredRendersLeaveNothingBehind) {
   EXPECT_EQ(Dovado::Reuser::LiveBlocks(), blocks);
   EXPECT_EQ(Dovado::Reuser::LiveBytes(), bytes);
 }
+
+// Every shape tool fed by a star through the host: a group comes out, and Shape Render draws it.
+// Unconnected shape inputs hold empty groups: Boolean intersects with nothing.
+TEST(ShapeFlowRequest, EveryShapeToolRunsThroughTheHost) {
+  struct Case {
+    const char* id;
+    const char* input;  // where the star goes in; null for the creation tools
+    int lists;          // lists of the result
+  };
+  const Case cases[] = {
+      {"VessikLantry.VX_ShapeBoolean", "Shape1", 1},     {"VessikLantry.VX_ShapeKill", "Shape", 1},
+      {"VessikLantry.VX_ShapeMerge", "Shape1", 1},       {"VessikLantry.VX_ShapeOffset", "Shape", 1},
+      {"VessikLantry.VX_ShapeResample", "Shape", 1},     {"VessikLantry.VX_ShapeShading", "Shape", 1},
+      {"VessikLantry.VX_ShapeSmooth", "Shape", 1},       {"VessikLantry.VX_ShapeTools", "Shape", 1},
+      {"VessikLantry.VX_ShapeTransform", "Shape", 1},    {"VessikLantry.VX_ShapeTriangulate", "Shape", 1},
+      {"VessikLantry.VX_ShapeWriteOn", "Shape", 1},      {"VessikLantry.VX_ShapeZigZag", "Shape", 1},
+      {"VessikLantry.VX_ShapeSpiralCreate", nullptr, 1}, {"VessikLantry.VX_ShapeChartCreate", nullptr, 0},
+      {"VessikLantry.VX_ShapeTraceCreate", nullptr, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    Harness h(kWidth, kHeight);
+    const Tool star = h.CreateTool("VessikLantry.VX_ShapePrimitiveCreate");
+    star.Input("Type").Set(3.0);
+    const Tool tool = h.CreateTool(c.id);
+    if (c.input) h.Connect(star, "Output", tool, c.input);
+    const Held out = h.Render(tool);
+    ASSERT_NE(GroupOf(out), nullptr);
+    EXPECT_EQ(GroupOf(out)->GetCount(), c.lists);
+    const Held image = h.Render(RenderOf(h, tool));
+    ASSERT_TRUE(image.AsImage());
+    const KShape* first = FirstShape(*GroupOf(out));
+    EXPECT_EQ(ChannelSum(image.AsImage(), 3) > 0.0, first && !first->IsEmpty());
+  }
+}
