@@ -4,9 +4,26 @@
 // nothing behind.
 #include <gtest/gtest.h>
 
+#include <Dovado/Document.h>
+#include <Dovado/Journal.h>
 #include <Dovado/Memory.h>
+#include <malloc.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define SHAPE_TESTS_SANITIZER_HEAP 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define SHAPE_TESTS_SANITIZER_HEAP 1
+#endif
+#endif
+#ifdef SHAPE_TESTS_SANITIZER_HEAP
+// The sanitizer runtime's count of the bytes its allocator has handed out and not got back.
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
 #include "DovadoTesting/Harness.h"
 #include "ShapeSceneSupport.h"
@@ -32,6 +49,24 @@ Tool RenderOf(Harness& h, const Tool& shape) {
   const Tool render = h.CreateTool("VessikLantry.VX_ShapeRender");
   h.Connect(shape, "Output", render, "Shape");
   return render;
+}
+
+// The bytes of the C++ heap in use, where the plug-in's shapes live. Without a sanitizer the
+// allocator counts the freed blocks it caches per thread as in use: freeing more blocks of every
+// small size than it keeps fills those caches, so that they weigh the same at every measurement.
+int64_t HeapInUse() {
+  Dovado::Journal::Clear();
+#ifdef SHAPE_TESTS_SANITIZER_HEAP
+  return int64_t(__sanitizer_get_current_allocated_bytes());
+#else
+  void* (*const volatile allocate)(size_t) = &std::malloc;
+  constexpr int kSizes = 65, kEach = 16;
+  void* blocks[kSizes * kEach];
+  for (int s = 0; s < kSizes; ++s)
+    for (int i = 0; i < kEach; ++i) blocks[s * kEach + i] = allocate(size_t(8 + 16 * s));
+  for (void* block : blocks) std::free(block);
+  return int64_t(mallinfo2().uordblks);
+#endif
 }
 
 }  // namespace
@@ -148,8 +183,32 @@ TEST(ShapeFlowRequest, RenderedRectangleTracesBackToItself) {
   EXPECT_NEAR(high.y, 0.125f, 0.01f);
 }
 
-// Per-request objects (input groups, the previous output group) are freed: after a hundred
-// renders of a chain the host holds nothing more than before (and the sanitizer sees no leak).
+// Per-request objects (input groups, data sets, the previous output group) are freed: a hundred
+// renders of a shape tool leave the heap where one render left it.
+TEST(ShapeFlowRequest, HundredRendersDoNotGrowTheHeap) {
+  Harness h(kWidth, kHeight);
+  const Tool prim = Rectangle(h);
+  const Tool offset = h.CreateTool("VessikLantry.VX_ShapeOffset");
+  h.Connect(prim, "Output", offset, "Shape");
+  const Tool chart = h.CreateTool("VessikLantry.VX_ShapeChartCreate");
+  const auto renders = [&](int count) {
+    for (int i = 0; i < count; ++i) {
+      // A new value each time: both tools run again at the same time, replacing what was cached.
+      offset.Input("Offset").Set(0.001 * (i % 7));
+      chart.Input("Scale").Set(0.1 * (i % 7));
+      ASSERT_NE(GroupOf(h.Render(offset)), nullptr);
+      ASSERT_NE(GroupOf(h.Render(chart)), nullptr);
+    }
+  };
+  renders(7);
+  const int64_t before = HeapInUse();
+  renders(100);
+  const int64_t after = HeapInUse();
+  // One lost rectangle a request would add several kilobytes over a hundred requests.
+  EXPECT_LE(after - before, 2048) << "heap grew by " << after - before << " bytes";
+}
+
+// Every host value the chain made is given back once the document goes.
 TEST(ShapeFlowRequest, HundredRendersLeaveNothingBehind) {
   const int64_t blocks = Dovado::Reuser::LiveBlocks();
   const int64_t bytes = Dovado::Reuser::LiveBytes();
