@@ -27,12 +27,14 @@
 #include "KEffectPixel.h"
 #include "KEffectPosition.h"
 #include "KEffectThreads.h"
+#include "KEffectWarp.h"
 #include "KImage.h"
 #include "KLookUpTable.h"
 #include "KMessage.h"
 #include "KParameter.h"
 #include "KParameterValue.h"
 #include "KProcessImageColor.h"
+#include "KProcessImageInverse.h"
 #include "KProcessImagePixel.h"
 #include "KProcessImagePosition.h"
 #include "KProcessImageThreads.h"
@@ -456,6 +458,10 @@ KProcessImage* KTool::MakeRunner(KImage* source) {
       if (auto* e = dynamic_cast<KEffectColor*>(effect))
         return new KProcessImageColor(source, &destinationImage, e, settings);
       break;
+    case 2:
+      if (auto* e = dynamic_cast<KEffectWarp*>(effect))
+        return new KProcessImageInverse(source, &destinationImage, e, settings);
+      break;
     case 4:
       if (auto* e = dynamic_cast<KEffectPixel*>(effect))
         return new KProcessImagePixel(source, &destinationImage, e, settings);
@@ -478,8 +484,8 @@ void KTool::RunImageStep(Dovado::ThreadedOperator* op, Request* request) {
   KImage* merged = TrailsSource();
   KImage* source = merged ? merged : sourceImage;
   const int type = effect->ProcessType();
-  if ((type == 2 || type == 6) && source && destinationImage) {
-    // The warp and shape runners come later; until then these kinds pass the image through.
+  if (type == 6 && source && destinationImage) {
+    // The shape runner comes later; until then this kind passes the image through.
     destinationImage->CopyFrom(source);
   } else if ((runner = MakeRunner(source)) != nullptr) {
     if (settings.multiThreading && op) {
