@@ -50,13 +50,15 @@ bool KEffectRemap::Init(KImage* source) {
 // The destination is a probe: the direction the ball reflects at p, turned, as longitude and
 // latitude. Outside the ball there is nothing.
 bool KEffectRemap::ProbeFromSpherical(const KVector2& p, KVector2& q) const {
-  float r = 0.0f;
-  const float theta = p.AngleLength(r);
+  // Angles from atan2: an arc cosine loses digits near 0 and pi, where the round trip between
+  // the layouts would show it.
+  const float r = p.Length();
+  const float theta = r > 0.0f ? std::atan2(p.y, p.x) : 0.0f;
   if (r > 1.0f) return false;
   const float phi = 2.0f * std::asin(r);
   const KVector3 v(std::cos(theta) * std::sin(phi), std::sin(theta) * std::sin(phi), std::cos(phi));
   const KVector3 w = rotation * v;
-  const float longitude = KVector2(w.x, w.z).Angle();
+  const float longitude = std::atan2(w.z, w.x);
   float x = longitude / -kPi + 0.5f;
   if (x > 1.0f) x -= 2.0f * std::ceil((x - 1.0f) / 2.0f);
   // A turned unit vector may reach a hair beyond 1.
@@ -73,7 +75,7 @@ void KEffectRemap::SphericalFromProbe(const KVector2& p, KVector2& q) const {
   const float l = -kPi * a;
   const float c = std::sqrt(std::max(1.0f - psi * psi, 0.0f));
   const float beta = std::acos(std::min(std::max(std::sin(l) * c, -1.0f), 1.0f));
-  const float gamma = KVector2(std::cos(l) * c, psi).Angle();
+  const float gamma = std::atan2(psi, std::cos(l) * c);
   const float radius = std::sin(beta / 2.0f);
   q.Set(radius * std::cos(gamma), radius * std::sin(gamma));
 }
