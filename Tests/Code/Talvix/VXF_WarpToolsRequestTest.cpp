@@ -32,13 +32,21 @@ struct WarpCase {
   std::function<void(Scene&)> hook;
 };
 
+// A second source in the scene's document; the image's reference passes to it.
+Tool SourceOf(Scene& scene, const Painter& paint, bool floatImage) {
+  Dovado::Image* image = ToolScenes::ImageOf(kWidth, kHeight, paint, floatImage);
+  const Tool source = scene.harness.Source(image);
+  image->Recycle();
+  return source;
+}
+
 void Point(Scene& scene, const char* input, double x, double y) { scene.In(input).SetPoint(x, y); }
 
 // The map of Offset: a second image connected to "Deformation map".
 void ConnectMap(Scene& scene, bool floatImage) {
-  const Tool map = scene.harness.Source(ToolScenes::ImageOf(
-      kWidth, kHeight, [](int x, int y) { return Fx(float((x * 7 + y * 3) % 11) / 10.0f, float(y) / 15.0f, 0.3f, 1.0f); },
-      floatImage));
+  const Tool map = SourceOf(
+      scene, [](int x, int y) { return Fx(float((x * 7 + y * 3) % 11) / 10.0f, float(y) / 15.0f, 0.3f, 1.0f); },
+      floatImage);
   scene.harness.Connect(map, "Output", scene.tool, "Deformation map");
 }
 
@@ -101,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(AllWarpTools, WarpTool, testing::ValuesIn(kCases), Case
 TEST(WarpToolsRequest, TransformDefaultsKeepTheImage) {
   for (const bool floatImage : {false, true}) {
     Scene scene("VessikLantry.VX_Transform", kWidth, kHeight, Structured, floatImage);
-    const Tool source = scene.harness.Source(ToolScenes::ImageOf(kWidth, kHeight, Structured, floatImage));
+    const Tool source = SourceOf(scene, Structured, floatImage);
     const Held in = scene.harness.Render(source);
     struct Mode {
       int filtering, step;
@@ -123,8 +131,7 @@ TEST(WarpToolsRequest, WarpMaskChoosesWherePixelsMove) {
   scene.Set({{"Filtering", 0.0}, {"Edges", 2.0}});
   // Centre offset of 4 pixels to the right: destination x shows source x - 4.
   Point(scene, "Center", 0.5 + 4.0 / (kWidth - 1), 0.5);
-  const Tool mask = scene.harness.Source(
-      ToolScenes::ImageOf(kWidth, kHeight, [](int x, int) { return x < 12 ? Fx(0, 0, 0, 0) : Fx(1, 1, 1, 1); }, false));
+  const Tool mask = SourceOf(scene, [](int x, int) { return x < 12 ? Fx(0, 0, 0, 0) : Fx(1, 1, 1, 1); }, false);
   scene.harness.Connect(mask, "Output", scene.tool, "Warp Mask");
   const Held out = scene.Render();
   for (int y = 0; y < kHeight; ++y)
@@ -168,7 +175,7 @@ TEST(WarpToolsRequest, DeclinedInitKeepsTheImage) {
 // Offset by the lightness of a pure red map: (0 + 65535) / 2 = 32767 of the way to white.
 TEST(WarpToolsRequest, OffsetByTheLightnessOfRed) {
   Scene scene("VessikLantry.VX_Offset", kWidth, kHeight, Structured, false);
-  const Tool map = scene.harness.Source(ToolScenes::ImageOf(kWidth, kHeight, [](int, int) { return Fx(1, 0, 0, 1); }, false));
+  const Tool map = SourceOf(scene, [](int, int) { return Fx(1, 0, 0, 1); }, false);
   scene.harness.Connect(map, "Output", scene.tool, "Deformation map");
   // Half of a white offset of 8 pixels is 4 pixels (32767 / 65535 just below a half: truncation
   // of "None" shows the pixel 4 to the left of x only after rounding, so "Pixel" is read here).
