@@ -46,3 +46,8 @@ bool KEffectRelativeTransform::Init(KImage* source) {
   matrix = KEffectTransform::Matrix(center, q, angle, sizeType, sizeX, sizeY);
   return true;
 }
+
+bool KEffectRelativeTransform::F(KVector2& source, const KVector2& destination) {
+  source = KEffectTransform::Affine(matrix, destination);
+  return true;
+}

@@ -29,8 +29,5 @@ class KEffectRelativeTransform : public KEffectWarp {
 
   KMessageList* AffectInputs(unsigned id, KParameterValue& value) override;
   bool Init(KImage* source) override;
-  bool F(KVector2& source, const KVector2& destination) override {
-    source = matrix * destination;
-    return true;
-  }
+  bool F(KVector2& source, const KVector2& destination) override;
 };

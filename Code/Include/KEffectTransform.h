@@ -23,8 +23,9 @@ class KEffectTransform : public KEffectWarp {
 
   KMessageList* AffectInputs(unsigned id, KParameterValue& value) override;
   bool Init(KImage* source) override;
+  // The matrix is affine by construction (moves, a turn and a scale): no division by w.
   bool F(KVector2& source, const KVector2& destination) override {
-    source = matrix * destination;
+    source = Affine(matrix, destination);
     return true;
   }
 
@@ -32,6 +33,9 @@ class KEffectTransform : public KEffectWarp {
   // sizes, move back by +pivot. With "Size and Aspect" the second size is an aspect of the first.
   static KMatrix3 Matrix(const KVector2& centre, const KVector2& pivot, float angle, int sizeType, float sizeX,
                          float sizeY);
+  static KVector2 Affine(const KMatrix3& m, const KVector2& p) {
+    return KVector2(p.x * m.m[0] + p.y * m.m[3] + m.m[6], p.x * m.m[1] + p.y * m.m[4] + m.m[7]);
+  }
   // On the size type: "Size X" and "Size Y" read "Size" and "Aspect" for "Size and Aspect".
   static KMessageList* SizeNames(int sizeType);
 };

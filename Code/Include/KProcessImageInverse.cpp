@@ -17,13 +17,34 @@ constexpr float kLimit = 32767.0f;
 
 bool Finite(const KVector2& v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 
-float Clamped(float v) { return v < -kLimit ? -kLimit : (v > kLimit ? kLimit : v); }
+// NaN (from interpolating positions near the float limit) goes far outside, as in KImage::ToFixed.
+float Clamped(float v) { return !(v > -kLimit) ? -kLimit : (v > kLimit ? kLimit : v); }
 
-// Snaps to the nearest multiple of unit when within kSnap of it.
-float Snapped(float v, float unit) {
-  const float n = std::round(v / unit) * unit;
-  return std::fabs(v - n) < kSnap ? n : v;
+// Snaps v (within the samplers' range) to the nearest whole number when within snap of it. The
+// integer conversion keeps this off the library's rounding calls: it runs for every pixel.
+float SnappedWhole(float v, float snap) {
+  const float whole = float(int(v));
+  const float f = v - whole;
+  if (f < snap && f > -snap) return whole;
+  if (f > 1.0f - snap) return whole + 1.0f;
+  if (f < snap - 1.0f) return whole - 1.0f;
+  return v;
 }
+
+// A position in pixels as the samplers' 16.16 fixed point (KImage::ToFixed), snapped to the whole
+// pixel when within kSnap of one; whole numbers to the integer shifts and masks.
+int32_t FixedSnapped(float v) {
+  constexpr int32_t kNear = int32_t(kSnap * 65536.0f);
+  int32_t i = KImage::ToFixed(v);
+  const int32_t fraction = i & 0xFFFF;
+  if (fraction < kNear) i -= fraction;
+  else if (fraction > 0x10000 - kNear) i += 0x10000 - fraction;
+  return i;
+}
+
+// A pixel position snapped to whole pixels; an area corner to half pixels.
+float SnappedPixel(float v) { return SnappedWhole(Clamped(v), kSnap); }
+float SnappedCorner(float v) { return SnappedWhole(Clamped(v) * 2.0f, 2.0f * kSnap) * 0.5f; }
 
 KVector2 Blend(const KVector2& from, const KVector2& to, float t) {
   return KVector2(from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t);
@@ -60,8 +81,7 @@ int KProcessImageInverse::GetThreadCount(int pass) {
 }
 
 int KProcessImageInverse::Truncate(float position) {
-  const float v = Snapped(Clamped(position), 1.0f);
-  return int(v);
+  return int(SnappedPixel(position));
 }
 
 KVector2 KProcessImageInverse::MapEntry(int c, int r) const {
@@ -85,18 +105,21 @@ void KProcessImageInverse::DoThread(int chunk, int pass) {
   if (chunk >= height || chunk >= d->height) return;
   if (step < 2) {
     if (area) flt ? AreaRow<Dovado::FltPixel>(chunk) : AreaRow<Dovado::Pixel>(chunk);
-    else flt ? PixelRow<Dovado::FltPixel>(chunk) : PixelRow<Dovado::Pixel>(chunk);
+    else if (data.filtering == 0) flt ? PixelRow<Dovado::FltPixel, true>(chunk) : PixelRow<Dovado::Pixel, true>(chunk);
+    else flt ? PixelRow<Dovado::FltPixel, false>(chunk) : PixelRow<Dovado::Pixel, false>(chunk);
   } else {
     if (area) flt ? AreaRowSub<Dovado::FltPixel>(chunk) : AreaRowSub<Dovado::Pixel>(chunk);
-    else flt ? PixelRowSub<Dovado::FltPixel>(chunk) : PixelRowSub<Dovado::Pixel>(chunk);
+    else if (data.filtering == 0) flt ? PixelRowSub<Dovado::FltPixel, true>(chunk) : PixelRowSub<Dovado::Pixel, true>(chunk);
+    else flt ? PixelRowSub<Dovado::FltPixel, false>(chunk) : PixelRowSub<Dovado::Pixel, false>(chunk);
   }
 }
 
 // ---------------------------------------------------------------- shared steps
 
-bool KProcessImageInverse::Warp(float x, float y, KVector2& out) const {
+bool KProcessImageInverse::Warp(const KVector2& destination, KVector2& out) const {
   KVector2 s;
-  if (!warp->F(s, KVector2(x / xUnit, y / yUnit)) || !Finite(s)) return false;
+  if (!warp->F(s, destination)) return false;
+  // A position that is not finite stays so in pixels.
   out.Set(s.x * xUnit, s.y * yUnit);
   return Finite(out);
 }
@@ -121,44 +144,53 @@ KVector2 KProcessImageInverse::MapAt(int x, int y) const {
   return KVector2((1.0f - fx) * x0 + fx * x1, (1.0f - fx) * y0 + fx * y1);
 }
 
-template <class P>
-void KProcessImageInverse::Sample(const KVector2& at, P& p) const {
-  if (data.filtering == 0) {
+template <class P, bool Nearest>
+inline void KProcessImageInverse::Sample(const KVector2& at, P& p) const {
+  if (Nearest) {
     source->GetSample(Truncate(at.x), Truncate(at.y), p, data.edges);
-  } else {
-    source->GetSamplePixel(Snapped(Clamped(at.x), 1.0f), Snapped(Clamped(at.y), 1.0f), p, data.edges);
+    return;
   }
+  // Straight to the host's sampler: this runs for every pixel.
+  const int32_t x = FixedSnapped(at.x), y = FixedSnapped(at.y);
+  const Dovado::Image& image = *source->image;
+  if (data.edges == Dovado::EM_Wrap) image.SamplePixelW(x, y, p);
+  else if (data.edges == Dovado::EM_Duplicate) image.SamplePixelD(x, y, p);
+  else image.SamplePixelB(x, y, p);
 }
 
 template <class P>
 void KProcessImageInverse::SampleArea(const KVector2& a, const KVector2& b, const KVector2& c, const KVector2& d,
                                       P& p) const {
   // Corners on half pixels stay there, so that an unwarped pixel reads exactly itself.
-  source->GetSampleArea(Snapped(a.x, 0.5f), Snapped(a.y, 0.5f), Snapped(b.x, 0.5f), Snapped(b.y, 0.5f),
-                        Snapped(c.x, 0.5f), Snapped(c.y, 0.5f), Snapped(d.x, 0.5f), Snapped(d.y, 0.5f), p,
-                        data.edges);
+  source->GetSampleArea(SnappedCorner(a.x), SnappedCorner(a.y), SnappedCorner(b.x), SnappedCorner(b.y),
+                        SnappedCorner(c.x), SnappedCorner(c.y), SnappedCorner(d.x), SnappedCorner(d.y), p, data.edges);
 }
 
 // ---------------------------------------------------------------- full rate
 
-template <class P>
+template <class P, bool Nearest>
 void KProcessImageInverse::PixelRow(int y) const {
   Dovado::Image& out = *Destination()->image;
   uint8_t* to = out.GetRowPtr(y);
   const int stride = out.PixelStride();
-  const float fy = float(y);
+  const float fy = float(y), wy = fy / yUnit;
+  const bool masked = data.warpMask != nullptr;
+  const P none = Transparent<P>();
   P p;
   KVector2 at;
+  // Each way writes its own pixel: one pixel variable shared by all three ways costs a reload
+  // after every sample.
   for (int x = 0; x < width; ++x, to += stride) {
-    const float t = MaskWeight(x, y);
+    const float t = masked ? MaskWeight(x, y) : 1.0f;
     if (t <= 0.0f) {
       source->GetPixelB(x, y, p);
-    } else if (!Warp(float(x), fy, at)) {
-      p = Transparent<P>();
+      out.WritePixel(to, p);
+    } else if (!Warp(KVector2(float(x) / xUnit, wy), at)) {
+      out.WritePixel(to, none);
     } else {
-      Sample(t < 1.0f ? Blend(KVector2(float(x), fy), at, t) : at, p);
+      Sample<P, Nearest>(t < 1.0f ? Blend(KVector2(float(x), fy), at, t) : at, p);
+      out.WritePixel(to, p);
     }
-    out.WritePixel(to, p);
   }
 }
 
@@ -169,8 +201,9 @@ void KProcessImageInverse::AreaRow(int y) const {
   const int stride = out.PixelStride();
   const float top = float(y) - 0.5f, bottom = float(y) + 0.5f;
   // The left corners of the first pixel; where F rejects them, the unwarped corners.
+  const float wTop = top / yUnit, wBottom = bottom / yUnit;
   KVector2 tl, bl;
-  if (!Warp(-0.5f, top, tl) || !Warp(-0.5f, bottom, bl)) {
+  if (!Warp(KVector2(-0.5f / xUnit, wTop), tl) || !Warp(KVector2(-0.5f / xUnit, wBottom), bl)) {
     tl.Set(-0.5f, top);
     bl.Set(-0.5f, bottom);
   }
@@ -184,7 +217,7 @@ void KProcessImageInverse::AreaRow(int y) const {
       source->GetPixelB(x, y, p);
       tr = plainTop;
       br = plainBottom;
-    } else if (Warp(right, top, tr) && Warp(right, bottom, br)) {
+    } else if (Warp(KVector2(right / xUnit, wTop), tr) && Warp(KVector2(right / xUnit, wBottom), br)) {
       if (t < 1.0f) {
         tr = Blend(plainTop, tr, t);
         br = Blend(plainBottom, br, t);
@@ -205,26 +238,44 @@ void KProcessImageInverse::AreaRow(int y) const {
 
 void KProcessImageInverse::MapRow(int r) {
   KVector2* entry = map.data() + size_t(r) * size_t(mapWidth);
-  const float y = float(r) * float(step);
+  const float y = float(r) * float(step) / yUnit;
   for (int c = 0; c < mapWidth; ++c) {
     KVector2 at;
-    entry[c] = Warp(float(c) * float(step), y, at) ? at : KVector2();
+    entry[c] = Warp(KVector2(float(c) * float(step) / xUnit, y), at) ? at : KVector2();
   }
 }
 
-template <class P>
+template <class P, bool Nearest>
 void KProcessImageInverse::PixelRowSub(int y) const {
   Dovado::Image& out = *Destination()->image;
   uint8_t* to = out.GetRowPtr(y);
   const int stride = out.PixelStride();
+  // The map interpolated down to this row, one map column at a time: the same sums as MapAt,
+  // without its divisions for every pixel.
+  const int gy = std::min(y / step, mapHeight - 2);
+  const float fy = float(y - gy * step) / float(step);
+  const auto down = [&](int c) {
+    const KVector2 a = MapEntry(c, gy), b = MapEntry(c, gy + 1);
+    return KVector2((1.0f - fy) * a.x + fy * b.x, (1.0f - fy) * a.y + fy * b.y);
+  };
+  const bool masked = data.warpMask != nullptr;
+  int gx = 0, k = 0;
+  KVector2 left = down(0), right = down(1);
   P p;
-  for (int x = 0; x < width; ++x, to += stride) {
-    const float t = MaskWeight(x, y);
+  for (int x = 0; x < width; ++x, to += stride, ++k) {
+    if (k == step && gx + 2 < mapWidth) {
+      ++gx;
+      k = 0;
+      left = right;
+      right = down(gx + 1);
+    }
+    const float t = masked ? MaskWeight(x, y) : 1.0f;
     if (t <= 0.0f) {
       source->GetPixelB(x, y, p);
     } else {
-      const KVector2 at = MapAt(x, y);
-      Sample(t < 1.0f ? Blend(KVector2(float(x), float(y)), at, t) : at, p);
+      const float fx = float(k) / float(step);
+      const KVector2 at((1.0f - fx) * left.x + fx * right.x, (1.0f - fx) * left.y + fx * right.y);
+      Sample<P, Nearest>(t < 1.0f ? Blend(KVector2(float(x), float(y)), at, t) : at, p);
     }
     out.WritePixel(to, p);
   }

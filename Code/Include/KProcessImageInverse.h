@@ -42,25 +42,25 @@ class KProcessImageInverse : public KProcessImageWarp {
   static int Truncate(float position);
 
  private:
-  template <class P>
+  template <class P, bool Nearest>
   void PixelRow(int y) const;
   template <class P>
   void AreaRow(int y) const;
   void MapRow(int r);
-  template <class P>
+  template <class P, bool Nearest>
   void PixelRowSub(int y) const;
   template <class P>
   void AreaRowSub(int y) const;
 
-  // The warp at destination (x, y) in pixels: false when F rejects it or answers a position that
-  // is not finite; else the source position in pixels.
-  bool Warp(float x, float y, KVector2& out) const;
+  // The warp at a destination in warp coordinates: false when F rejects it or answers a position
+  // that is not finite; else the source position in pixels.
+  bool Warp(const KVector2& destination, KVector2& out) const;
   // The warp mask's weight at a destination pixel: 0 keep the pixel, 1 warp fully; 1 without a
   // mask, 0 where the mask does not reach.
   float MaskWeight(int x, int y) const;
   // The map interpolated at a destination pixel.
   KVector2 MapAt(int x, int y) const;
-  template <class P>
+  template <class P, bool Nearest>
   void Sample(const KVector2& at, P& p) const;
   template <class P>
   void SampleArea(const KVector2& a, const KVector2& b, const KVector2& c, const KVector2& d, P& p) const;
