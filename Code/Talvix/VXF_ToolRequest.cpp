@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -28,12 +29,14 @@
 #include "KEffectPixel.h"
 #include "KEffectPosition.h"
 #include "KEffectThreads.h"
+#include "KEffectWarp.h"
 #include "KImage.h"
 #include "KLookUpTable.h"
 #include "KMessage.h"
 #include "KParameter.h"
 #include "KParameterValue.h"
 #include "KProcessImageColor.h"
+#include "KProcessImageInverse.h"
 #include "KProcessImagePixel.h"
 #include "KProcessImagePosition.h"
 #include "KProcessImageShape.h"
@@ -61,7 +64,14 @@ bool NumberOf(const Parameter* p, double& n) {
   return number != nullptr;
 }
 
-int Rounded(double value) { return int(value + 0.5); }
+// Numbers typed far past an integer input's slider (or NaN) would not fit an int: they are held
+// to its range, NaN as 0, and the effect bounds what it does with them.
+int IntOf(double value) {
+  if (!(value == value)) return 0;
+  return value <= -2147483648.0 ? INT32_MIN : (value >= 2147483647.0 ? INT32_MAX : int(value));
+}
+
+int Rounded(double value) { return IntOf(value + 0.5); }
 
 bool ReadNumber(Request* request, Input* input, double& n) {
   return input && NumberOf(request->GetInputData(input, 0), n);
@@ -71,7 +81,7 @@ Dovado::Image* ImageOf(Parameter* p) { return dynamic_cast<Dovado::Image*>(p); }
 
 int RoundInt(double n) {
   const float f = float(n);
-  return int(f < 0.0f ? f - 0.5f : f + 0.5f);
+  return IntOf(f < 0.0f ? f - 0.5f : f + 0.5f);
 }
 
 int RotationOrder(const Parameter* p) {
@@ -220,7 +230,7 @@ void KTool::ProcessInputs(Request* request, bool all) {
     switch (p->type) {
       case KPT_Standard: {
         if (!number) break;
-        int value = int(float(n) + 1.1920928955078125e-07f);
+        int value = IntOf(float(n) + 1.1920928955078125e-07f);
         if (p->standard == KPS_RGB || p->standard == KPS_RGBA)
           value = (settings.red && redInput ? 1 : 0) | (settings.green && greenInput ? 2 : 0) |
                   (settings.blue && blueInput ? 4 : 0) |
@@ -458,6 +468,10 @@ KProcessImage* KTool::MakeRunner(KImage* source) {
       if (auto* e = dynamic_cast<KEffectColor*>(effect))
         return new KProcessImageColor(source, &destinationImage, e, settings);
       break;
+    case 2:
+      if (auto* e = dynamic_cast<KEffectWarp*>(effect))
+        return new KProcessImageInverse(source, &destinationImage, e, settings);
+      break;
     case 4:
       if (auto* e = dynamic_cast<KEffectPixel*>(effect))
         return new KProcessImagePixel(source, &destinationImage, e, settings);
@@ -484,10 +498,7 @@ void KTool::RunImageStep(Dovado::ThreadedOperator* op, Request* request) {
   KImage* merged = TrailsSource();
   KImage* source = merged ? merged : sourceImage;
   const int type = effect->ProcessType();
-  if (type == 2 && source && destinationImage) {
-    // The warp runner comes later; until then this kind passes the image through.
-    destinationImage->CopyFrom(source);
-  } else if ((runner = MakeRunner(source)) == nullptr) {
+  if ((runner = MakeRunner(source)) == nullptr) {
     // Never hand the input on as if a kind without a runner had worked.
     request->SetFailed("kind " + std::to_string(type) + " of this tool has no image runner");
   } else {

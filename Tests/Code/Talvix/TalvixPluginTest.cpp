@@ -51,6 +51,26 @@ const ToolCase kImageTools[] = {
      "Reduces the number of bits for each color channel and creates a 'logical noise' doing it"},
 };
 
+// The tools of the menu category "Talvix\Image Warp".
+const ToolCase kWarpTools[] = {
+    {"VessikLantry.VX_Bend", "Bnd", "Bend", "Bend"},
+    {"VessikLantry.VX_DirectionalScale", "DSc", "Directional Scale", "Directional Scale"},
+    {"VessikLantry.VX_Kaleidoscope", "Kal", "Kaleidoscope", "Kaleidoscope"},
+    {"VessikLantry.VX_LensDistortion", "Lns", "Lens Distortion", "Lens Distortion"},
+    {"VessikLantry.VX_Mirror", "Mir", "Mirror", "Mirror"},
+    {"VessikLantry.VX_Offset", "Off", "Offset", "Offsets the  background based on the colors of the second source"},
+    {"VessikLantry.VX_Radial", "Radi", "Radial", "Offsets the image radially"},
+    {"VessikLantry.VX_RelativeTransform", "RXf", "Relative Transform",
+     "Transform relative to the actual pixel distribution of the image"},
+    {"VessikLantry.VX_Remap", "RMp", "Remap", "Remap"},
+    {"VessikLantry.VX_SegmentTransform", "SXf", "Segment Transform", "Segment Transform"},
+    {"VessikLantry.VX_Shear", "Shr", "Shear", "Shear"},
+    {"VessikLantry.VX_Shuffle", "Shf", "Shuffle", "Shuffle"},
+    {"VessikLantry.VX_Spherize", "Sph", "Spherize", "Spherize"},
+    {"VessikLantry.VX_Stretch", "Str", "Stretch", "Stretch"},
+    {"VessikLantry.VX_Transform", "KXf", "Transform", "Transform... but with an optional warp mask."},
+};
+
 struct ParentCase {
   const char* id;
   const ID& parent;
@@ -145,6 +165,21 @@ TEST_F(LoadedPlugin, ImageToolsAreReadyAndMadeThroughTheirFactories) {
   }
 }
 
+TEST_F(LoadedPlugin, WarpToolsAreReadyAndMadeThroughTheirFactories) {
+  DovadoDoc doc;
+  for (const ToolCase& t : kWarpTools) {
+    const Registry* entry = Added(*module, t.id);
+    ASSERT_NE(entry, nullptr) << t.id;
+    EXPECT_TRUE(entry->IsReady()) << t.id;
+    EXPECT_STREQ(entry->GetCategory(), "Talvix\\Image Warp") << t.id;
+    EXPECT_STREQ(entry->GetShortName(), t.shortName);
+    EXPECT_STREQ(entry->GetName(), t.name);
+    EXPECT_STREQ(entry->GetHelp(), t.help);
+    EXPECT_EQ(entry->GetParentID(), ID("VX_ThreadedOperator"));
+    ExpectMadeThroughTheFactory(*entry, doc, t.id);
+  }
+}
+
 // ---- The dovado program ----
 
 std::string ReadAll(const std::string& path) {
@@ -214,6 +249,19 @@ TEST(DovadoList, ShowsTheImageTools) {
   for (const ToolCase& t : kImageTools) {
     const std::string line = LineOf(tools, t.id);
     EXPECT_NE(line.find("Talvix\\Image "), std::string::npos) << t.id << "\n" << tools;
+    EXPECT_NE(line.find(std::string(" ") + t.shortName + " "), std::string::npos) << line;
+    EXPECT_NE(line.find(std::string("\"") + t.name + "\""), std::string::npos) << line;
+  }
+}
+
+TEST(DovadoList, ShowsTheWarpTools) {
+  int status = -1;
+  const std::string tools =
+      RunDovado({"list", "--category", "Talvix\\Image Warp", "--plugin", DovadoTesting::PluginPath("Talvix")}, status);
+  ASSERT_EQ(status, 0) << tools;
+  for (const ToolCase& t : kWarpTools) {
+    const std::string line = LineOf(tools, t.id);
+    EXPECT_NE(line.find("Talvix\\Image Warp"), std::string::npos) << t.id << "\n" << tools;
     EXPECT_NE(line.find(std::string(" ") + t.shortName + " "), std::string::npos) << line;
     EXPECT_NE(line.find(std::string("\"") + t.name + "\""), std::string::npos) << line;
   }
