@@ -49,10 +49,11 @@ inline void ExpectShows(const DovadoTesting::Held& out, int x, int y, int sx, in
   ExpectPixel(out, x, y, Coded(sx, sy), kCode);
 }
 
-// Every pixel of the output equals the input's at the same place, to the bit.
-inline void ExpectSameImage(const DovadoTesting::Held& out, const Dovado::Image* input) {
+// Every pixel of the output equals the input's at the same place, to the bit unless a tolerance
+// is given.
+inline void ExpectSameImage(const DovadoTesting::Held& out, const Dovado::Image* input, double tolerance = 0.0) {
   ASSERT_TRUE(out.AsImage());
-  EXPECT_EQ(DovadoTesting::CompareImages(out.AsImage(), input), "");
+  EXPECT_EQ(DovadoTesting::CompareImages(out.AsImage(), input, tolerance), "");
 }
 
 // The value of a number input as the tool would read it now.
