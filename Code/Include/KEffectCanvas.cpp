@@ -57,13 +57,13 @@ bool KEffectCanvas::GetResize(int scale, int& w, int& h, float& xScale, float& y
   const int cropW = ProxySize(cropWidth, scale, 1);
   const int cropH = ProxySize(cropHeight, scale, 2);
   if (crop == kCropFree) {
-    cropOffsetX = offsetX / scale;
-    cropOffsetY = offsetY / scale;
+    cropOffsetX = HeldPosition(offsetX / scale);
+    cropOffsetY = HeldPosition(offsetY / scale);
     w = cropW;
     h = cropH;
   } else if (crop == kCropCentred) {
-    cropOffsetX = (w - cropW) / 2;
-    cropOffsetY = (h - cropH) / 2;
+    cropOffsetX = HeldPosition((int64_t(w) - cropW) / 2);
+    cropOffsetY = HeldPosition((int64_t(h) - cropH) / 2);
     w = cropW;
     h = cropH;
   } else {

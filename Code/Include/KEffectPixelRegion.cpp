@@ -4,6 +4,7 @@
 
 #include "KImage.h"
 #include "KMessage.h"
+#include "KPlacementSizes.h"
 
 namespace {
 
@@ -82,12 +83,7 @@ bool KEffectPixelRegion::Init(KImage* source) {
   color32 = color;
   for (int k = 0; k < Count(); ++k) {
     Region& r = regions[k];
-    r.left = r.x;
-    r.low = r.y;
-    if (r.corner == 1 || r.corner == 3) r.left = r.x - r.width;
-    if (r.corner == 2 || r.corner == 3) r.low = r.y - r.height;
-    r.right = r.left + r.width;
-    r.high = r.low + r.height;
+    AnchoredBox(r.corner, r.x, r.y, r.width, r.height, r.left, r.low, r.right, r.high);
     r.left /= scale;
     r.right /= scale;
     r.low /= scale;

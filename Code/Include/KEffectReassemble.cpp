@@ -10,14 +10,6 @@ namespace {
 
 constexpr uint32_t kSoftLimits = KPFL_SoftMinimum | KPFL_SoftMaximum;
 
-// A box of width w and height h anchored by its corner at (x, y): left and low bound.
-void Anchor(int corner, int x, int y, int w, int h, int& left, int& low) {
-  left = x;
-  low = y;
-  if (corner == KEffectReassemble::kTopRight || corner == KEffectReassemble::kBottomRight) left = x - w;
-  if (corner == KEffectReassemble::kBottomLeft || corner == KEffectReassemble::kBottomRight) low = y - h;
-}
-
 }  // namespace
 
 KEffectReassemble::KEffectReassemble() {
@@ -115,10 +107,10 @@ bool KEffectReassemble::Init(KImage* source) {
       r.destinationHeight = r.sourceHeight;
     }
     const int W = r.destinationWidth, H = r.destinationHeight;
-    Anchor(r.destinationCorner, r.destinationX, r.destinationY, W, H, r.left, r.low);
-    r.right = r.left + W;
-    r.high = r.low + H;
-    Anchor(r.sourceCorner, r.sourceX, r.sourceY, r.sourceWidth, r.sourceHeight, r.sourceLeft, r.sourceLow);
+    AnchoredBox(r.destinationCorner, r.destinationX, r.destinationY, W, H, r.left, r.low, r.right, r.high);
+    int sourceRight, sourceHigh;
+    AnchoredBox(r.sourceCorner, r.sourceX, r.sourceY, r.sourceWidth, r.sourceHeight, r.sourceLeft, r.sourceLow,
+                sourceRight, sourceHigh);
     r.stretchX = float(r.sourceWidth) / float(W);
     r.stretchY = float(r.sourceHeight) / float(H);
     r.sourceLeft /= scale;

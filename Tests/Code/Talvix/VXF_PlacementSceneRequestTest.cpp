@@ -20,7 +20,7 @@ const Dovado::FltPixel kClear = Fx(0, 0, 0, 0);
 Dovado::FltPixel PlaneColour(int x, int y) { return Fx(0.75f, float(x + 1) / 16.0f, float(y + 1) / 16.0f, 1.0f); }
 Dovado::FltPixel OtherColour(int, int) { return Fx(0.1f, 0.2f, 0.9f, 1.0f); }
 // Premultiplied at half alpha.
-Dovado::FltPixel HalfColour(int x, int y) { return Fx(0.25f, float(x + 1) / 32.0f, 0.125f, 0.5f); }
+Dovado::FltPixel HalfColour(int x, int) { return Fx(0.25f, float(x + 1) / 32.0f, 0.125f, 0.5f); }
 
 void Feed(Scene& scene, const char* input, Dovado::Image* image) {
   const Tool source = scene.harness.Source(image);
@@ -255,4 +255,38 @@ TEST(ProjectionRequest, CombinedImageThatShowsNothingLeavesTheView) {
       ExpectSameImage(scene.Render(8, 4.0 + settings.size()), view.AsImage());
     }
   }
+}
+
+// ---------------------------------------------------------------- all twelve
+
+// Every placement tool, with its defaults and a plane or second image where it takes one, at
+// proxy 2 on both depths: one worker and eight give the same pixels.
+TEST(PlacementRequest, EveryToolAgreesOnOneAndEightWorkersAtProxyTwo) {
+  struct Case {
+    const char* id;
+    const char* secondInput;
+  };
+  const Case cases[] = {{"VessikLantry.VX_Canvas", nullptr},       {"VessikLantry.VX_CropMonsieur", nullptr},
+                        {"VessikLantry.VX_Reassemble", nullptr},   {"VessikLantry.VX_Push", "Deformation map"},
+                        {"VessikLantry.VX_Positioner", "Map (optional)"}, {"VessikLantry.VX_Planes", "Plane 1"},
+                        {"VessikLantry.VX_MergeAndBone", "Foreground"},   {"VessikLantry.VX_Project", "Top"},
+                        {"VessikLantry.VX_Rest", nullptr},         {"VessikLantry.VX_Duplicate", nullptr},
+                        {"VessikLantry.VX_CleanEdges", nullptr},   {"VessikLantry.VX_PixelRegion", nullptr}};
+  for (const Case& c : cases)
+    for (const bool floatImage : {false, true}) {
+      SCOPED_TRACE(std::string(c.id) + " " + DepthName(floatImage));
+      Scene scene(c.id, ProxyImageOf(24, 12, 2, Coded, floatImage));
+      if (c.secondInput) Feed(scene, c.secondInput, ProxyImageOf(24, 12, 2, HalfColour, floatImage));
+      Held many, one;
+      {
+        const Workers w(8);
+        many = RenderAtProxy(scene, 2, 1.0);
+      }
+      {
+        const Workers w(1);
+        one = RenderAtProxy(scene, 2, 2.0);
+      }
+      ASSERT_TRUE(many.AsImage() && one.AsImage());
+      EXPECT_EQ(CompareImages(many.AsImage(), one.AsImage()), "");
+    }
 }
