@@ -99,7 +99,11 @@ bool KEffectCanvas::Init(KImage* source) {
   float xScale = source ? source->xScale : 1.0f, yScale = source ? source->yScale : 1.0f;
   GetResize(source ? source->Scale() : 1, w, h, xScale, yScale);
   PixelFromColor(fillPixel, fill);
-  return source != nullptr;
+  // Neither turned, flipped nor cropped: every pixel is the input's own, which the runner copies
+  // row by row without asking for each.
+  const bool unchanged = rotation == kNoTurn && !flipHorizontal && !flipVertical && cropOffsetX == 0 &&
+                         cropOffsetY == 0 && w == inWidth && h == inHeight;
+  return source != nullptr && !unchanged;
 }
 
 bool KEffectCanvas::SourceOf(int x, int y, int& sx, int& sy) const {

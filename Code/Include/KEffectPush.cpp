@@ -25,7 +25,8 @@ bool KEffectPush::Init(KImage* source) {
   KEffectImage::Init(source);
   dx = float(width) * pushX;
   dy = float(height) * pushY;
-  return source != nullptr;
+  // No shift: every pixel is the input's own (tile 0), which the runner copies row by row.
+  return source != nullptr && !(dx == 0.0f && dy == 0.0f);
 }
 
 bool KEffectPush::OddTile(float fx, float fy) const {
