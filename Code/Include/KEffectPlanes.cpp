@@ -106,7 +106,8 @@ bool KEffectPlanes::Init(KImage* source) {
     order[activeCount++] = {i, distance};
   }
   std::stable_sort(order, order + activeCount, FartherFirst);
-  return true;
+  // Without a plane to draw every pixel is the background's own, which the runner copies.
+  return activeCount > 0;
 }
 
 template <class P>

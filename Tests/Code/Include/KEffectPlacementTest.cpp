@@ -116,11 +116,14 @@ TEST(KEffectCropMonsieurTest, ResetSetsTheWholeInputInOrder) {
   EXPECT_TRUE(Read(Tell(crop, KId("Rest"), 0.0f)).empty());
   const std::vector<Sent> sent = Read(Tell(crop, KId("Rest"), 1.0f));
   const uint32_t order[] = {KId("CrCe"), KId("CrOH"), KId("CrOV"), KId("CrWi"), KId("CrHe"), KId("CrNW"), KId("CrNH")};
+  // The centre comes as a point, (0.5, 0.5); the others as numbers.
   const float values[] = {0.0f, 0.0f, 0.0f, 1000.0f, 500.0f, 1.0f, 1.0f};
   ASSERT_EQ(sent.size(), 7u);
   for (size_t i = 0; i < 7; ++i) {
     EXPECT_EQ(sent[i].id, order[i]);
-    if (i > 0) EXPECT_EQ(sent[i].value, values[i]);
+    if (i > 0) {
+      EXPECT_EQ(sent[i].value, values[i]);
+    }
   }
 }
 
