@@ -78,8 +78,8 @@ bool KEffectCleanEdges::SourceOf(int x, int y, int& sx, int& sy) const {
   sy = y;
   if (x >= left && x < width - right && y >= top && y < height - bottom) return true;
   if (type == kSolid) return false;
-  // The nearest pixel of the inner rectangle; where the borders meet (an odd size cut in half
-  // from both sides) it is the pixel next to the seam.
+  // The nearest pixel of the inner rectangle; borders that meet leave none, and the pixel next
+  // to the seam stands for it. The last clamp keeps typed negative widths inside the image.
   sx = std::min(width - 1 - right, std::max(left, x));
   sy = std::min(std::max(top, y), height - 1 - bottom);
   sx = std::min(std::max(sx, 0), width - 1);
