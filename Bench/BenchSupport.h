@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "DovadoTesting/Harness.h"
 
@@ -100,6 +101,11 @@ class ToolFlow {
   }
   bool Ready() const { return m_Tool != nullptr; }
   DovadoTesting::Tool& Get() { return *m_Tool; }
+  // A further source serving frame into the named input of the tool (a second image, a plane).
+  void Feed(const char* input, Dovado::Image* frame) {
+    m_Extra.push_back(std::make_unique<DovadoTesting::Tool>(m_Harness.Source(frame)));
+    m_Harness.Connect(*m_Extra.back(), "Output", *m_Tool, input);
+  }
   void Render() {
     m_Harness.Doc().Invalidate(m_Tool->Get());
     DovadoTesting::Held result = m_Harness.Render(*m_Tool);
@@ -109,6 +115,7 @@ class ToolFlow {
  private:
   DovadoTesting::Harness m_Harness;
   std::unique_ptr<DovadoTesting::Tool> m_Source, m_Tool;
+  std::vector<std::unique_ptr<DovadoTesting::Tool>> m_Extra;
 };
 
 // The copies always use every worker, so that a tool rendered with one shows by the ratio how it
@@ -162,6 +169,17 @@ inline void ToolOverCopy(benchmark::State& state, const char* id, Dovado::Image*
   if (setup) setup(flow.Get());
   RenderOverCopy(state, flow, frame, workers);
   state.counters[workersCounter] = workers == ToolWorkers::One ? 1 : Dovado::GetWorkerCount();
+}
+
+// As ToolOverCopy, for tools that read further images: setup may feed them through the flow.
+inline void FedToolOverCopy(benchmark::State& state, const char* id, Dovado::Image* frame,
+                            const std::function<void(ToolFlow&)>& setup, ToolWorkers workers = ToolWorkers::All) {
+  SetAllWorkers();
+  ToolFlow flow(state, "Talvix", id, frame);
+  if (!flow.Ready()) return;
+  if (setup) setup(flow);
+  RenderOverCopy(state, flow, frame, workers);
+  state.counters["workers"] = workers == ToolWorkers::One ? 1 : Dovado::GetWorkerCount();
 }
 
 }  // namespace BenchSupport

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cstring>
 
 namespace {
 
@@ -122,12 +123,22 @@ void CopyRow(const Dovado::Image& from, Dovado::Image& to, int y, int columns) {
   }
 }
 
+// Whether rows of the two images hold their pixels in the same bytes: same depth, same pixel
+// stride and the same further channels in the same order.
+bool SameLayout(const Dovado::Image& a, const Dovado::Image& b) {
+  return a.IsFloat() == b.IsFloat() && a.PixelStride() == b.PixelStride() &&
+         a.GetExtraChannels() == b.GetExtraChannels();
+}
+
 }  // namespace
 
 void KImage::CopyLineFrom(const KImage* source, int y) {
   if (!image || !source || !source->image || y < 0 || y >= height || y >= source->height) return;
   const int columns = std::min(width, source->width);
-  if (IsFloat()) CopyRow<Dovado::FltPixel>(*source->image, *image, y, columns);
+  // Equal layouts copy the row's bytes at once: reading and writing each pixel gives the same.
+  if (columns > 0 && source->image != image && SameLayout(*source->image, *image))
+    std::memcpy(image->GetRowPtr(y), source->image->GetRowPtr(y), size_t(columns) * size_t(image->PixelStride()));
+  else if (IsFloat()) CopyRow<Dovado::FltPixel>(*source->image, *image, y, columns);
   else CopyRow<Dovado::Pixel>(*source->image, *image, y, columns);
 }
 
