@@ -36,6 +36,19 @@ struct K3ObjectDisplaceData {
   float frequencyVariance = 0.0f;
 };
 
+// Texture coordinates of a skin: mode 1 by length along the contour and along the steps, any
+// other mode by the matrix applied to the contour point.
+struct KSkinUVData {
+  int mode = 0;
+  KRange range{0.0f, 1.0f};
+  KMatrix4 matrix;
+};
+
+class KShapeArray;
+class KShapeArray3;
+class KShapeGroup;
+class KShapeList;
+
 // Passed to Analyse; nothing in it is read.
 struct K3ObjectAnalyseData {};
 
@@ -140,6 +153,22 @@ class K3Object {
   // A prism on the triangle or quad, every face winding outward; nothing for n below 3, only the
   // vertices for n above 4. The base vertices are taken over.
   void AddPolyExtrude(int n, K3Vertex** v, K3ObjectExtrudeData& d, int material);
+
+  // ---- meshes from shapes and paths (K3ObjectShapes.cpp)
+  // Flat triangles filling the list's shapes at z = 0 (odd winding), with one normal (0, 0, 1) a
+  // vertex; meant for an empty mesh. Nothing is added when the triangulation fails.
+  void AddTesselate(KShapeList& list);
+  // The side surface of the contour stepped through the offsets (positions), widths (offset of the
+  // contour, in z) and profile (normal direction).
+  void AddShapeSkin(KShapeArray& contour, KShapeArray3& offsets, KShapeArray3& widths, KShapeArray& profile,
+                    KSkinUVData& uv);
+  void AddShapeSkin(KShapeList& list, KShapeArray3& offsets, KShapeArray3& widths, KShapeArray& profile,
+                    float amount, float angle, KSkinUVData& uv);
+  // A tube of quads: the profile placed at every frame of the path; no normals are added.
+  void AddPathProfile(KShapeArray3& path, KShapeArray& profile);
+  // Type 1 star, 2 the contours of shape (type 0 without one), otherwise a regular polygon.
+  void AddPathProfile(KShapeArray3& path, int type, float radius, float radius2, int segments, bool invert,
+                      KShapeGroup* shape);
 
   // ---- normals (K3ObjectNormals.cpp). All but Flip and Sync replace every normal.
   void NormalsFlat();
