@@ -220,6 +220,7 @@ Geometry3D* GeometryWriter::Write(Dovado::DovadoDoc* doc, Dovado::SurfaceData3D*
     if (materials >= 2) {
       g->FaceArray2 = new Dovado::VertexArrayT<Dovado::VertexTraits1ui>(faces);
       g->MtlIDs = new Dovado::VertexArrayT<Dovado::VertexTraits1ui>(faces);
+      if (!g->FaceArray2 || !g->MtlIDs) throw std::bad_alloc();
       g->NumMtls = materials;
     } else {
       g->NumMtls = 1;

@@ -21,11 +21,22 @@ void K3Poly::NormalsSmooth(K3Object* mesh, float threshold, float amount) {
 
 namespace {
 
+// Replaces every normal by one a vertex. The normal records already there are refilled rather
+// than deleted and made anew: the result is the same list.
 template <class F>
 void VertexNormals(K3Object* mesh, F normalOf) {
-  mesh->NormalsClear();
-  mesh->normals.reserve(mesh->vertices.size());
-  for (const K3Vertex* v : mesh->vertices) mesh->AddNormal(normalOf(*v));
+  std::vector<K3Normal*>& normals = mesh->normals;
+  const size_t count = mesh->vertices.size();
+  for (size_t i = count; i < normals.size(); ++i) delete normals[i];
+  if (normals.size() > count) normals.resize(count);
+  normals.reserve(count);
+  for (size_t i = 0; i < count; ++i) {
+    const KVector3 n = normalOf(*mesh->vertices[i]);
+    if (i < normals.size())
+      normals[i]->vector = n;
+    else
+      mesh->AddNormal(n);
+  }
   for (K3Poly* p : mesh->polys) p->NormalMatchVertexIndex();
 }
 

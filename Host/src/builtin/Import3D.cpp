@@ -298,6 +298,7 @@ Geometry3D* FaceGeometry(const ObjData& data, DovadoDoc* doc) {
     if (!data.MtlNames.empty()) {
       const std::vector<uint32_t> ids = MaterialIDs(data);
       g->MtlIDs = new VertexArrayT<VertexTraits1ui>(g->NumFaces);
+      if (!g->MtlIDs) throw OutOfMemoryException3D();
       uint32_t highest = 0;
       for (size_t i = 0; i < data.Faces.size(); ++i) {
         const int m = data.Faces[i].Material;

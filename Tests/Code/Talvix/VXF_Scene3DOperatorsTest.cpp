@@ -436,3 +436,41 @@ TEST(VX_SurfaceData3D, BuildsGeometryFromItsMeshSourceEveryTimeAndFromCopies) {
   }
   EXPECT_EQ(Reuser::LiveBlocks(), blocks);
 }
+
+TEST_F(Scene3DOperators, SourcesWithoutARootAndFailedAllocationsLeaveNothingBehind) {
+  const int64_t blocks = Reuser::LiveBlocks();
+  {
+    Harness h;
+    Tool source = h.CreateTool("Test3DLocal.SceneSource");
+    static_cast<SceneSource*>(source.Get())->Scene = new Scene3D(nullptr, nullptr);  // a scene without a root
+    Tool dup = h.CreateTool("Test3D.Duplicate");
+    h.Connect(source, "Output", dup, "SceneInput");
+    Held out = h.Render(dup, "Data3D", 1.0);
+    ASSERT_NE(AsScene(out), nullptr);
+    EXPECT_EQ(AsScene(out)->GetRootNode()->GetNumChildren(), 0);
+  }
+  EXPECT_EQ(Reuser::LiveBlocks(), blocks);
+  {
+    // Every allocation of the host allocator fails once in turn along the chain.
+    Harness h;
+    Tool import = h.CreateTool("Import3D");
+    import.Input("File").Set(ExampleObject("trisquads.obj").c_str());
+    Tool two = h.CreateTool("Test3D.TwoMaterials");
+    h.Connect(import, "Output", two, "SceneInput");
+    Tool dup = h.CreateTool("Test3D.Duplicate");
+    h.Connect(two, "Output", dup, "SceneInput");
+    int made = 0;
+    for (int n = 0; n < 80; ++n) {
+      Reuser::FailAfter(n);
+      Parameter* p = h.Doc().Render(dup.Get(), "Data3D", double(n + 1));
+      Reuser::FailAfter(-1);
+      if (p) {
+        ++made;
+        CheckedSceneText(dynamic_cast<Scene3D*>(p));
+        p->Recycle();
+      }
+    }
+    EXPECT_GT(made, 0);
+  }
+  EXPECT_EQ(Reuser::LiveBlocks(), blocks);
+}
