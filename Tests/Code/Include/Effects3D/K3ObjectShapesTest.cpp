@@ -7,6 +7,7 @@
 #include "KShape.h"
 #include "KShapeArray.h"
 #include "KShapeArray3.h"
+#include "KShapeArrayList.h"
 #include "KShapeEffectData.h"
 #include "KShapeList.h"
 
@@ -129,4 +130,31 @@ TEST(K3ObjectShapes, ProfilesSweptAlongPathsMakeQuadsWithoutNormals) {
   K3Object star;
   star.AddPathProfile(path, 1, 0.0f, 0.5f, 5, true, nullptr);
   EXPECT_GT(star.GetPolyCount(), 0);
+}
+
+TEST(K3ObjectShapes, TesselationGrowsItsRoomForManyCrossings) {
+  // Two zigzags across each other cross about n x n times, far more than the room set aside for
+  // the vertices crossings make: the tesselator must be able to grow.
+  constexpr int n = 90;
+  KShapeArrayList contours;
+  auto* across = new KShapeArray();
+  auto* down = new KShapeArray();
+  for (int i = 0; i <= n; ++i) {
+    across->Add(KVector2(float(i) * 100.0f / n, i % 2 ? 100.0f : 0.0f));
+    down->Add(KVector2(i % 2 ? 100.0f : 0.0f, float(i) * 100.0f / n + 0.37f));
+  }
+  across->SetClosed(true);
+  down->SetClosed(true);
+  contours.AddLast(across);
+  contours.AddLast(down);
+  auto* shape = new KShape();
+  ASSERT_TRUE(contours.AddToShape(shape));
+  KShapeList list;
+  list.AddLast(shape);
+  K3Object mesh;
+  mesh.AddTesselate(list);
+  EXPECT_GT(mesh.GetVertexCount(), 2560);
+  EXPECT_GT(mesh.GetPolyCount(), 0);
+  for (const K3Poly* p : mesh.polys)
+    for (const int v : p->vertices) ASSERT_LT(v, mesh.GetVertexCount());
 }
