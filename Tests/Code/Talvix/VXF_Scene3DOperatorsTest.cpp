@@ -474,3 +474,26 @@ TEST_F(Scene3DOperators, SourcesWithoutARootAndFailedAllocationsLeaveNothingBehi
   }
   EXPECT_EQ(Reuser::LiveBlocks(), blocks);
 }
+
+TEST_F(Scene3DOperators, ASurfaceThatHoldsTheMaterialSetKeepsItWithoutASecondReference) {
+  const int64_t blocks = Reuser::LiveBlocks();
+  {
+    Harness h;
+    Tool tool = h.CreateTool("Test3DLocal.TwentyMaterials");
+    auto* op = dynamic_cast<VX_SceneGeometryOperator3D*>(tool.Get());
+    auto* set = new MtlSet3D();
+    op->materialInputs.materialSet = set;
+    auto* node = new Node3D(Node3D::NODE_Surface, nullptr, 0);
+    auto* transform = new Node3D(Node3D::NODE_Transform, nullptr, 0);
+    EXPECT_TRUE(op->ProcessNode(node, nullptr));
+    EXPECT_TRUE(op->ProcessNode(node, nullptr));
+    EXPECT_TRUE(op->ProcessNode(transform, nullptr));
+    EXPECT_EQ(node->GetMtlSet(), set);
+    EXPECT_EQ(transform->GetMtlSet(), nullptr);
+    op->materialInputs.materialSet = nullptr;
+    delete node;       // gives back the node's one reference
+    delete transform;
+    set->Recycle();    // and this the last: the set is freed only when no second one was taken
+  }
+  EXPECT_EQ(Reuser::LiveBlocks(), blocks);
+}
