@@ -256,6 +256,8 @@ TEST(Import3DTool, MissingAndMalformedFilesFailTheRequest) {
   } catch (const HarnessError& e) {
     EXPECT_NE(std::string(e.what()).find("/nonexistent/none.obj: cannot read"), std::string::npos) << e.what();
   }
+  import.Input("File").Set(testing::TempDir().c_str());
+  EXPECT_THROW(h.Render(import, "Output", 2.0), HarnessError);
   const std::string bad = testing::TempDir() + "/bad.obj";
   std::ofstream(bad) << "v 0 0 0\nv 1 0 0\nf 1 2 3\n";
   import.Input("File").Set(bad.c_str());

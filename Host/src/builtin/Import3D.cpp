@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -388,6 +389,11 @@ Node3D* Import3D::CreateScene(Request* req, TagList*) {
     req->SetFailed(std::string(GetName()) + ": no file given");
     return nullptr;
   }
+  std::error_code code;
+  if (std::filesystem::is_directory(path, code)) {
+    req->SetFailed(path + ": cannot read: it is a folder");
+    return nullptr;
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     req->SetFailed(path + ": cannot read: " + std::strerror(errno));
@@ -395,6 +401,10 @@ Node3D* Import3D::CreateScene(Request* req, TagList*) {
   }
   std::ostringstream text;
   text << in.rdbuf();
+  if (in.bad()) {
+    req->SetFailed(path + ": cannot read");
+    return nullptr;
+  }
   std::string error;
   try {
     Node3D* node = ParseObjText(text.str(), path, this, GetDoc(), error);
