@@ -223,6 +223,23 @@ TEST(K3ObjectElements, ElementsBoxesAndAlignment) {
   two.Analyse(data);
   EXPECT_EQ(two.GetElementCount(), 1);
 
+  // Read from host geometry, polygons are listed by no vertex: each is an element of its own,
+  // and a shared vertex counts in the box of the first.
+  K3Object pair;
+  for (const KVector3& p : {KVector3(0, 0, 0), KVector3(1, 0, 0), KVector3(0, 1, 0), KVector3(1, 1, 0)})
+    pair.AddVertex(p, KVector2(0, 0), KColor(1, 1, 1, 1), 1.0f);
+  pair.AddTriangle(0, 1, 2, 0, false);
+  pair.AddTriangle(1, 3, 2, 0, false);
+  Dovado::Geometry3D* g = GeometryFromObject(nullptr, &pair, nullptr, -1);
+  Dovado::Matrix4f unit;
+  std::unique_ptr<K3Object> read(GeometryToObject(g, unit));
+  g->Recycle();
+  read->Analyse(data);
+  ASSERT_EQ(read->GetElementCount(), 2);
+  ExpectNear(read->GetElement(0)->max, KVector3(1, 1, 0));
+  ExpectNear(read->GetElement(1)->min, KVector3(1, 1, 0));
+  ExpectNear(read->GetElement(1)->max, KVector3(1, 1, 0));
+
   K3Element e;
   e.AddPoint(KVector3(-3, -2, -1));
   ExpectNear(e.min, e.max);
