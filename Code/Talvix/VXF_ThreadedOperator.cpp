@@ -4,6 +4,9 @@
 
 #include "KProcessImage.h"
 #include "KRegistration.h"
+#include "VXF_DuplicateOperator3D.h"
+#include "VXF_SceneGeometryOperator3D.h"
+#include "VXF_Surface3D.h"
 
 namespace {
 
@@ -157,3 +160,61 @@ Dovado::Registry VX_SourceOperator::Reg;
 static const bool s_SourceOperatorEntered =
     EnterOperatorBase(VX_SourceOperator::Reg, VX_SourceOperator::ClassID, __ScriptInfo_VX_SourceOperator,
                       typeid(VX_SourceOperator));
+
+// The 3-D bases: two operator bases entered like the others, and the generic surface input set
+// and surface data, which the host makes through their factories.
+
+Dovado::ID VX_SceneGeometryOperator3D::ClassID("VX_SceneGeometryOperator3D", true);
+static Dovado::ScriptInfoT<VX_SceneGeometryOperator3D> __ScriptInfo_VX_SceneGeometryOperator3D(
+    1, VX_SceneGeometryOperator3D::ClassID.Text(), "", "");
+Dovado::Registry VX_SceneGeometryOperator3D::Reg;
+static const bool s_SceneGeometryOperator3DEntered =
+    EnterOperatorBase(VX_SceneGeometryOperator3D::Reg, VX_SceneGeometryOperator3D::ClassID,
+                      __ScriptInfo_VX_SceneGeometryOperator3D, typeid(VX_SceneGeometryOperator3D));
+
+Dovado::ID VX_DuplicateOperator3D::ClassID("VX_DuplicateOperator3D", true);
+static Dovado::ScriptInfoT<VX_DuplicateOperator3D> __ScriptInfo_VX_DuplicateOperator3D(
+    1, VX_DuplicateOperator3D::ClassID.Text(), "", "");
+Dovado::Registry VX_DuplicateOperator3D::Reg;
+static const bool s_DuplicateOperator3DEntered =
+    EnterOperatorBase(VX_DuplicateOperator3D::Reg, VX_DuplicateOperator3D::ClassID, __ScriptInfo_VX_DuplicateOperator3D,
+                      typeid(VX_DuplicateOperator3D));
+
+namespace {
+
+template <class Init, class Cleanup>
+bool EnterSurfaceType(Dovado::Registry& reg, const Dovado::ID& id, const Dovado::ScriptInfo& scriptInfo,
+                      const std::type_info& type, const std::type_info& base, Init* init, Cleanup* cleanup,
+                      int64_t kind, const Dovado::ID* parent, const char* className, Dovado::NewFunc factory,
+                      const char* name) {
+  return KRegisterGuarded(id.Text(), [&] {
+    Dovado::SetTypeInfo(type, base);
+    KRegPairs pairs;
+    KAddHead(pairs, init, cleanup, kind, parent, &scriptInfo, className);
+    pairs.AddFunc(RegTag_Factory, factory);
+    pairs.AddText(RegTag_Name, name);
+    pairs.Enter(reg, id);
+  });
+}
+
+}  // namespace
+
+Dovado::ID VX_SurfaceInputs3D::ClassID("VessikLantry.VX_SurfaceInputs3D", true);
+static Dovado::ScriptInfoT<VX_SurfaceInputs3D> __ScriptInfo_VX_SurfaceInputs3D(1, VX_SurfaceInputs3D::ClassID.Text(),
+                                                                                "", "");
+Dovado::Registry VX_SurfaceInputs3D::Reg;
+static const bool s_SurfaceInputs3DEntered = EnterSurfaceType(
+    VX_SurfaceInputs3D::Reg, VX_SurfaceInputs3D::ClassID, __ScriptInfo_VX_SurfaceInputs3D, typeid(VX_SurfaceInputs3D),
+    typeid(Dovado::SurfaceInputs3D), &Dovado::SurfaceInputs3D::RegInit, &Dovado::SurfaceInputs3D::RegCleanup,
+    0x311C00, &Dovado::SurfaceInputs3D::ClassID, "VX_SurfaceInputs3D", &KNewObject<VX_SurfaceInputs3D>,
+    "VessikLantrySurfaceInputs3D");
+
+Dovado::ID VX_SurfaceData3D::ClassID("VessikLantry.VX_SurfaceData3D", true);
+static Dovado::ScriptInfoT<VX_SurfaceData3D> __ScriptInfo_VX_SurfaceData3D(1, VX_SurfaceData3D::ClassID.Text(), "",
+                                                                            "");
+Dovado::Registry VX_SurfaceData3D::Reg;
+static const bool s_SurfaceData3DEntered = EnterSurfaceType(
+    VX_SurfaceData3D::Reg, VX_SurfaceData3D::ClassID, __ScriptInfo_VX_SurfaceData3D, typeid(VX_SurfaceData3D),
+    typeid(Dovado::SurfaceData3D), &Dovado::Object::RegInit, &Dovado::Object::RegCleanup, 0x300800,
+    &Dovado::SurfaceData3D::ClassID, "VX_SurfaceData3D", &KNewObject<VX_SurfaceData3D>,
+    "VessikLantryVX_SurfaceData3D");

@@ -137,9 +137,12 @@ int RenderAndWrite(DovadoDoc& doc, Operator& tool, long frame, const std::string
   std::string error;
   int status = EXIT_Done;
   const auto* image = dynamic_cast<const Image*>(p);
+  auto* scene = dynamic_cast<Scene3D*>(p);
   if (out.empty())
     std::cout << ValueToText(p) << "\n";
-  else if (!image)
+  else if (scene) {
+    if (!WriteSceneFile(scene, out, error)) status = Fail(error);
+  } else if (!image)
     status = Fail(std::string("the output is ") + p->GetDataType().Text() + ", not an image; leave out --out to print it");
   else if (!WriteImageFile(*image, out, error))
     status = Fail(error);

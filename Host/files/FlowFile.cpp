@@ -303,13 +303,14 @@ bool Parser::Frames(const Token& option, FlowStatement& st, std::string& why) co
 
 bool Parser::OutputFile(FlowStatement& st, std::string& why) const {
   if (st.Path.empty()) {
-    why = "render needs file=NAME (.png, .exr or .txt)";
+    why = "render needs file=NAME (.png, .exr, .txt or, for scenes, .obj)";
     return false;
   }
   FramePattern pattern;
   if (!ParseFramePattern(st.Path, pattern, why)) return false;
-  if (ImageFormatOfName(st.Path) == IFF_Unknown) {
-    why = Quote(st.Path) + ": the file name must end in .png, .exr or .txt";
+  const bool obj = st.Path.size() > 4 && st.Path.compare(st.Path.size() - 4, 4, ".obj") == 0;
+  if (ImageFormatOfName(st.Path) == IFF_Unknown && !obj) {
+    why = Quote(st.Path) + ": the file name must end in .png, .exr, .txt or .obj";
     return false;
   }
   if (st.First != st.Last && !pattern.HasFrame) {

@@ -9,7 +9,7 @@
 //   color   NAME.LABEL R G B [A]           the inputs LABEL+Red, Green, Blue, Alpha
 //   curve   NAME.INPUT X,Y ...
 //   key     NAME.INPUT TIME:VALUE ...
-//   render  NAME[.OUTPUT] [frames=A..B | frame=N] file=PATH [raw=1]
+//   render  NAME[.OUTPUT] [frames=A..B | frame=N] file=PATH [raw=1]   scenes: .obj or .txt
 //   print   NAME[.OUTPUT] [frames=A..B | frame=N]
 //
 // Reading checks the whole file (statements, numbers, tool names, file patterns) and reports

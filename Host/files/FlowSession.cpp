@@ -12,6 +12,7 @@
 
 #include "Dovado/Image.h"
 #include "Dovado/Link.h"
+#include "Dovado/Scene3DTools.h"
 #include "Dovado/Operator.h"
 #include "Dovado/Plugin.h"
 #include "FramePattern.h"
@@ -376,6 +377,11 @@ bool FlowSession::RenderFrame(const FlowStatement& st, Output* output, int frame
     if (p) p->Recycle();
     return true;
   }
+  if (auto* scene = dynamic_cast<Scene3D*>(p)) {
+    const bool ok = StageScene(scene, OutputPath(st, frame, options), why);
+    p->Recycle();
+    return ok;
+  }
   const auto* image = dynamic_cast<const Image*>(p);
   if (!image)
     why = where + (p ? std::string("the value is ") + p->GetDataType().Text() + ", not an image (print shows it)"
@@ -397,6 +403,26 @@ bool FlowSession::Stage(const Image& image, const std::string& path, bool raw, s
     for (size_t at = error.find(temp); at != std::string::npos; at = error.find(temp, at + path.size()))
       error.replace(at, temp.size(), path);
     why = error;
+    return false;
+  }
+  for (Staged& staged : m_Staged)
+    if (staged.Final == path) {
+      std::remove(staged.Temp.c_str());
+      staged.Temp = temp;
+      return true;
+    }
+  m_Staged.push_back(Staged{path, temp});
+  return true;
+}
+
+bool FlowSession::StageScene(Scene3D* scene, const std::string& path, std::string& why) {
+  const std::string folder = FolderOf(path);
+  const std::string base = path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
+  const std::string temp = folder + "/.dovado-" + std::to_string(getpid()) + "-" + std::to_string(++m_StageCount) + "-" + base;
+  std::string error;
+  if (!WriteSceneFile(scene, temp, error)) {
+    std::remove(temp.c_str());
+    why = path + ": " + (error.find(": ") != std::string::npos ? error.substr(error.find(": ") + 2) : error);
     return false;
   }
   for (Staged& staged : m_Staged)

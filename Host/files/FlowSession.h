@@ -11,6 +11,7 @@
 #include "FlowFile.h"
 
 namespace Dovado {
+class Scene3D;
 
 class Image;
 class Input;
@@ -71,6 +72,8 @@ class FlowSession {
   bool CheckFiles(const FlowStatement& st, const FlowRunOptions& options, std::string& why) const;
   std::string OutputPath(const FlowStatement& st, int frame, const FlowRunOptions& options) const;
   bool Stage(const Image& image, const std::string& path, bool raw, std::string& why);
+  // A scene as OBJ (.obj) or its full dump (.txt), staged like images.
+  bool StageScene(Scene3D* scene, const std::string& path, std::string& why);
   bool Commit(std::vector<std::string>& written, std::string& error);
   void Discard();
 

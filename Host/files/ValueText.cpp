@@ -9,6 +9,7 @@
 #include <strings.h>
 
 #include "Dovado/Image.h"
+#include "Dovado/Scene3DTools.h"
 #include "Dovado/ScriptVal.h"
 #include "Dovado/Tags.h"
 
@@ -164,6 +165,7 @@ std::string ValueToText(Parameter* p) {
   if (const auto* id = dynamic_cast<const IDValue*>(p)) return id->Value.Text();
   if (const auto* curve = dynamic_cast<const LookUpTable*>(p)) return CurveText(*curve);
   if (const auto* image = dynamic_cast<const Image*>(p)) return ImageText(*image);
+  if (auto* scene = dynamic_cast<Scene3D*>(p)) return SceneToText(scene, false);
   ScriptVal table = ScriptVal::NewTable();
   p->Save(table, TagList());
   return std::string(p->GetDataType().Text()) + " " + ScriptValToText(table);

@@ -25,7 +25,8 @@ std::string InputValueKind(const Input& input);
 std::vector<std::string> ChoiceItems(const Input& input);
 
 // A value as text: numbers, points "x,y", texts as they are, IDs, curves as their points, images
-// by size and depth, other types as their type ID and saved table. "(none)" for null.
+// by size and depth, scenes as their dump without elements, other types as their type ID and saved
+// table. "(none)" for null.
 std::string ValueToText(Parameter* p);
 
 }  // namespace Dovado

@@ -200,7 +200,8 @@ bool DovadoDoc::Connect(Output* output, Input* input, std::string* error) {
   if (input->GetConnected() == output) return true;
   if (!to->OnConnect(input, output, nullptr))
     return fail(std::string("tool \"") + to->GetName() + "\" refused the connection to \"" + input->GetID().Text() + "\"");
-  if (input->GetConnected()) Disconnect(input);
+  // A link that is replaced goes without a disconnection notice: the tool has just been told of
+  // the output that takes its place, and a later notice of "no output" would undo that.
   input->SetConnection(output);
   to->OnConnected(input, output, nullptr);
   Invalidate(to);

@@ -2,7 +2,11 @@
 #include "Dovado/Operator3D.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "Dovado/Document.h"
+#include "Dovado/Image.h"
+#include "Dovado/Parameter.h"
 #include "HostEntry.h"
 
 namespace Dovado {
@@ -139,24 +143,53 @@ MtlStdInputs::MtlStdInputs(const Registry* reg, const ScriptVal& table, const Ta
 
 MtlStdInputs::~MtlStdInputs() = default;
 
-// Not built yet: the colour inputs. Only the binding is kept.
+namespace {
+
+const char* const kDiffuseNames[4] = {"Diffuse Red", "Diffuse Green", "Diffuse Blue", "Diffuse Alpha"};
+const char* const kDiffuseIDs[4] = {"DiffuseRed", "DiffuseGreen", "DiffuseBlue", "DiffuseAlpha"};
+
+double NumberValue(Request* req, Input* input, double def) {
+  auto* n = input ? dynamic_cast<Number*>(req->GetInputData(input)) : nullptr;
+  return n ? n->Value : def;
+}
+
+}  // namespace
+
 bool MtlStdInputs::AddInputsTagList(const TagList& tags) {
   m_Bound = static_cast<Input*>(tags.GetPtr(INP_SubInputs));
+  for (int i = 0; i < 4; ++i) {
+    TagList inputTags{{LINK_DataType, CLSID_DataType_Number},
+                      {INP_InputControl, CLSID_InputControl_Color},
+                      {INP_ControlGroup, 1},
+                      {INP_ControlIndex, i},
+                      {INP_MinScale, 0.0},
+                      {INP_MaxScale, 1.0},
+                      {INP_Default, double(m_Color[i])}};
+    m_Diffuse[i] = AddInputTagList(kDiffuseNames[i], kDiffuseIDs[i], inputTags);
+  }
   return Inputs3D::AddInputsTagList(tags);
 }
 
-Data3D* MtlStdInputs::ProcessTagList(Request* req, Data3D* data, TagList& tags) {
-  return Inputs3D::ProcessTagList(req, data, tags);
-}
+Data3D* MtlStdInputs::CreateData(Request*) { return new MtlData(GetDoc()); }
 
-// Not built yet: materials from the set's inputs. None is made.
-Data3D* MtlStdInputs::CreateData(Request* req) { return Inputs3D::CreateData(req); }
+// A set that stepped back makes nothing: the material connected to the bound input supplies it.
+Data3D* MtlStdInputs::ProcessTagList(Request* req, Data3D* data, TagList& tags) {
+  if (m_SteppedBack || !req) return Inputs3D::ProcessTagList(req, data, tags);
+  if (!data) data = CreateData(req);
+  auto* mtl = dynamic_cast<MtlData*>(data);
+  if (!mtl) return data;
+  for (int i = 0; i < 4; ++i) mtl->Diffuse[i] = float(NumberValue(req, m_Diffuse[i], m_Color[i]));
+  if (m_Bound) mtl->SetTexture(dynamic_cast<Image*>(req->GetInputData(m_Bound)));
+  return mtl;
+}
 
 void MtlStdInputs::SetColor(float r, float g, float b, float a) {
   m_Color[0] = r;
   m_Color[1] = g;
   m_Color[2] = b;
   m_Color[3] = a;
+  for (int i = 0; i < 4; ++i)
+    if (m_Diffuse[i]) m_Diffuse[i]->SetAttrsTagList(TagList{{INP_Default, double(m_Color[i])}});
 }
 
 void MtlStdInputs::StepBack(bool back) { m_SteppedBack = back; }
@@ -187,8 +220,39 @@ bool Operator3D::HandleEvent(const ID& event, void* data, TagList& tags) {
   return ThreadedOperator::HandleEvent(event, data, tags);
 }
 
-// Not built yet: making sets through the registry. No set is made.
-SubInputs* Operator3D::AddSubInputsTagList(const ID&, uint32_t, const ScriptVal&, const TagList&) { return nullptr; }
+void Operator3D::NotifyChanged(Input* input, Parameter* p, double time, TagList* tags) {
+  // A set may go while being told (its operator outlives it), so the list is copied first.
+  const std::vector<SubInputs*> sets = m_SubInputs;
+  for (SubInputs* set : sets) {
+    auto* inputs = dynamic_cast<Inputs3D*>(set);
+    if (!inputs) continue;
+    const std::vector<Input*>& own = inputs->GetInputs();
+    if (std::find(own.begin(), own.end(), input) != own.end()) inputs->NotifyChanged(input, p, time, tags);
+  }
+  ThreadedOperator::NotifyChanged(input, p, time, tags);
+}
+
+SubInputs* Operator3D::AddSubInputsTagList(const ID& id, uint32_t kind, const ScriptVal& table, const TagList& tags) {
+  const Registry* entry = ClassRegistry.Find(id);
+  if (!entry || !entry->IsReady() || !entry->GetFactory()) return nullptr;
+  if (kind != 0 && entry->GetKind() != int64_t(kind)) return nullptr;
+  TagList made(tags);
+  if (!made.Has(OBJ_Document)) made.Add(OBJ_Document, static_cast<const void*>(GetDoc()));
+  Object* object = entry->New(table, made);
+  auto* set = dynamic_cast<SubInputs*>(object);
+  if (!set) {
+    delete object;
+    return nullptr;
+  }
+  try {
+    m_SubInputs.push_back(set);
+  } catch (...) {
+    delete set;
+    throw;
+  }
+  set->SetOperator(this);
+  return set;
+}
 
 void Operator3D::ForgetSubInputs(SubInputs* set) {
   m_SubInputs.erase(std::remove(m_SubInputs.begin(), m_SubInputs.end(), set), m_SubInputs.end());
@@ -196,9 +260,51 @@ void Operator3D::ForgetSubInputs(SubInputs* set) {
 
 // ---- Transform3DOperator ----
 
+namespace {
+
+const char* const kTransformNames[7] = {"Translate X", "Translate Y", "Translate Z", "Rotate X",
+                                        "Rotate Y",    "Rotate Z",    "Scale"};
+const char* const kTransformIDs[7] = {"TranslateX", "TranslateY", "TranslateZ", "RotateX",
+                                      "RotateY",    "RotateZ",    "Scale"};
+
+Matrix4f RotationAbout(int axis, double degrees) {
+  const double a = degrees * 3.14159265358979323846 / 180.0;
+  const float c = float(std::cos(a)), s = float(std::sin(a));
+  Matrix4f m;
+  const int i = (axis + 1) % 3, j = (axis + 2) % 3;  // the plane turned: y-z, z-x, x-y
+  m.m[i * 4 + i] = c;
+  m.m[i * 4 + j] = -s;
+  m.m[j * 4 + i] = s;
+  m.m[j * 4 + j] = c;
+  return m;
+}
+
+}  // namespace
+
 Transform3DOperator::Transform3DOperator(const Registry* reg, const ScriptVal& table, const TagList& tags)
     : Operator3D(reg, table, tags) {
+  for (int i = 0; i < 7; ++i) {
+    const bool scale = i == 6, angle = i >= 3 && i < 6;
+    TransformInputs[i] = AddInputTagList(kTransformNames[i], kTransformIDs[i],
+                                         TagList{{LINK_DataType, CLSID_DataType_Number},
+                                                 {INP_InputControl, CLSID_InputControl_Screw},
+                                                 {INP_MinScale, scale ? 0.0 : (angle ? -180.0 : -1.0)},
+                                                 {INP_MaxScale, scale ? 2.0 : (angle ? 180.0 : 1.0)},
+                                                 {INP_Default, scale ? 1.0 : 0.0}});
+  }
   SceneOutput = AddOutputTagList("Output", "Output", TagList{{LINK_DataType, CLSID_DataType_3D}, {LINK_Main, 1}});
+}
+
+Matrix4f Transform3DOperator::TransformOf(Request* req) {
+  double v[7];
+  for (int i = 0; i < 7; ++i) v[i] = NumberValue(req, TransformInputs[i], i == 6 ? 1.0 : 0.0);
+  Matrix4f scale;
+  scale.m[0] = scale.m[5] = scale.m[10] = float(v[6]);
+  Matrix4f m = RotationAbout(2, v[5]) * RotationAbout(1, v[4]) * RotationAbout(0, v[3]) * scale;
+  m.m[3] = float(v[0]);
+  m.m[7] = float(v[1]);
+  m.m[11] = float(v[2]);
+  return m;
 }
 
 Transform3DOperator::~Transform3DOperator() = default;
@@ -207,8 +313,33 @@ bool Transform3DOperator::OnConnect(Link* link, Link* other, TagList* tags) {
   return Operator3D::OnConnect(link, other, tags);
 }
 
-// Not built yet: placing CreateScene's node with the transform inputs. No scene is handed on.
-void Transform3DOperator::Process(Request*) {}
+void Transform3DOperator::Process(Request* req) {
+  Node3D* node = CreateScene(req, nullptr);
+  if (!node) return;
+  Scene3D* scene = nullptr;
+  Node3D* root = nullptr;
+  Node3D* transform = nullptr;
+  try {
+    scene = new Scene3D(GetDoc(), req);
+    root = new Node3D(Node3D::NODE_Root, this, 0);
+    transform = new Node3D(Node3D::NODE_Transform, this, 0);
+  } catch (const std::bad_alloc&) {
+  }
+  if (!scene || !root || !transform) {
+    delete node;
+    delete transform;
+    delete root;
+    if (scene) scene->Recycle();
+    req->SetFailed(std::string(GetName()) + ": out of memory while building the scene");
+    return;
+  }
+  transform->SetTransformMatrix(TransformOf(req));
+  transform->AddChild(node);
+  root->AddChild(transform);
+  root->SetName(GetName());
+  scene->SetRootNode(root);
+  req->SetOutputData(SceneOutput, scene);
+}
 
 Node3D* Transform3DOperator::CreateScene(Request*, TagList*) { return nullptr; }
 
@@ -236,8 +367,55 @@ SceneOperator3D::SceneOperator3D(const Registry* reg, const ScriptVal& table, co
 
 SceneOperator3D::~SceneOperator3D() = default;
 
-// Not built yet: the scene walk. No scene is handed on.
-void SceneOperator3D::Process(Request*) {}
+void SceneOperator3D::Process(Request* req) {
+  auto* incoming = dynamic_cast<Scene3D*>(req->GetInputData(SceneInput));
+  if (!incoming) return;
+  Scene3D* scene = nullptr;
+  try {
+    scene = static_cast<Scene3D*>(incoming->Copy());
+    if (!scene) throw OutOfMemoryException3D();
+    if (Node3D* root = scene->GetRootNode()) WalkNode(root, nullptr);
+  } catch (const std::bad_alloc& e) {
+    m_CurrentNode = nullptr;
+    if (scene) scene->Recycle();
+    req->SetFailed(std::string(GetName()) + ": " + e.what());
+    return;
+  }
+  m_CurrentNode = nullptr;
+  req->SetOutputData(SceneOutput, scene);
+}
+
+void SceneOperator3D::WalkNode(Node3D* node, Node3D* parent) {
+  if (ProcessNode(node, parent) && m_WantGeometry && node->GetType() == Node3D::NODE_Surface) RebuildGeometry(node);
+  for (int i = 0; i < node->GetNumChildren(); ++i) WalkNode(node->GetChild(i), node);
+}
+
+// Geometry comes from the node's data and goes back as finished geometry held by new data.
+void SceneOperator3D::RebuildGeometry(Node3D* node) {
+  auto* surface = dynamic_cast<SurfaceData3D*>(node->GetData());
+  if (!surface) return;
+  std::vector<Geometry3D*> built;
+  auto* result = new GeometryData3D(surface->GetDoc());
+  if (!result) throw OutOfMemoryException3D();
+  try {
+    TagList tags;
+    surface->CreateGeometryTagList(built, tags);
+    m_CurrentNode = node;
+    for (size_t i = 0; i < built.size(); ++i) {
+      Geometry3D* done = ProcessGeometry(built[i]);
+      built[i]->Recycle();
+      built[i] = nullptr;
+      result->Add(done);
+    }
+  } catch (...) {
+    for (Geometry3D* g : built)
+      if (g) g->Recycle();
+    result->Recycle();
+    throw;
+  }
+  node->GetData()->Recycle();
+  node->SetData(result);
+}
 
 void SceneOperator3D::NotifyChanged(Input* input, Parameter* p, double time, TagList* tags) {
   Operator3D::NotifyChanged(input, p, time, tags);

@@ -69,6 +69,56 @@ Geometry3D* SurfaceData3D::NewGeometry() {
   return geometry;
 }
 
+// ---- GeometryData3D ----
+
+GeometryData3D::GeometryData3D(DovadoDoc* doc) : SurfaceData3D(doc) {}
+
+GeometryData3D::GeometryData3D(const GeometryData3D& other) : SurfaceData3D(other) {
+  m_Geometry.reserve(other.m_Geometry.size());
+  for (Geometry3D* g : other.m_Geometry) {
+    g->Use();
+    m_Geometry.push_back(g);
+  }
+}
+
+GeometryData3D::~GeometryData3D() {
+  for (Geometry3D* g : m_Geometry) g->Recycle();
+}
+
+Data3D* GeometryData3D::CopyTagList(TagList&) { return new GeometryData3D(*this); }
+
+void AddGeometryToBox(const Geometry3D& geometry, AABB& box) {
+  const auto* positions = dynamic_cast<const StreamT<VertexTraits3f>*>(geometry.Streams.Get(Stream::Position, 0));
+  if (!positions) return;
+  for (int i = 0; i < positions->Count(); ++i) {
+    const Vec3f& p = (*positions)[i];
+    box.Add(p.X, p.Y, p.Z);
+  }
+}
+
+void GeometryData3D::BuildBoundingBox(AABB& box) {
+  for (const Geometry3D* g : m_Geometry) AddGeometryToBox(*g, box);
+}
+
+bool GeometryData3D::CreateGeometryTagList(std::vector<Geometry3D*>& list, TagList&) {
+  list.reserve(list.size() + m_Geometry.size());
+  for (Geometry3D* g : m_Geometry) {
+    g->Use();
+    list.push_back(g);  // cannot throw after the reserve
+  }
+  return !m_Geometry.empty();
+}
+
+void GeometryData3D::Add(Geometry3D* geometry) {
+  if (!geometry) return;
+  try {
+    m_Geometry.push_back(geometry);
+  } catch (...) {
+    geometry->Recycle();
+    throw;
+  }
+}
+
 // ---- Materials ----
 
 MtlData3D::~MtlData3D() = default;

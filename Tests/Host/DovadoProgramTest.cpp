@@ -225,3 +225,57 @@ TEST_F(DovadoProgram, BadInputFailsWithAClearMessageAndNoOutputFile) {
 }
 
 }  // namespace
+
+TEST_F(DovadoProgram, ScenesAreWrittenAsObjAndDumpsAndPrinted) {
+  const std::string objects = std::string(TALVIX_SOURCE_DIR) + "/Examples/objects/";
+  const ProgramResult obj = RunDovado(m_Folder, {"render", "Import3D", "--set", "File=" + objects + "cube.obj", "--set",
+                                                 "TranslateZ=1", "--out", m_Folder / "cube.obj"});
+  ASSERT_EQ(obj.Status, 0) << obj.Err;
+  const std::string written = ReadAll(m_Folder / "cube.obj");
+  EXPECT_NE(written.find("o cube_1\nv -0.5 -0.5 0.5 1 0 0\n"), std::string::npos) << written;
+  EXPECT_NE(written.find("usemtl m1\n"), std::string::npos);
+
+  const ProgramResult dump = RunDovado(m_Folder, {"render", "Import3D", "--set", "File=" + objects + "mixed.obj",
+                                                  "--out", m_Folder / "mixed.txt"});
+  ASSERT_EQ(dump.Status, 0) << dump.Err;
+  EXPECT_NE(ReadAll(m_Folder / "mixed.txt").find("face counts: 3 3 4 5"), std::string::npos);
+
+  const ProgramResult print = RunDovado(m_Folder, {"render", "Import3D", "--set", "File=" + objects + "mixed.obj"});
+  ASSERT_EQ(print.Status, 0) << print.Err;
+  EXPECT_NE(print.Out.find("geometry 0: type 5 faces 4 indices 15"), std::string::npos) << print.Out;
+  EXPECT_EQ(print.Out.find("face counts"), std::string::npos);
+
+  const ProgramResult bad = RunDovado(m_Folder, {"render", "Import3D", "--set", "File=" + objects + "cube.obj", "--out",
+                                                 m_Folder / "cube.png"});
+  EXPECT_NE(bad.Status, 0);
+  EXPECT_NE(bad.Err.find("a scene is written to .obj or .txt"), std::string::npos) << bad.Err;
+}
+
+TEST_F(DovadoProgram, TheExampleSceneFlowGivesBackTheMergedScene) {
+  // The example flow names the release build's plug-in: point it at this build's.
+  std::string flow = ReadAll(std::string(TALVIX_SOURCE_DIR) + "/Examples/flows/scene3d.flow");
+  const std::string from = "build-release/bin/Scene3DTestPlugin.plugin";
+  ASSERT_NE(flow.find(from), std::string::npos);
+  flow.replace(flow.find(from), from.size(), PluginPath("Scene3DTestPlugin"));
+  const std::string path = m_Folder.Write("scene3d.flow", flow);
+  std::filesystem::create_symlink(std::string(TALVIX_SOURCE_DIR) + "/Examples", m_Folder / "Examples");
+  const ProgramResult run = RunDovado(m_Folder, {"run", path, "--out", m_Folder / "out"});
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  const std::string merged = ReadAll(m_Folder / "out/scene3d-merge.obj");
+  std::string identity = ReadAll(m_Folder / "out/scene3d-identity.obj");
+  ASSERT_FALSE(merged.empty());
+  // The round trip through the mesh adds zero texture coordinates; without them the files agree.
+  std::string stripped;
+  std::istringstream lines(identity);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("vt ", 0) == 0) continue;
+    for (size_t at = line.find('/'); at != std::string::npos; at = line.find('/', at + 2)) {
+      const size_t end = line.find('/', at + 1);
+      if (end == std::string::npos) break;
+      line.erase(at + 1, end - at - 1);
+    }
+    stripped += line + "\n";
+  }
+  EXPECT_EQ(stripped, merged);
+  EXPECT_NE(run.Out.find("same.Output frame 1: scene"), std::string::npos) << run.Out;
+}

@@ -89,7 +89,7 @@ TEST(FlowFile, ReportsEachMistakeWithFileAndLine) {
       {"tool a Background\nkey a.Width 1=3\n", 2, "keyframe"},
       {"tool a Background\nrender a frame=1\n", 2, "file="},
       {"tool a Background\nrender a frames=1..2 file=a.png\n", 2, "%04d"},
-      {"tool a Background\nrender a file=a.jpg\n", 2, ".png, .exr or .txt"},
+      {"tool a Background\nrender a file=a.jpg\n", 2, ".png, .exr, .txt or .obj"},
       {"tool a Background\nrender a frames=3..1 file=a.%04d.png\n", 2, "upward"},
       {"tool a Background\nrender a frames=1..99999999 file=a.%04d.png\n", 2, "at most"},
       {"tool a Background\nrender a file=a%s.png\n", 2, "frame number"},

@@ -10,7 +10,47 @@
 #include "Effects3D/K3Poly.h"
 #include "Effects3D/K3Vertex.h"
 #include "KColor.h"
+#include "KRange.h"
 #include "KVector.h"
+
+// What AddPolyExtrude does with a polygon: how far the top moves along the face normal, how much
+// it shrinks about its centre (1 keeps its size, 0 collapses it) and whether the original face
+// stays as a bottom facing the other way.
+struct K3ObjectExtrudeData {
+  float distance = 0.0f;
+  float taper = 1.0f;
+  float reserved = 0.0f;
+  bool keepOriginal = false;
+};
+
+// How VerticesDisplace pushes vertices along a segment.
+struct K3ObjectDisplaceData {
+  KVector3 direction;
+  float amount = 0.0f;
+  int seed = 0;
+  float phase = 0.0f;
+  float phaseVariance = 0.0f;
+  float altitude = 0.0f;
+  float altitudeVariance = 0.0f;
+  float frequency = 0.0f;
+  float frequencyVariance = 0.0f;
+};
+
+// Texture coordinates of a skin: mode 1 by length along the contour and along the steps, any
+// other mode by the matrix applied to the contour point.
+struct KSkinUVData {
+  int mode = 0;
+  KRange range{0.0f, 1.0f};
+  KMatrix4 matrix;
+};
+
+class KShapeArray;
+class KShapeArray3;
+class KShapeGroup;
+class KShapeList;
+
+// Passed to Analyse; nothing in it is read.
+struct K3ObjectAnalyseData {};
 
 // Deletes every entry of a list of owned pointers and empties the list, keeping its storage
 // for the records that follow.
@@ -99,6 +139,84 @@ class K3Object {
   // its corner normals. Any other n adds nothing, takes nothing and returns 0.
   int AddPoly(int n, K3Vertex** v, const KVector3* normals, int material);
 
+  // ---- patches, flat polygons and extrusion (K3ObjectPatches.cpp)
+  // A grid of countA x countB quads over the parallelogram origin, a, b (counts below 1 are 1);
+  // with normals, one face normal per new vertex.
+  void AddQuadPatch(const KVector3& origin, const KVector3& a, const KVector3& b, int countA, int countB,
+                    int material, bool normals);
+  // A triangle of count x count small triangles over origin, a, b.
+  void AddTrianglePatch(const KVector3& origin, const KVector3& a, const KVector3& b, int count, int material,
+                        bool normals);
+  // A triangle (n = 3) or quad (n = 4) on the vertices (taken over) whose corners share one new
+  // face normal; its index, or 0 and nothing added for other n.
+  int AddPolyFlat(int n, K3Vertex** v, int material);
+  // A prism on the triangle or quad, every face winding outward; nothing for n below 3, only the
+  // vertices for n above 4. The base vertices are taken over.
+  void AddPolyExtrude(int n, K3Vertex** v, K3ObjectExtrudeData& d, int material);
+
+  // ---- meshes from shapes and paths (K3ObjectShapes.cpp)
+  // Flat triangles filling the list's shapes at z = 0 (odd winding), with one normal (0, 0, 1) a
+  // vertex; meant for an empty mesh. Nothing is added when the triangulation fails.
+  void AddTesselate(KShapeList& list);
+  // The side surface of the contour stepped through the offsets (positions), widths (offset of the
+  // contour, in z) and profile (normal direction).
+  void AddShapeSkin(KShapeArray& contour, KShapeArray3& offsets, KShapeArray3& widths, KShapeArray& profile,
+                    KSkinUVData& uv);
+  void AddShapeSkin(KShapeList& list, KShapeArray3& offsets, KShapeArray3& widths, KShapeArray& profile,
+                    float amount, float angle, KSkinUVData& uv);
+  // A tube of quads: the profile placed at every frame of the path; no normals are added.
+  void AddPathProfile(KShapeArray3& path, KShapeArray& profile);
+  // Type 1 star, 2 the contours of shape (type 0 without one), otherwise a regular polygon.
+  void AddPathProfile(KShapeArray3& path, int type, float radius, float radius2, int segments, bool invert,
+                      KShapeGroup* shape);
+
+  // ---- normals (K3ObjectNormals.cpp). All but Flip and Sync replace every normal.
+  void NormalsFlat();
+  // Angle in degrees, amount 0 to 1; below 180 degrees or amount 1, corner normals.
+  void NormalsSmooth(float angle, float amount);
+  void NormalsFlip();
+  void NormalsSpherize();
+  void NormalsCylindrize();
+  void NormalsSetAll(const KVector3& n);
+  // One vertex and one normal per polygon corner, when the counts differ.
+  void SyncVerticesAndNormals();
+
+  // ---- elements and bounds (K3ObjectElements.cpp)
+  void Analyse(K3ObjectAnalyseData& data);
+  void BoundingBox(KVector3& min, KVector3& max) const;
+  // Moves the mesh in the frame's space so that the chosen point of its box (position -1 min,
+  // 0 middle, 1 max per axis) lands on the frame's origin, by amount per enabled axis.
+  void Align(KTransformation frame, KVector3 position, bool alignX, bool alignY, bool alignZ, KVector3 amount);
+
+  // ---- vertex operations (K3ObjectVertices.cpp)
+  // Positions by m; every normal by m minus the carried origin (not normalised).
+  void VerticesTransform(const KMatrix4& m);
+  void VerticesTransform(const KVector3& offset);
+  void VerticesTwist(const KRange& range, float amount);
+  void VerticesCurve(const KRange& range, float amount);
+  void VerticesTaper(const KRange& range, const KRange& scale);
+  void VerticesSpherize(float radius, float amount);
+  void VerticesColor(KColor& c);
+  void VerticesDisplace(KVector3& a, KVector3& b, K3ObjectDisplaceData& d, int seed);
+  // Points the corners on each vertex at the latest earlier vertex within distance (welded
+  // first); found through a grid of cells, giving the map of VerticesWeldAllPairs.
+  void VerticesWeld(float distance, int);
+  // The same map by comparing every pair.
+  void VerticesWeldAllPairs(float distance, int);
+  void VerticesFlagsClear();
+
+  // ---- polygon operations and cutting (K3ObjectPolygons.cpp)
+  void PoliesReverse();
+  void PoliesSetMaterial(int m);
+  // Keeps what lies at z >= 0, splitting triangles and quads that cross it; the result has one
+  // normal per vertex, numbered alike.
+  void PoliesCutZ();
+  void PoliesCutPlane(KTransformation t);
+  void PoliesCutPlane(KVector3 point, KVector3 normal);
+  void PoliesClearFlagged();
+  // Deletes the vertices no polygon corner uses, with the normal of the same index.
+  void VerticesClearIsolated();
+
   // A new mesh holding a copy of this one's vertices, normals and polygons (no elements, an
   // identity transformation).
   K3Object* CopyOf() const;
@@ -111,6 +229,10 @@ class K3Object {
 
  private:
   int CornerIndex(int i, bool normal) const;
+  // Gives every vertex the normal of the same index, when the counts differ: the first corner
+  // normal found for it, else its first polygon's face normal, else (0, 0, 1).
+  void NormalsOnePerVertex();
+  std::vector<int> WeldMap(float distance, bool grid) const;
   int AddPolyOn(std::vector<int> corners, int bit, int material, bool flat);
   template <class MakeVertex>
   void AddCopies(const K3Object* src, MakeVertex make);

@@ -52,4 +52,11 @@ class K3Poly {
 
   // Normalize((p1 - p0) x (p2 - p1)) of the first three corners; (1, 0, 0) with fewer corners.
   KVector3 NormalOrtho(const K3Object* mesh) const;
+  // Corner normals blended towards the face normals of the neighbours (through the corners'
+  // vertices' polys lists) whose face normal is within threshold (a dot product) of this one's.
+  void NormalsSmooth(K3Object* mesh, float threshold, float amount);
+  // Swaps corner i with corner n - 1 - i for every i in turn, so the order ends as it began.
+  void VerticesReverse();
+  // Labels this polygon and everything connected to it with e, unless labelled already.
+  void ElementSet(K3Object* mesh, int e);
 };

@@ -6,6 +6,8 @@
 #include "KColor.h"
 #include "KVector.h"
 
+class K3Object;
+
 class K3Vertex {
  public:
   KVector3 position;
@@ -40,4 +42,6 @@ class K3Vertex {
   // the blend factor goes to *t when t is not null.
   K3Vertex* CutZOf(const K3Vertex* other, float* t) const;
   bool PolyInCommon(const K3Vertex* other) const;
+  // Labels this vertex and everything connected to it with e, unless labelled already.
+  void ElementSet(K3Object* mesh, int e);
 };

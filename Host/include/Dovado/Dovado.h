@@ -24,3 +24,4 @@
 #include "Operator3D.h"
 #include "Events.h"
 #include "Preview.h"
+#include "Scene3DTools.h"

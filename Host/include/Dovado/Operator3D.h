@@ -8,9 +8,10 @@
 //
 // An input set is made by the host from its registry ID for an operator
 // (Operator3D::AddSubInputsTagList). Its inputs live on that operator's panel, inside whatever
-// group the operator has open, and it reads their values from the operator's requests. The
-// operator owns the sets it made and deletes those still alive when it is destroyed; deleting a
-// set earlier takes it off its operator's list.
+// group the operator has open, and it reads their values from the operator's requests; changes of
+// its inputs reach the set's NotifyChanged through the operator. The operator owns the sets it
+// made and deletes those still alive when it is destroyed; deleting a set earlier takes it off
+// its operator's list.
 #include <cstdint>
 #include <vector>
 
@@ -94,8 +95,11 @@ class SurfaceInputs3D : public Inputs3D {
   static void RegCleanup(Registry* reg);
 };
 
-// The host's standard material inputs (kind 0x291C00, ID "MtlStdInputs"): bound to one material
-// input (INP_SubInputs), they make a material per request while that input gives none.
+// The host's standard material inputs (kind 0x291C00, ID "MtlStdInputs"): the colour inputs
+// "Diffuse Red", "Diffuse Green", "Diffuse Blue" and "Diffuse Alpha", bound to one material input
+// (INP_SubInputs in AddInputsTagList's tags). Per request they make a material of that colour,
+// textured with the bound input's image when it gives one, unless a material connected to the
+// bound input has taken over (StepBack(true)); then they hand on no material of their own.
 class MtlStdInputs : public Inputs3D {
  public:
   MtlStdInputs(const Registry* reg, const ScriptVal& table, const TagList& tags);
@@ -106,6 +110,7 @@ class MtlStdInputs : public Inputs3D {
   Data3D* ProcessTagList(Request* req, Data3D* data, TagList& tags) override;
   Data3D* CreateData(Request* req) override;
 
+  // The colour new values start from: the defaults of the four inputs.
   void SetColor(float r, float g, float b, float a);
   // true: a material connected to the bound input takes over; false: the set supplies it again.
   void StepBack(bool back);
@@ -117,6 +122,7 @@ class MtlStdInputs : public Inputs3D {
 
  private:
   Input* m_Bound = nullptr;
+  Input* m_Diffuse[4] = {nullptr, nullptr, nullptr, nullptr};
   float m_Color[4] = {1.0f, 1.0f, 1.0f, 1.0f};
   bool m_SteppedBack = false;
 };
@@ -131,9 +137,12 @@ class Operator3D : public ThreadedOperator {
   bool OnConnect(Link* link, Link* other, TagList* tags) override;
   bool OnStartRender(RenderMessage* msg, TagList* tags) override;
   bool HandleEvent(const ID& event, void* data, TagList& tags) override;
+  // Also tells the input set that added the input, if any.
+  void NotifyChanged(Input* input, Parameter* p, double time, TagList* tags) override;
 
-  // Makes the input set registered under id for this operator; null when no class of that kind
-  // is registered under it.
+  // Makes the input set registered under id for this operator through the entry's factory (with
+  // the operator's document in the tags) and keeps it; null when no ready entry of that kind (0:
+  // any) is registered under id or it is no input set. The caller adds the set's inputs.
   SubInputs* AddSubInputsTagList(const ID& id, uint32_t kind, const ScriptVal& table, const TagList& tags);
   const std::vector<SubInputs*>& GetSubInputs() const { return m_SubInputs; }
 
@@ -149,7 +158,10 @@ class Operator3D : public ThreadedOperator {
 };
 
 // Operators that place one scene node (made by CreateScene) with the host's transform inputs and
-// hand the scene to output "Output".
+// hand the scene to output "Output". Inputs "Translate X/Y/Z", "Rotate X/Y/Z" (degrees, turned
+// about x, then y, then z) and "Scale"; the node is scaled, turned, then moved. Process calls
+// CreateScene once and outputs a scene of a root, a transform node and the node; no node, no
+// scene (CreateScene may fail the request).
 class Transform3DOperator : public Operator3D {
  public:
   Transform3DOperator(const Registry* reg, const ScriptVal& table, const TagList& tags);
@@ -169,13 +181,19 @@ class Transform3DOperator : public Operator3D {
   static void RegCleanup(Registry* reg);
 
  protected:
+  // The transform the inputs give for the request.
+  Matrix4f TransformOf(Request* req);
+
   Output* SceneOutput = nullptr;
+  Input* TransformInputs[7] = {};
 };
 
 // Operators that rewrite an incoming scene: input "SceneInput" (main 1), output "Output".
-// Per request the host calls PreProcessScene, then Process, which walks a copy of the scene:
-// ProcessNode for every node and, when geometry is wanted, ProcessGeometry for each geometry of
-// the surface nodes.
+// Per request the host calls PreProcessScene, then Process, which walks a copy of the scene
+// parent first: ProcessNode for every node and, when geometry is wanted and ProcessNode accepted
+// a surface node, builds the node's geometry, calls ProcessGeometry for each geometry with the
+// node current, and replaces the node's data by a GeometryData3D holding the results. No scene
+// in, none out; OutOfMemoryException3D fails the request with a message.
 class SceneOperator3D : public Operator3D {
  public:
   SceneOperator3D(const Registry* reg, const ScriptVal& table, const TagList& tags);
@@ -194,6 +212,12 @@ class SceneOperator3D : public Operator3D {
 
   // The node being walked (null outside the walk).
   Node3D* GetCurrentNode() const { return m_CurrentNode; }
+
+ private:
+  void WalkNode(Node3D* node, Node3D* parent);
+  void RebuildGeometry(Node3D* node);
+
+ public:
 
   static ID ClassID;
 

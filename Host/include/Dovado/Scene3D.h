@@ -78,6 +78,33 @@ class SurfaceData3D : public Data3D {
   static ID ClassID;
 };
 
+// Surface data that holds finished geometry: what a scene operator leaves on a surface node
+// after rewriting its geometry. Holds one reference to each geometry; every build hands out one
+// more reference to the same geometries, so building twice gives the same result.
+class GeometryData3D : public SurfaceData3D {
+ public:
+  explicit GeometryData3D(DovadoDoc* doc);
+  GeometryData3D(const GeometryData3D& other);
+  ~GeometryData3D() override;
+  uint32_t SizeOf() override { return sizeof(GeometryData3D); }
+
+  Data3D* CopyTagList(TagList& tags) override;
+  void BuildBoundingBox(AABB& box) override;
+  using SurfaceData3D::CreateGeometryTagList;
+  bool CreateGeometryTagList(std::vector<Geometry3D*>& list, TagList& tags) override;
+
+  // Takes over the caller's reference (null is ignored).
+  void Add(Geometry3D* geometry);
+  int Count() const { return int(m_Geometry.size()); }
+  Geometry3D* Get(int i) const { return m_Geometry[size_t(i)]; }
+
+ private:
+  std::vector<Geometry3D*> m_Geometry;
+};
+
+// Extends box by the positions of geometry (object space, no transform).
+void AddGeometryToBox(const Geometry3D& geometry, AABB& box);
+
 // Base of materials. A material travels as a material-graph value.
 class MtlData3D : public Data3D {
  public:

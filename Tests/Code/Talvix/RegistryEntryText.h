@@ -3,6 +3,7 @@
 // can compare a whole entry with what the host must see and a mismatch shows the pair at fault.
 // Pointers are shown by what they point at: host functions by name, parents by their ID, script
 // info by its version and ID, tile colours by their two colours.
+#include <Dovado/Operator3D.h>
 #include <Dovado/Object.h>
 #include <Dovado/Operator.h>
 #include <Dovado/Registry.h>
@@ -26,6 +27,8 @@ inline std::string FunctionName(uint64_t word) {
   if (is(&Dovado::Operator::RegCleanup)) return "Operator::RegCleanup";
   if (is(&Dovado::Object::RegInit)) return "Object::RegInit";
   if (is(&Dovado::Object::RegCleanup)) return "Object::RegCleanup";
+  if (is(&Dovado::SurfaceInputs3D::RegInit)) return "SurfaceInputs3D::RegInit";
+  if (is(&Dovado::SurfaceInputs3D::RegCleanup)) return "SurfaceInputs3D::RegCleanup";
   return word ? "function" : "null";
 }
 

@@ -2,6 +2,8 @@
 // objects their factories make, and what the source base hands to KTool.
 #include "VXF_ThreadedOperator.h"
 
+#include "VXF_Surface3D.h"
+
 #include <gtest/gtest.h>
 
 #include <Dovado/Document.h>
@@ -31,7 +33,8 @@ const Registry& Entry(const char* id) {
 std::string Build() { return Entry("VessikLantry.VX_Color").GetBuild(); }
 
 TEST(OperatorBaseEntry, BasesAreKindZeroUnderThreadedOperatorWithoutFactory) {
-  for (const char* id : {"VX_ThreadedOperator", "VX_SourceOperator"}) {
+  for (const char* id :
+       {"VX_ThreadedOperator", "VX_SourceOperator", "VX_SceneGeometryOperator3D", "VX_DuplicateOperator3D"}) {
     const Registry& entry = Entry(id);
     const std::vector<std::string> expected{
         PtrPair(REG_InitFunc, "Operator::RegInit"),
@@ -47,6 +50,68 @@ TEST(OperatorBaseEntry, BasesAreKindZeroUnderThreadedOperatorWithoutFactory) {
     EXPECT_TRUE(entry.IsKindOf(ThreadedOperator::ClassID)) << id;
   }
   EXPECT_NE(GetBaseTypeName(typeid(VX_SourceOperator)).find("ThreadedOperator"), std::string::npos);
+}
+
+TEST(SurfaceTypeEntry, TheGenericSurfaceTypesAreFoundByIDWithTheirNames) {
+  struct Case {
+    const char* id;
+    const char* init;
+    const char* cleanup;
+    int64_t kind;
+    const ID* parent;
+    const char* className;
+    const char* name;
+  };
+  const Case cases[] = {
+      {"VessikLantry.VX_SurfaceInputs3D", "SurfaceInputs3D::RegInit", "SurfaceInputs3D::RegCleanup", 0x311C00,
+       &SurfaceInputs3D::ClassID, "VX_SurfaceInputs3D", "VessikLantrySurfaceInputs3D"},
+      {"VessikLantry.VX_SurfaceData3D", "Object::RegInit", "Object::RegCleanup", 0x300800, &SurfaceData3D::ClassID,
+       "VX_SurfaceData3D", "VessikLantryVX_SurfaceData3D"},
+  };
+  for (const Case& c : cases) {
+    const Registry& entry = Entry(c.id);
+    const std::vector<std::string> expected{
+        PtrPair(REG_InitFunc, c.init),
+        PtrPair(REG_CleanupFunc, c.cleanup),
+        IntPair(REG_ClassKind, c.kind),
+        TextPair(REG_Build, Build()),
+        PtrPair(REG_ParentClassID, std::string("parent ") + c.parent->Text()),
+        PtrPair(REG_ScriptInfo, std::string("script 1 ") + c.id),
+        TextPair(REG_ClassName, c.className),
+        PtrPair(REG_Factory, "function"),
+        TextPair(REG_Name, c.name),
+    };
+    EXPECT_EQ(Pairs(entry), expected) << c.id;
+  }
+  // The factories make the classes; the input set hands new surface data its entry.
+  const int64_t blocks = Reuser::LiveBlocks();
+  {
+    DovadoDoc doc;
+    TagList tags{{OBJ_Document, static_cast<const void*>(&doc)}};
+    Object* inputs = Entry("VessikLantry.VX_SurfaceInputs3D").New(ScriptVal(), tags);
+    auto* set = dynamic_cast<VX_SurfaceInputs3D*>(inputs);
+    ASSERT_NE(set, nullptr);
+    TagList none;
+    Data3D* data = set->ProcessTagList(nullptr, nullptr, none);
+    auto* surface = dynamic_cast<VX_SurfaceData3D*>(data);
+    ASSERT_NE(surface, nullptr);
+    EXPECT_EQ(surface->GetRegistry(), &Entry("VessikLantry.VX_SurfaceData3D"));
+    // Without a mesh source no geometry is appended.
+    std::vector<Geometry3D*> list;
+    EXPECT_TRUE(surface->CreateGeometryTagList(list, none));
+    EXPECT_TRUE(list.empty());
+    AABB box;
+    surface->BuildBoundingBox(box);
+    EXPECT_FALSE(box.Empty);
+    EXPECT_EQ(box.Min[1], -1.0f);
+    EXPECT_EQ(box.Max[2], 1.0f);
+    data->Recycle();
+    delete inputs;
+    Object* made = Entry("VessikLantry.VX_SurfaceData3D").New(ScriptVal(), tags);
+    EXPECT_NE(dynamic_cast<VX_SurfaceData3D*>(made), nullptr);
+    static_cast<Parameter*>(made)->Recycle();
+  }
+  EXPECT_EQ(Reuser::LiveBlocks(), blocks);
 }
 
 struct TypeCase {

@@ -99,6 +99,15 @@ Dovado::FltPixel ReadFltPixel(const Dovado::Image* image, int x, int y);
 // codes, or float units for float images); otherwise the first difference.
 std::string CompareImages(const Dovado::Image* a, const Dovado::Image* b, double tolerance = 0.0);
 
+// ---- scenes ----
+
+// The scene's full dump (SceneToText with elements). Builds every surface node's geometry twice,
+// and once more from a CopyTagList copy of its data, and throws HarnessError unless all three
+// builds give the same text.
+std::string CheckedSceneText(Dovado::Scene3D* scene);
+// The value held as a scene (null when it is none).
+inline Dovado::Scene3D* AsScene(const Held& held) { return dynamic_cast<Dovado::Scene3D*>(held.Get()); }
+
 // Where built plug-ins are: $TALVIX_BIN, else the folder of the running program.
 std::string BinFolder();
 std::string PluginPath(const char* name);  // BinFolder()/name.plugin

@@ -1,0 +1,67 @@
+#pragma once
+// The host's own 3-D tools and scene files.
+// - Import3D ("Import3D", a Transform3DOperator): reads an OBJ file (input "File") into one
+//   surface node holding the file's geometry: faces as triangles (3), quads (4) or, when sizes
+//   mix, polygons (5) with their corner counts; `p` points as a second geometry of points (0).
+//   Positions keep their own index list, normals and texture coordinates (type 23) theirs; vertex
+//   colours (`v x y z r g b`) share the position indices; `usemtl` names become material ids
+//   (names all of the form m<n> keep n, others number in order of first use). A malformed file
+//   fails the step with the file name and line number.
+// - Merge3D ("Merge3D"): inputs "Scene1" to "Scene4"; a copy of each incoming scene's root, in
+//   input order, under one new root.
+// - Scene text: a dump of the node tree (types, names, sub IDs, local and world matrices,
+//   materials) with each surface node's geometry (type, counts, streams and, when asked,
+//   elements and indices); and OBJ in world space.
+// Geometry is built from each surface node's data when the text is made, after the request that
+// made the scene has ended.
+#include <string>
+
+#include "Operator3D.h"
+
+namespace Dovado {
+
+class Import3D : public Transform3DOperator {
+ public:
+  Import3D(const Registry* reg, const ScriptVal& table, const TagList& tags);
+  ~Import3D() override;
+  uint32_t SizeOf() override { return sizeof(Import3D); }
+
+  Node3D* CreateScene(Request* req, TagList* tags) override;
+
+  static ID ClassID;
+
+ private:
+  Input* m_File = nullptr;
+};
+
+class Merge3D : public ThreadedOperator {
+ public:
+  Merge3D(const Registry* reg, const ScriptVal& table, const TagList& tags);
+  ~Merge3D() override;
+  uint32_t SizeOf() override { return sizeof(Merge3D); }
+
+  void Process(Request* req) override;
+
+  static constexpr int kInputs = 4;
+  static ID ClassID;
+
+ private:
+  Input* m_Scenes[kInputs] = {};
+  Output* m_Output = nullptr;
+};
+
+// The geometry an OBJ text describes, as a surface node made by op (one reference each in its
+// data); null with "name:line: why" in error. Never throws on bad text; memory shortage throws.
+Node3D* ParseObjText(const std::string& text, const std::string& name, Operator* op, DovadoDoc* doc,
+                     std::string& error);
+// One geometry as text (its type, counts, streams and, with elements, their elements, indices
+// and per-face arrays), as the scene dump writes it.
+std::string GeometryToText(const Geometry3D& geometry, bool elements);
+// The scene as text; elements false leaves out stream elements, indices and per-face arrays.
+std::string SceneToText(Scene3D* scene, bool elements);
+// The scene's surface geometry as OBJ text in world space.
+std::string SceneToObj(Scene3D* scene);
+// Writes SceneToObj (".obj") or SceneToText with elements (".txt"); false with error otherwise.
+bool WriteSceneFile(Scene3D* scene, const std::string& path, std::string& error);
+
+}  // namespace Dovado

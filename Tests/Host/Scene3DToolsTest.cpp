@@ -1,0 +1,459 @@
+// The host's 3-D layer at work: OBJ import and export, the scene dump, Merge3D, the transform
+// and scene operators, input sets made by ID and the standard material inputs.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "Dovado/Dovado.h"
+#include "DovadoTesting/Harness.h"
+
+using namespace Dovado;
+using namespace DovadoTesting;
+
+namespace {
+
+std::string ExampleObject(const char* name) { return std::string(TALVIX_SOURCE_DIR) + "/Examples/objects/" + name; }
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+template <class T>
+Object* Make(const Registry* reg, const ScriptVal& table, const TagList& tags) {
+  void* memory = Reuser::operator new(sizeof(T));
+  if (!memory) return nullptr;
+  try {
+    return new (memory) T(reg, table, tags);
+  } catch (...) {
+    Reuser::operator delete(memory);
+    throw;
+  }
+}
+
+void Enter(Registry& reg, const char* id, int64_t kind, const ID* parent, NewFunc factory) {
+  const uint64_t pairs[] = {REG_InitFunc, TagPtr(reinterpret_cast<const void*>(&Object::RegInit)),
+                            REG_ClassKind, uint64_t(kind),
+                            REG_ParentClassID, TagPtr(parent),
+                            REG_Factory, TagPtr(reinterpret_cast<const void*>(factory)),
+                            0, 0};
+  reg._Init(&ClassRegistry, ID(id, true), TagList(pairs, false));
+}
+
+// The geometries of the first surface node under node (one reference each, released by the holder).
+struct Built {
+  std::vector<Geometry3D*> List;
+  ~Built() {
+    for (Geometry3D* g : List) g->Recycle();
+  }
+};
+
+Node3D* FirstSurface(Node3D* node) {
+  if (!node) return nullptr;
+  if (node->GetType() == Node3D::NODE_Surface) return node;
+  for (int i = 0; i < node->GetNumChildren(); ++i)
+    if (Node3D* found = FirstSurface(node->GetChild(i))) return found;
+  return nullptr;
+}
+
+void Build(Node3D* node, Built& built) {
+  ASSERT_NE(node, nullptr);
+  auto* data = dynamic_cast<SurfaceData3D*>(node->GetData());
+  ASSERT_NE(data, nullptr);
+  TagList tags;
+  data->CreateGeometryTagList(built.List, tags);
+}
+
+}  // namespace
+
+TEST(ObjImport, FilesBecomeGeometryOrFailNamingTheLine) {
+  struct Case {
+    const char* Text;
+    const char* Error;  // empty: parses
+    int Prim, Faces, Indices, Streams, Mtls, Geometries;
+  };
+  const Case cases[] = {
+      {"v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n", "", 3, 1, 3, 1, 1, 1},
+      {"v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nf 1 2 3 4\n", "", 4, 1, 4, 1, 1, 1},
+      {"v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nf 1 2 3\nf -4 -3 -2 -1\n", "", 5, 2, 7, 1, 1, 1},
+      {"v 0 0 0 1 0 0\nv 1 0 0\nv 0 1 0\nvn 0 0 1\nvt 0 0\nf 1/1/1 2/1/1 3/1/1\n", "", 3, 1, 3, 4, 1, 1},
+      // A stream some corners lack is left out.
+      {"v 0 0 0\nv 1 0 0\nv 0 1 0\nvn 0 0 1\nf 1//1 2//1 3\n", "", 3, 1, 3, 1, 1, 1},
+      {"v 0 0 0\nv 1 0 0\nv 0 1 0\nusemtl m4\nf 1 2 3\nusemtl m2\nf 3 2 1\n", "", 3, 2, 6, 1, 5, 1},
+      {"v 0 0 0\nv 1 0 0\nv 0 1 0\nusemtl glass\nf 1 2 3\nusemtl m2\nf 3 2 1\n", "", 3, 2, 6, 1, 2, 1},
+      {"v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\np 1 3\n", "", 3, 1, 3, 1, 1, 2},
+      {"# only points\nv 0 0 0\nv 1 0 0\n", "", 0, 0, 0, 1, 1, 1},
+      {"", "", 0, 0, 0, 0, 0, 0},
+      {"v 0 0\n", "t.obj:1: v takes", 0, 0, 0, 0, 0, 0},
+      {"v 0 0 zero\n", "t.obj:1: \"zero\" is not a number", 0, 0, 0, 0, 0, 0},
+      {"v 0 0 nan\n", "t.obj:1:", 0, 0, 0, 0, 0, 0},
+      {"v 0 0 1e39\n", "t.obj:1:", 0, 0, 0, 0, 0, 0},
+      {"v 0 0 0\nv 1 0 0\nf 1 2\n", "t.obj:3: a face needs at least three corners", 0, 0, 0, 0, 0, 0},
+      {"v 0 0 0\nv 1 0 0\nv 0 1 0\n\nf 1 2 4\n", "t.obj:5: vertex index 4 is out of range", 0, 0, 0, 0, 0, 0},
+      {"v 0 0 0\nv 1 0 0\nv 0 1 0\nf 0 1 2\n", "t.obj:4: vertex index 0", 0, 0, 0, 0, 0, 0},
+      {"v 0 0 0\nv 1 0 0\nv 0 1 0\nf -4 1 2\n", "t.obj:4:", 0, 0, 0, 0, 0, 0},
+      {"v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1/1 2 3\n", "t.obj:4: texture index 1 is out of range", 0, 0, 0, 0, 0, 0},
+      {"v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1/ 2 3\n", "t.obj:4:", 0, 0, 0, 0, 0, 0},
+      {"v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1/1/1/1 2 3\n", "t.obj:4:", 0, 0, 0, 0, 0, 0},
+      {"v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1x 2 3\n", "t.obj:4:", 0, 0, 0, 0, 0, 0},
+      {"v 0 0 0\nv 1 0 0\nv 0 1 0\nf 99999999999999999999 2 3\n", "t.obj:4:", 0, 0, 0, 0, 0, 0},
+      {"vn 1 2\n", "t.obj:1: vn takes three numbers", 0, 0, 0, 0, 0, 0},
+      {"vt\n", "t.obj:1: vt takes", 0, 0, 0, 0, 0, 0},
+      {"usemtl\n", "t.obj:1: usemtl takes one name", 0, 0, 0, 0, 0, 0},
+      {"p\n", "t.obj:1: p needs", 0, 0, 0, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Text);
+    std::string error;
+    Node3D* node = ParseObjText(c.Text, "t.obj", nullptr, nullptr, error);
+    if (*c.Error) {
+      EXPECT_EQ(node, nullptr);
+      EXPECT_EQ(error.rfind(c.Error, 0), 0u) << error;
+      delete node;
+      continue;
+    }
+    ASSERT_NE(node, nullptr) << error;
+    EXPECT_EQ(node->GetType(), Node3D::NODE_Surface);
+    Built built;
+    Build(node, built);
+    ASSERT_EQ(int(built.List.size()), c.Geometries);
+    if (c.Geometries) {
+      const Geometry3D& g = *built.List[0];
+      EXPECT_EQ(g.PrimType, c.Prim);
+      EXPECT_EQ(g.NumFaces, c.Faces);
+      EXPECT_EQ(g.NumIndices, c.Indices);
+      EXPECT_EQ(g.Streams.Count(), c.Streams);
+      EXPECT_EQ(g.NumMtls, c.Mtls);
+    }
+    delete node;
+  }
+}
+
+TEST(ObjImport, StreamsKeepTheirOwnIndicesAndMaterialsTheirNumbers) {
+  std::string error;
+  Node3D* node = ParseObjText(ReadFile(ExampleObject("mixed.obj")), "mixed.obj", nullptr, nullptr, error);
+  ASSERT_NE(node, nullptr) << error;
+  Built built;
+  Build(node, built);
+  ASSERT_EQ(built.List.size(), 2u);
+  const Geometry3D& faces = *built.List[0];
+  EXPECT_EQ(faces.PrimType, Geometry3D::PRIM_Polygons);
+  ASSERT_NE(faces.FaceCounts, nullptr);
+  EXPECT_EQ(std::vector<uint32_t>(faces.FaceCounts, faces.FaceCounts + 4), (std::vector<uint32_t>{3, 3, 4, 5}));
+  const Stream* pos = faces.Streams.Get(Stream::Position, 0);
+  const Stream* uv = faces.Streams.Get(Stream::RenderTexCoord);
+  ASSERT_NE(uv, nullptr);
+  EXPECT_FALSE(uv->SharesIndicesWith(pos));
+  EXPECT_EQ(uv->Count(), 5);
+  EXPECT_EQ(uv->Indices()[7], 4u);   // the quad's second corner: 5/5
+  EXPECT_EQ(pos->Indices()[7], 4u);
+  EXPECT_EQ(uv->Indices()[14], 4u);  // the pentagon's last corner: 3/5
+  EXPECT_EQ(pos->Indices()[14], 2u);
+  const Geometry3D& points = *built.List[1];
+  EXPECT_EQ(points.PrimType, Geometry3D::PRIM_Points);
+  EXPECT_EQ(points.Streams.Get(Stream::Position)->Count(), 2);
+  delete node;
+
+  node = ParseObjText(ReadFile(ExampleObject("trisquads.obj")), "trisquads.obj", nullptr, nullptr, error);
+  ASSERT_NE(node, nullptr) << error;
+  Built house;
+  Build(node, house);
+  ASSERT_EQ(house.List.size(), 1u);
+  const Geometry3D& g = *house.List[0];
+  ASSERT_NE(g.MtlIDs, nullptr);
+  EXPECT_EQ(g.NumMtls, 3);
+  EXPECT_EQ((*g.MtlIDs)[3], 1u);
+  EXPECT_EQ((*g.MtlIDs)[5], 2u);
+  const Stream* colour = g.Streams.Get(Stream::VertexColor);
+  ASSERT_NE(colour, nullptr);
+  EXPECT_TRUE(colour->SharesIndicesWith(g.Streams.Get(Stream::Position)));
+  delete node;
+}
+
+TEST(ObjImport, DamagedFilesNeverCrashTheReader) {
+  const std::string good = ReadFile(ExampleObject("trisquads.obj")) + ReadFile(ExampleObject("mixed.obj"));
+  ASSERT_FALSE(good.empty());
+  std::mt19937 random(7);
+  const char alphabet[] = "0123456789-+./ \n#eEvftnpu";
+  int parsed = 0;
+  for (int round = 0; round < 400; ++round) {
+    std::string text = good;
+    const int edits = 1 + int(random() % 6);
+    for (int e = 0; e < edits; ++e) {
+      const size_t at = random() % text.size();
+      switch (random() % 3) {
+        case 0: text[at] = alphabet[random() % (sizeof alphabet - 1)]; break;
+        case 1: text.erase(at, 1 + random() % 8); break;
+        default: text.insert(at, 1, alphabet[random() % (sizeof alphabet - 1)]); break;
+      }
+      if (text.empty()) text = "v";
+    }
+    std::string error;
+    Node3D* node = ParseObjText(text, "fuzz.obj", nullptr, nullptr, error);
+    if (node) {
+      ++parsed;
+      Built built;
+      Build(node, built);
+      for (Geometry3D* g : built.List) (void)GeometryToText(*g, true);
+      delete node;
+    } else {
+      EXPECT_EQ(error.rfind("fuzz.obj:", 0), 0u) << error;
+    }
+  }
+  EXPECT_GT(parsed, 0);
+}
+
+TEST(Import3DTool, PlacesTheFileUnderTheTransformAndWritesItBackInWorldSpace) {
+  const int64_t blocks = Reuser::LiveBlocks();
+  {
+    Harness h;
+    Tool import = h.CreateTool("Import3D");
+    import.Input("File").Set(ExampleObject("cube.obj").c_str());
+    import.Input("TranslateX").Set(2.0);
+    import.Input("RotateZ").Set(90.0);
+    import.Input("Scale").Set(2.0);
+    Held held = h.Render(import);
+    Scene3D* scene = AsScene(held);
+    ASSERT_NE(scene, nullptr);
+    const std::string dump = CheckedSceneText(scene);
+    Node3D* root = scene->GetRootNode();
+    ASSERT_EQ(root->GetType(), Node3D::NODE_Root);
+    ASSERT_EQ(root->GetNumChildren(), 1);
+    Node3D* transform = root->GetChild(0);
+    EXPECT_EQ(transform->GetType(), Node3D::NODE_Transform);
+    Node3D* surface = transform->GetChild(0);
+    EXPECT_EQ(surface->GetType(), Node3D::NODE_Surface);
+    EXPECT_STREQ(surface->GetName(), "cube");
+    // (0.5, 0, 0) scaled by 2 is (1, 0, 0), turned to (0, 1, 0), moved to (2, 1, 0).
+    float p[3];
+    surface->GetTransformMatrixAll().Transform(0.5f, 0.0f, 0.0f, p);
+    EXPECT_NEAR(p[0], 2.0f, 1e-6);
+    EXPECT_NEAR(p[1], 1.0f, 1e-6);
+    EXPECT_NEAR(p[2], 0.0f, 1e-6);
+    EXPECT_NE(dump.find("material ids: 0 0 0 1 1 1"), std::string::npos) << dump;
+    const std::string obj = SceneToObj(scene);
+    EXPECT_NE(obj.find("v 3 -1 -1 1 0 0\n"), std::string::npos) << obj;  // (-0.5, -0.5, -0.5)
+    EXPECT_NE(obj.find("usemtl m1\nf 4//4 8//4 7//4 3//4\n"), std::string::npos) << obj;
+    EXPECT_NE(obj.find("vn 0 0 -2\n"), std::string::npos) << obj;
+    // The dump without elements is what print shows.
+    const std::string brief = SceneToText(scene, false);
+    EXPECT_EQ(brief.find("indices: "), std::string::npos);
+    EXPECT_NE(brief.find("stream 2: normal (type 1) space 0 count 6"), std::string::npos) << brief;
+  }
+  EXPECT_EQ(Reuser::LiveBlocks(), blocks);
+}
+
+TEST(Import3DTool, MissingAndMalformedFilesFailTheRequest) {
+  Harness h;
+  Tool import = h.CreateTool("Import3D");
+  import.Input("File").Set("/nonexistent/none.obj");
+  try {
+    h.Render(import);
+    FAIL() << "no failure";
+  } catch (const HarnessError& e) {
+    EXPECT_NE(std::string(e.what()).find("/nonexistent/none.obj: cannot read"), std::string::npos) << e.what();
+  }
+  import.Input("File").Set(testing::TempDir().c_str());
+  EXPECT_THROW(h.Render(import, "Output", 2.0), HarnessError);
+  const std::string bad = testing::TempDir() + "/bad.obj";
+  std::ofstream(bad) << "v 0 0 0\nv 1 0 0\nf 1 2 3\n";
+  import.Input("File").Set(bad.c_str());
+  try {
+    h.Render(import);
+    FAIL() << "no failure";
+  } catch (const HarnessError& e) {
+    EXPECT_NE(std::string(e.what()).find(bad + ":3: vertex index 3 is out of range"), std::string::npos) << e.what();
+  }
+}
+
+TEST(Merge3DTool, PutsEveryConnectedSceneUnderOneRoot) {
+  Harness h;
+  Tool a = h.CreateTool("Import3D");
+  a.Input("File").Set(ExampleObject("cube.obj").c_str());
+  Tool b = h.CreateTool("Import3D");
+  b.Input("File").Set(ExampleObject("mixed.obj").c_str());
+  Tool merge = h.CreateTool("Merge3D");
+  h.Connect(a, "Output", merge, "Scene1");
+  h.Connect(b, "Output", merge, "Scene3");
+  Held held = h.Render(merge);
+  Scene3D* scene = AsScene(held);
+  ASSERT_NE(scene, nullptr);
+  Node3D* root = scene->GetRootNode();
+  ASSERT_EQ(root->GetNumChildren(), 2);
+  EXPECT_STREQ(FirstSurface(root->GetChild(0))->GetName(), "cube");
+  EXPECT_STREQ(FirstSurface(root->GetChild(1))->GetName(), "mixed");
+  CheckedSceneText(scene);
+  const std::string obj = SceneToObj(scene);
+  // The second object's faces count on past the cube's eight positions.
+  EXPECT_NE(obj.find("o mixed_2\n"), std::string::npos);
+  EXPECT_NE(obj.find("f 9/1 10/2 11/3\n"), std::string::npos) << obj;
+  EXPECT_NE(obj.find("p 17\np 18\n"), std::string::npos) << obj;
+}
+
+namespace {
+
+// A scene tool that records its walk and moves every position up by one.
+class LiftTool : public SceneGeometryOperator3D {
+ public:
+  using SceneGeometryOperator3D::SceneGeometryOperator3D;
+  uint32_t SizeOf() override { return sizeof(LiftTool); }
+  bool ProcessNode(Node3D* node, Node3D* parent) override {
+    Walk.push_back(node->GetType());
+    Parents.push_back(parent);
+    return node->GetType() != Node3D::NODE_Surface || !SkipSurfaces;
+  }
+  Geometry3D* ProcessGeometry(Geometry3D* geometry) override {
+    Current.push_back(GetCurrentNode());
+    if (ThrowOutOfMemory) throw OutOfMemoryException3D();
+    auto* made = new Geometry3D(GetDoc(), true);
+    made->Init();
+    const auto* pos = static_cast<const StreamT<VertexTraits3f>*>(geometry->Streams.Get(Stream::Position, 0));
+    auto* lifted = new StreamT<VertexTraits3f>(Stream::Position, Stream::ObjectSpace, pos->Count());
+    for (int i = 0; i < pos->Count(); ++i) (*lifted)[i] = Vec3f{(*pos)[i].X, (*pos)[i].Y, (*pos)[i].Z + 1.0f};
+    made->Streams.Add(lifted);
+    return made;
+  }
+  std::vector<int> Walk;
+  std::vector<Node3D*> Parents, Current;
+  bool SkipSurfaces = false;
+  bool ThrowOutOfMemory = false;
+};
+
+}  // namespace
+
+TEST(SceneOperator3D, WalksACopyParentFirstAndReplacesSurfaceGeometry) {
+  const int64_t blocks = Reuser::LiveBlocks();
+  {
+    Registry entry;
+    Enter(entry, "Test3D.Lift", CK_Tool, &SceneGeometryOperator3D::ClassID, &Make<LiftTool>);
+    Harness h;
+    Tool import = h.CreateTool("Import3D");
+    import.Input("File").Set(ExampleObject("mixed.obj").c_str());
+    Tool lift = h.CreateTool("Test3D.Lift");
+    auto* op = dynamic_cast<LiftTool*>(lift.Get());
+    // No scene in, none out.
+    EXPECT_FALSE(h.Render(lift));
+    h.Connect(import, "Output", lift, "SceneInput");
+    Held held = h.Render(lift);
+    Scene3D* scene = AsScene(held);
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(op->Walk, (std::vector<int>{Node3D::NODE_Root, Node3D::NODE_Transform, Node3D::NODE_Surface}));
+    EXPECT_EQ(op->Parents[0], nullptr);
+    Node3D* surface = FirstSurface(scene->GetRootNode());
+    EXPECT_EQ(op->Parents[2], surface->GetParent());
+    ASSERT_EQ(op->Current.size(), 2u);  // faces and points
+    EXPECT_EQ(op->Current[0], surface);
+    EXPECT_EQ(op->GetCurrentNode(), nullptr);
+    EXPECT_NE(dynamic_cast<GeometryData3D*>(surface->GetData()), nullptr);
+    const std::string dump = CheckedSceneText(scene);
+    EXPECT_NE(dump.find("7: 2.5 1.5 1\n"), std::string::npos) << dump;
+    // The incoming scene is untouched.
+    Held original = h.Render(import);
+    EXPECT_NE(CheckedSceneText(AsScene(original)).find("7: 2.5 1.5 0\n"), std::string::npos);
+
+    op->SkipSurfaces = true;
+    op->Current.clear();
+    Held skipped = h.Render(lift, "Output", 2.0);
+    EXPECT_TRUE(op->Current.empty());
+    EXPECT_EQ(CheckedSceneText(AsScene(skipped)), CheckedSceneText(AsScene(original)));
+
+    op->SkipSurfaces = false;
+    op->ThrowOutOfMemory = true;
+    Parameter* failed = h.Doc().Render(lift.Get(), "Output", 3.0);
+    EXPECT_EQ(failed, nullptr);
+    EXPECT_NE(h.Doc().GetLastError().find("out of memory"), std::string::npos) << h.Doc().GetLastError();
+  }
+  EXPECT_EQ(Reuser::LiveBlocks(), blocks);
+}
+
+namespace {
+
+class CountingInputs : public Inputs3D {
+ public:
+  using Inputs3D::Inputs3D;
+  uint32_t SizeOf() override { return sizeof(CountingInputs); }
+  bool AddInputsTagList(const TagList& tags) override {
+    AddInputTagList("Amount", "Amount", TagList{{LINK_DataType, CLSID_DataType_Number}, {INP_Default, 0.5}});
+    return Inputs3D::AddInputsTagList(tags);
+  }
+  bool NotifyChanged(Input* input, Parameter* p, double time, TagList* tags) override {
+    ++Notified;
+    return Inputs3D::NotifyChanged(input, p, time, tags);
+  }
+  int Notified = 0;
+};
+
+class SetHolder : public Operator3D {
+ public:
+  using Operator3D::Operator3D;
+  uint32_t SizeOf() override { return sizeof(SetHolder); }
+};
+
+}  // namespace
+
+TEST(Operator3DInputSets, SetsAreMadeByIDAndHearOfTheirInputs) {
+  Registry holderEntry, countingEntry;
+  Enter(holderEntry, "Test3D.SetHolder", CK_Tool, &Operator3D::ClassID, &Make<SetHolder>);
+  Enter(countingEntry, "Test3D.Counting", CK_InputSet3D, nullptr, &Make<CountingInputs>);
+  Harness h;
+  Tool tool = h.CreateTool("Test3D.SetHolder");
+  auto* op = dynamic_cast<Operator3D*>(tool.Get());
+  EXPECT_EQ(op->AddSubInputsTagList(ID("Test3D.Unknown"), 0, ScriptVal(), TagList()), nullptr);
+  EXPECT_EQ(op->AddSubInputsTagList(ID("Test3D.Counting"), CK_MtlInputs, ScriptVal(), TagList()), nullptr);
+  auto* set = dynamic_cast<CountingInputs*>(op->AddSubInputsTagList(ID("Test3D.Counting"), 0, ScriptVal(), TagList()));
+  ASSERT_NE(set, nullptr);
+  EXPECT_EQ(set->GetOperator(), op);
+  EXPECT_EQ(set->GetDoc(), &h.Doc());
+  set->AddInputsTagList(TagList());
+  ASSERT_EQ(set->GetInputs().size(), 1u);
+  const int before = set->Notified;
+  tool.Input("Amount").Set(0.25);
+  EXPECT_EQ(set->Notified, before + 1);
+  EXPECT_EQ(op->GetSubInputs().size(), 1u);
+}
+
+TEST(Operator3DInputSets, StandardMaterialInputsMakeTexturedMaterialsUntilSteppedBack) {
+  Registry holderEntry;
+  Enter(holderEntry, "Test3D.MtlHolder", CK_Tool, &Operator3D::ClassID, &Make<SetHolder>);
+  Harness h;
+  Tool tool = h.CreateTool("Test3D.MtlHolder");
+  auto* op = dynamic_cast<Operator3D*>(tool.Get());
+  Input* bound = op->AddInputTagList("Material", "MaterialInput",
+                                     TagList{{LINK_DataType, CLSID_DataType_MtlGraph3D},
+                                             {LINK_DataType, CLSID_DataType_Image},
+                                             {INP_Required, 0}});
+  auto* set = dynamic_cast<MtlStdInputs*>(op->AddSubInputsTagList(CLSID_MtlStdInputs, CK_MtlInputs, ScriptVal(), TagList()));
+  ASSERT_NE(set, nullptr);
+  set->AddInputsTagList(TagList{{INP_SubInputs, static_cast<const void*>(bound)}});
+  EXPECT_EQ(set->GetBoundInput(), bound);
+  ASSERT_EQ(set->GetInputs().size(), 4u);
+  EXPECT_STREQ(set->GetInputs()[0]->GetName(), "Diffuse Red");
+  EXPECT_STREQ(set->GetInputs()[3]->GetName(), "Diffuse Alpha");
+  set->SetColor(0.25f, 0.5f, 0.75f, 1.0f);
+  tool.Input("DiffuseGreen").Set(0.125);
+
+  Request req(&h.Doc(), op, 1.0, 0, 1, 0);
+  TagList tags;
+  Data3D* made = set->ProcessTagList(&req, nullptr, tags);
+  auto* mtl = dynamic_cast<MtlData*>(made);
+  ASSERT_NE(mtl, nullptr);
+  EXPECT_FLOAT_EQ(mtl->Diffuse[0], 0.25f);  // the default SetColor gave
+  EXPECT_FLOAT_EQ(mtl->Diffuse[1], 0.125f);
+  EXPECT_FLOAT_EQ(mtl->Diffuse[2], 0.75f);
+  EXPECT_EQ(mtl->GetTexture(), nullptr);
+  made->Recycle();
+
+  Image* image = MakeImage(4, 2, [](int, int) { return Pixel{65535, 0, 0, 65535}; });
+  Request textured(&h.Doc(), op, 1.0, 0, 1, 0);
+  textured.SetInputData(bound, image);
+  mtl = dynamic_cast<MtlData*>(set->ProcessTagList(&textured, nullptr, tags));
+  ASSERT_NE(mtl, nullptr);
+  EXPECT_EQ(mtl->GetTexture(), image);
+  mtl->Recycle();
+
+  set->StepBack(true);
+  EXPECT_EQ(set->ProcessTagList(&textured, nullptr, tags), nullptr);
+}
