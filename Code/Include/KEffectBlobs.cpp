@@ -86,7 +86,12 @@ float KEffectBlobs::Field(const KVector2& p) const {
   float prod = 1.0f;
   for (int i = 0; i < Blobs(); ++i) {
     const float d = (position[i] - p).Length() - blobRadius[i];
-    prod *= d < 0.0f ? 0.0f : std::pow(d, blobPower[i]);
+    // Inside a blob the product is 0 whatever follows.
+    if (d < 0.0f) {
+      prod = 0.0f;
+      break;
+    }
+    prod *= blobPower[i] == 1.0f ? d : std::pow(d, blobPower[i]);
   }
   // Without blobiness there is no falloff: inside a blob is full, outside empty.
   float v = blobiness > 0.0f ? 1.0f - prod / blobiness : (prod == 0.0f ? 1.0f : 0.0f);

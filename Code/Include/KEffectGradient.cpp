@@ -67,7 +67,13 @@ bool KEffectGradient::Init(KImage* source) {
   const KVector2 d = end - start;
   span2 = d * d;
   span = std::sqrt(span2);
-  if (type == kLight) span = span2 = float(double(coneAngle) * kPi / 180.0);
+  if (type == kLight) {
+    span = span2 = float(double(coneAngle) * kPi / 180.0);
+    const KVector2 b(start.x - end.x, start.y - end.y);
+    axisLength = std::sqrt(std::max(b * b + lightZ * lightZ, 1e-5f));
+    // A margin well above float rounding keeps every pixel near the edge on the exact test.
+    outsideCosine = span2 < float(kPi) ? float(std::cos(double(span2))) - 1e-4f : -2.0f;
+  }
   gain = signedness > 0.5f ? 3.0f - 2.0f * signedness : 1.0f + 2.0f * signedness;
   offset32 = KTruncClamp(65535.0 * (1.0 - double(signedness)), -65535, 65535);
   return true;
@@ -86,8 +92,13 @@ void KEffectGradient::Blend(const KVector2& p, float& f, float& m, bool& atStart
       const KVector2 a(p.x - end.x, p.y - end.y), b(start.x - end.x, start.y - end.y);
       const float z2 = lightZ * lightZ;
       D = std::sqrt(std::max(a * a + z2, 1e-5f));
-      const float B = std::sqrt(std::max(b * b + z2, 1e-5f));
-      const float c = std::min(std::max((a * b + z2) / (D * B), -1.0f), 1.0f);
+      const float c = std::min(std::max((a * b + z2) / (D * axisLength), -1.0f), 1.0f);
+      if (c < outsideCosine) {
+        atEnd = true;
+        f = 0.0f;
+        m = endTransparency;
+        return;
+      }
       v = std::acos(c);
       break;
     }
@@ -126,30 +137,40 @@ void KEffectGradient::Blend(const KVector2& p, float& f, float& m, bool& atStart
   m = f * startTransparency + (1.0f - f) * endTransparency;
 }
 
+namespace {
+
+// A value on the 0..65535 scale truncated into it; NaN gives 0.
+inline uint32_t Code(float v) {
+  if (!(v > 0.0f)) return 0u;
+  if (v >= 65535.0f) return 65535u;
+  return uint32_t(v);
+}
+
+}  // namespace
+
 Dovado::Pixel KEffectGradient::F(Dovado::Pixel& in, KVector2& pos) {
   float f = 0.0f, m = 0.0f;
   bool atStart = false, atEnd = false;
   Blend(pos, f, m, atStart, atEnd);
-  uint32_t g[4];
   const int32_t s[4] = {startColor32.r, startColor32.g, startColor32.b, startColor32.a};
   const int32_t e[4] = {endColor32.r, endColor32.g, endColor32.b, endColor32.a};
+  const uint32_t x[4] = {in.R, in.G, in.B, in.A};
+  uint32_t r[4];
+  const float o = 1.0f - m, scale = o * gain;
   for (int c = 0; c < 4; ++c) {
-    if (atStart) g[c] = uint32_t(std::max(s[c], 0));
-    else if (atEnd) g[c] = uint32_t(std::max(e[c], 0));
-    else g[c] = uint32_t(KTruncClamp(double(f) * s[c] + double(1.0f - f) * e[c], 0, 65535));
+    float g;
+    if (atStart) g = float(std::max(s[c], 0));
+    else if (atEnd) g = float(std::max(e[c], 0));
+    else g = float(Code(f * float(s[c]) + (1.0f - f) * float(e[c])));
+    if (combine == kAdd) r[c] = Code(float(x[c]) + (g - float(offset32)) * scale);
+    else if (combine == kSubtract) r[c] = Code(float(x[c]) - (g - float(offset32)) * scale);
+    else r[c] = Code(g * o + float(x[c]) * m);
   }
-  uint32_t* const io[4] = {&in.R, &in.G, &in.B, &in.A};
-  const double o = 1.0 - double(m);
   Dovado::Pixel out = in;
-  uint32_t* const to[4] = {&out.R, &out.G, &out.B, &out.A};
-  for (int c = 0; c < 4; ++c) {
-    const double x = double(*io[c]);
-    double r;
-    if (combine == kAdd) r = x + (double(g[c]) - offset32) * o * gain;
-    else if (combine == kSubtract) r = x - (double(g[c]) - offset32) * o * gain;
-    else r = double(g[c]) * o + x * double(m);
-    *to[c] = uint32_t(KTruncClamp(r, 0, 65535));
-  }
+  out.R = r[0];
+  out.G = r[1];
+  out.B = r[2];
+  out.A = r[3];
   return out;
 }
 

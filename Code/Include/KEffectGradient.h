@@ -31,6 +31,10 @@ class KEffectGradient : public KEffectPosition {
   float span2 = 0.0f;
   float gain = 1.0f;
   int offset32 = 0;
+  // Light: the length B of the light's axis, and the cosine below which a pixel lies surely
+  // outside the cone (so that acos is taken only near and inside it).
+  float axisLength = 1.0f;
+  float outsideCosine = -2.0f;
 
   KEffectGradient();
 

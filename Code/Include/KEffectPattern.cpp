@@ -9,7 +9,14 @@ namespace {
 
 constexpr uint32_t kFill = KId("Fill"), kFill2 = KId("Cl10"), kRepeat = KId("Rept"), kCount = KId("RepC");
 
-bool Even(double n) { return std::fmod(std::fabs(n), 2.0) == 0.0; }
+// For whole numbers (as trunc gives them) below 2^52.
+bool Even(double n) {
+  const double half = n * 0.5;
+  return half == std::trunc(half);
+}
+
+// fmod(s, 1) without the division: exact for every double.
+double Fraction(double s) { return s - std::trunc(s); }
 
 }  // namespace
 
@@ -68,7 +75,7 @@ bool KEffectPattern::Init(KImage* source) {
 }
 
 bool KEffectPattern::OnLine(double s) const {
-  const double fr = std::fabs(std::fmod(Shifted(s), 1.0));
+  const double fr = std::fabs(Fraction(Shifted(s)));
   return double(halfThickness) >= fr || fr >= 1.0 - double(halfThickness);
 }
 

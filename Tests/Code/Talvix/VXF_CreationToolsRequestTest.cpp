@@ -398,3 +398,20 @@ TEST(CreationToolsRequest, LinesAndShapesBoundTheirSetCount) {
     EXPECT_TRUE(rig.Render().AsImage()) << name;
   }
 }
+
+// Seamless with no border strips samples the image unchanged; "All Sides" makes the vertical
+// fraction follow the horizontal one.
+TEST(CreationToolsRequest, SeamlessWithoutStripsKeepsTheImage) {
+  for (const bool floatImage : {false, true}) {
+    SCOPED_TRACE(floatImage ? "float" : "int");
+    Rig rig("Seamless", kW, kH, floatImage);
+    rig.Feed(ImageOf(kW, kH, Picture, floatImage), "Image");
+    rig.Set({{"FractionHorizontal", 0.0}, {"FractionVertical", 0.3}});
+    const Held out = rig.Render();
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) ExpectPixel(out, x, y, Picture(x, y), floatImage ? 1e-6f : 1e-4f);
+    rig.Set({{"Lock", 1}});
+    const Held strips = rig.Render(2.0);
+    EXPECT_NE(CompareImages(out.AsImage(), strips.AsImage()), "") << "the vertical strips apply once unlocked";
+  }
+}
