@@ -32,6 +32,9 @@ Setup Set(std::vector<std::pair<const char*, double>> values) {
 }
 
 void BM_Gradient_Light16(benchmark::State& s) { Run(s, "Gradient", IntFrame(), "Image", Set({{"Type", 2}})); }
+void BM_Gradient_Light16_OneWorker(benchmark::State& s) {
+  Run(s, "Gradient", IntFrame(), "Image", Set({{"Type", 2}}), ToolWorkers::One);
+}
 void BM_Gradient_Linear16(benchmark::State& s) { Run(s, "Gradient", IntFrame(), "Image", nullptr); }
 void BM_Gradient_LightFloat(benchmark::State& s) { Run(s, "Gradient", FloatFrame(), "Image", Set({{"Type", 2}})); }
 void BM_Pattern_Grid16(benchmark::State& s) { Run(s, "Pattern", IntFrame(), nullptr, Set({{"Fill", 1}})); }
@@ -68,6 +71,7 @@ void BM_Generate_Worley(benchmark::State& s) { Generate(s, 18, ToolWorkers::All)
 void BM_Generate_Worley_OneWorker(benchmark::State& s) { Generate(s, 18, ToolWorkers::One); }
 
 BENCHMARK(BM_Gradient_Light16)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Gradient_Light16_OneWorker)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK(BM_Gradient_Linear16)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Gradient_LightFloat)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Pattern_Grid16)->Unit(benchmark::kMillisecond)->UseRealTime();
