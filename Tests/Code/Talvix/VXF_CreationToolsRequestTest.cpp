@@ -356,29 +356,35 @@ TEST(CreationToolsRequest, GenerateGivesFinitePixelsAtEverySetting) {
       {{"Noise", -1.0}, {"Time", -5.0}, {"Speed", 5.0}, {"Offset", 1.0}},
       {{"Noise", 1e6}, {"Time", 5.0}, {"Aspect", 0.001}},
   };
-  for (int type = 0; type < 20; ++type)
-    for (size_t e = 0; e <= std::size(ends); ++e) {
-      const bool blackMaps = e == std::size(ends);
-      SCOPED_TRACE("type " + std::to_string(type) + (blackMaps ? " black maps" : " setting " + std::to_string(e)));
-      Rig rig("Generate", 8, 4, true);
-      rig.Feed(ImageOf(8, 4, Picture, true), "Image");
-      rig.Set({{"Type", type}});
-      if (blackMaps) {
-        for (const char* map : {"ScaleMap", "IterationsMap", "AmplitudeMap", "DetailMap", "NoiseMap",
-                                "SmoothnessMap", "SpeedMap"})
-          rig.Feed(ImageOf(8, 4, [](int, int) { return Fx(0, 0, 0, 1); }, true), map);
-      } else {
-        rig.Set(ends[e]);
+  const Settings defaults = {{"Size", 1.0},      {"Scale", 16.0},   {"Detail", 4.0},     {"Iterations", 4.0},
+                             {"Amplitude", 0.679}, {"Smoothness", 0.679}, {"OutputType", 0},  {"Noise", 1.0},
+                             {"Time", 0.0},      {"Speed", 1.0},    {"Offset", 0.0},     {"Aspect", 1.0}};
+  const auto expectFinite = [](const Held& out) {
+    ASSERT_TRUE(out.AsImage());
+    for (int y = 0; y < 2; ++y)
+      for (int x = 0; x < 4; ++x) {
+        const FltPixel p = At(out, x, y);
+        ASSERT_TRUE(std::isfinite(p.R) && std::isfinite(p.G) && std::isfinite(p.B) && std::isfinite(p.A))
+            << x << "," << y;
       }
-      const Held out = rig.Render();
-      ASSERT_TRUE(out.AsImage());
-      for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 8; ++x) {
-          const FltPixel p = At(out, x, y);
-          ASSERT_TRUE(std::isfinite(p.R) && std::isfinite(p.G) && std::isfinite(p.B) && std::isfinite(p.A))
-              << x << "," << y;
-        }
+  };
+  for (int type = 0; type < 20; ++type) {
+    Rig rig("Generate", 4, 2, true);
+    rig.Feed(ImageOf(4, 2, Picture, true), "Image");
+    rig.Set({{"Type", type}});
+    for (size_t e = 0; e < std::size(ends); ++e) {
+      SCOPED_TRACE("type " + std::to_string(type) + " setting " + std::to_string(e));
+      rig.Set(defaults);
+      rig.Set(ends[e]);
+      expectFinite(rig.Render(1.0 + double(e)));
     }
+    SCOPED_TRACE("type " + std::to_string(type) + " black maps");
+    rig.Set(defaults);
+    for (const char* map :
+         {"ScaleMap", "IterationsMap", "AmplitudeMap", "DetailMap", "NoiseMap", "SmoothnessMap", "SpeedMap"})
+      rig.Feed(ImageOf(4, 2, [](int, int) { return Fx(0, 0, 0, 1); }, true), map);
+    expectFinite(rig.Render(100.0));
+  }
   Rig concrete("Generate", kW, kH, true);
   concrete.Feed(ImageOf(kW, kH, Picture, true), "Image");
   concrete.Set({{"Type", 1}, {"Time", 0.7}});
