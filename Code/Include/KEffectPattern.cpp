@@ -123,13 +123,25 @@ const KColor& KEffectPattern::Honeycomb(const KVector2& q) const {
   return fillColor1;
 }
 
-Dovado::FltPixel KEffectPattern::F(Dovado::FltPixel& in, KVector2& pos) {
+const KColor& KEffectPattern::ColourAt(const KVector2& pos) const {
   const KVector2 q = transform * pos;
-  const KColor& c = type == kTriangles ? Triangles(q) : type == kHoneycomb ? Honeycomb(q) : Grid(q);
+  return type == kTriangles ? Triangles(q) : type == kHoneycomb ? Honeycomb(q) : Grid(q);
+}
+
+Dovado::FltPixel KEffectPattern::F(Dovado::FltPixel& in, KVector2& pos) {
+  const KColor& c = ColourAt(pos);
   Dovado::FltPixel out = in;
   out.R = c.r;
   out.G = c.g;
   out.B = c.b;
   out.A = c.a;
+  return out;
+}
+
+// The integer codes of the float result, as converting the float form would give them.
+Dovado::Pixel KEffectPattern::F(Dovado::Pixel& in, KVector2& pos) {
+  const KColor& c = ColourAt(pos);
+  Dovado::Pixel out = in;
+  PixelFromColor(out, c);
   return out;
 }

@@ -38,10 +38,12 @@ class KEffectPattern : public KEffectPosition {
   bool GetFlag(KProcessFlag flag) override { return flag == KPF_Source || KEffectPosition::GetFlag(flag); }
   KMessageList* AffectInputs(unsigned id, KParameterValue& value) override;
   bool Init(KImage* source) override;
-  using KEffectPosition::F;
+  Dovado::Pixel F(Dovado::Pixel& in, KVector2& pos) override;
   Dovado::FltPixel F(Dovado::FltPixel& in, KVector2& pos) override;
 
  private:
+  // The colour at q (one of the four) in float terms.
+  const KColor& ColourAt(const KVector2& pos) const;
   const KColor& Triangles(const KVector2& q) const;
   const KColor& Grid(const KVector2& q) const;
   const KColor& Honeycomb(const KVector2& q) const;
