@@ -421,3 +421,12 @@ TEST(CreationToolsRequest, SeamlessWithoutStripsKeepsTheImage) {
     EXPECT_NE(CompareImages(out.AsImage(), strips.AsImage()), "") << "the vertical strips apply once unlocked";
   }
 }
+
+// A source in a float document computes in floats: colours arrive unrounded.
+TEST(CreationToolsRequest, SourcesInAFloatDocumentKeepFloatColours) {
+  Rig rig("Pattern", 8, 8, true);
+  rig.Set({{"Width", 8}, {"Height", 8}, {"Thickness", 0.0}, {"ColorFill1Red", 0.123456}});
+  const Held out = rig.Render();
+  ASSERT_TRUE(out.AsImage() && out.AsImage()->IsFloat());
+  EXPECT_EQ(At(out, 3, 3).R, float(0.123456));
+}
