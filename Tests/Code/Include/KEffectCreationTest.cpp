@@ -8,9 +8,11 @@
 #include <memory>
 #include <vector>
 
+#include "KEffectBlobs.h"
 #include "KEffectContour.h"
 #include "KEffectGradient.h"
 #include "KEffectLines.h"
+#include "KEffectPattern.h"
 #include "KEffectSeamlessLoop.h"
 #include "KEffectShadeBySample.h"
 #include "KEffectShapes.h"
@@ -319,4 +321,93 @@ TEST(KEffectSeamlessLoopTest, TheDissolveNeverOutlastsTheLoop) {
   ASSERT_EQ(raised.size(), 1u);
   EXPECT_EQ(raised[0].number, 20);
   EXPECT_TRUE(Answer(loop, KId("TiDL"), 10).empty());
+}
+
+// ---------------------------------------------------------------- Blobs
+
+TEST(KEffectBlobsTest, OneBlobIsADiscAndRandomRadiiFollowTheSeed) {
+  KEffectBlobs b;
+  b.count = 1;
+  b.position[0] = KVector2(0.5f, 0.5f);
+  ASSERT_TRUE(b.Init(nullptr));
+  EXPECT_EQ(b.Field(KVector2(0.5f, 0.6f)), 1.0f) << "inside the radius 0.2";
+  EXPECT_EQ(b.Field(KVector2(0.5f, 0.95f)), 0.0f) << "far outside";
+  const float edge = b.Field(KVector2(0.5f, 0.701f));
+  EXPECT_GT(edge, 0.0f);
+  EXPECT_LT(edge, 1.0f);
+  Dovado::Pixel in;
+  KVector2 centre(0.5f, 0.5f);
+  EXPECT_EQ(b.F(in, centre).A, 65535u);
+  // Random radii: the same seed gives the same radii; more blobs leave the earlier ones alone.
+  for (int i = 0; i < 4; ++i) b.sizeType[i] = KEffectBlobs::kRandom;
+  b.count = 2;
+  b.seed = 7;
+  ASSERT_TRUE(b.Init(nullptr));
+  const float first = b.blobRadius[0], second = b.blobRadius[1];
+  EXPECT_GE(first, b.minRadius);
+  EXPECT_LE(first, b.maxRadius);
+  b.count = 4;
+  ASSERT_TRUE(b.Init(nullptr));
+  EXPECT_EQ(b.blobRadius[0], first);
+  EXPECT_EQ(b.blobRadius[1], second);
+  // No blobiness, equal levels, a fractional gamma far out: defined coverage.
+  b.blobiness = 0.0f;
+  b.levels = KRange(0.5f, 0.5f);
+  b.gamma = 0.5f;
+  for (const KVector2& p : {KVector2(0, 0), b.position[0]}) {
+    const float f = b.Field(p);
+    EXPECT_TRUE(f >= 0.0f && f <= 1.0f) << f;
+  }
+}
+
+TEST(KEffectBlobsTest, CountShowsTheBlobGroups) {
+  KEffectBlobs b;
+  const std::vector<Sent> sent = Answer(b, KId("BlCo"), 3);
+  ASSERT_EQ(sent.size(), size_t(5 * KEffectBlobs::kMaxBlobs));
+  EXPECT_EQ(sent[0].id, KId("BlG0"));
+  EXPECT_EQ(sent[0].number, 1);
+  EXPECT_EQ(sent[5 * 3].id, KId("BlG0") + 3);
+  EXPECT_EQ(sent[5 * 3].number, 0);
+}
+
+// ---------------------------------------------------------------- Pattern
+
+TEST(KEffectPatternTest, CheckersAlternateOnTheGridAndNotOnHoneycombs) {
+  KEffectPattern p;
+  p.fill = 1;
+  p.thickness = 0.0f;
+  ASSERT_TRUE(p.Init(nullptr));
+  // Cells of 0.1 about the centre (0.5, 0.5): neighbours across x and across y differ.
+  const auto red = [&p](float x, float y) {
+    Dovado::FltPixel in;
+    KVector2 at(x, y);
+    return p.F(in, at).R;
+  };
+  const auto green = [&p](float x, float y) {
+    Dovado::FltPixel in;
+    KVector2 at(x, y);
+    return p.F(in, at).G;
+  };
+  EXPECT_NE(green(0.55f, 0.55f), green(0.65f, 0.55f));
+  EXPECT_NE(green(0.55f, 0.55f), green(0.55f, 0.65f));
+  EXPECT_EQ(green(0.55f, 0.55f), green(0.65f, 0.65f));
+  EXPECT_NE(green(0.45f, 0.55f), green(0.55f, 0.55f)) << "across the centre as well";
+  // "Size" 0 is the finest size, never a division by zero.
+  p.size = 0.0f;
+  ASSERT_TRUE(p.Init(nullptr));
+  EXPECT_TRUE(std::isfinite(red(0.3f, 0.2f)));
+  // Honeycomb cells all take the first fill colour (off the exact lattice lines).
+  p.type = KEffectPattern::kHoneycomb;
+  p.size = 0.1f;
+  p.thickness = 0.0f;
+  ASSERT_TRUE(p.Init(nullptr));
+  for (float x = 0.0f; x < 1.0f; x += 0.037f)
+    for (float y = 0.013f; y < 1.0f; y += 0.041f) EXPECT_EQ(green(x, y), p.fillColor1.g) << x << "," << y;
+  // Thickness 1 makes every Grid and Triangles pixel a line pixel.
+  for (const int type : {int(KEffectPattern::kGrid), int(KEffectPattern::kTriangles)}) {
+    p.type = type;
+    p.thickness = 1.0f;
+    ASSERT_TRUE(p.Init(nullptr));
+    EXPECT_EQ(red(0.43f, 0.71f), p.lineColor.r) << type;
+  }
 }
