@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "KEffectMessages.h"
 #include "KImage.h"
@@ -14,7 +15,7 @@ constexpr double kPi = 3.14159265358979323846;
 // t' of the loop: the frame number modulo the loop length (C remainder); t itself for a loop
 // length below 1.
 int LoopFrame(double frame, int L) {
-  const int t = KTruncClamp(frame, -(1 << 30), 1 << 30);
+  const int t = KTruncClamp(frame, -2147483647, 2147483647);
   return L > 0 ? t % L : t;
 }
 
@@ -44,8 +45,9 @@ const char* KEffectSeamlessLoop::Name(KProcessNameType which) {
 int KEffectSeamlessLoop::GetInputTimes(unsigned input, float time, float* times) {
   if (input != 0) return 1;
   if (!times) return 2;
-  const int L = loopLength, D = std::min(L, dissolveLength);
-  const int t = LoopFrame(std::floor(double(time) + 0.0001), L);
+  // In 64 bits: lengths typed far past their sliders must not overflow.
+  const int64_t L = loopLength, D = std::min(L, int64_t(dissolveLength));
+  const int64_t t = LoopFrame(std::floor(double(time) + 0.0001), loopLength);
   times[0] = float(D + t);
   times[1] = t < L - D ? 1e10f : float(D + t - L);
   return 2;
@@ -75,8 +77,8 @@ bool KEffectSeamlessLoop::Init(KImage* source) {
   KEffectPixel::Init(source);
   // Without the frame from before the loop, or with one of another size, the loop frame passes.
   if (!images || !images[1] || !images[1]->image || !images[1]->SameSize(source)) return false;
-  const int L = loopLength, D = std::min(L, dissolveLength);
-  const int t = LoopFrame(double(settings.time) + 1.1920929e-7, L);
+  const int64_t L = loopLength, D = std::min(L, int64_t(dissolveLength));
+  const int64_t t = LoopFrame(double(settings.time) + 1.1920929e-7, loopLength);
   if (t <= L - D || D <= 0) return false;
   double m = double(D - L + t) / double(D);
   if (fadeType == 1) m = 0.5 - std::cos(m * kPi) * 0.5;

@@ -292,6 +292,11 @@ TEST(KEffectSeamlessLoopTest, FramesAndMixOfTheDissolve) {
   loop.GetInputTimes(0, 100.0f, times);
   EXPECT_EQ(times[0], 25.0f);
   EXPECT_EQ(times[1], 1e10f);
+  // Lengths typed far beyond their sliders, late in a clip: no overflow.
+  KEffectSeamlessLoop huge;
+  huge.loopLength = huge.dissolveLength = 2147483647;
+  huge.GetInputTimes(0, 2e9f, times);
+  EXPECT_EQ(times[0], 2147483647.0f + 2e9f);
 
   KImage frame(4, 2, 1.0f, false), before(4, 2, 1.0f, false), other(3, 2, 1.0f, false);
   loop.settings.time = 99.0f;
