@@ -335,9 +335,10 @@ TEST(CreationToolsRequest, LineAndFillFillsCutAwayLines) {
   ExpectPixel(fills, 3, 0, Fx(0, 0, 0, 0), 0.0f);
 }
 
-// Every type at each setting's ends, and with black maps, gives finite pixels; huge iteration
-// counts end; every "- " row renders exactly the Concrete image.
-TEST(CreationToolsRequest, GenerateGivesFinitePixelsAtEverySetting) {
+namespace {
+
+// Each type at each setting's ends, and with black maps: every pixel finite.
+void ExpectFiniteAtEveryEnd(std::initializer_list<int> types) {
   const Settings ends[] = {
       {},
       {{"Size", 0.0}},
@@ -368,7 +369,7 @@ TEST(CreationToolsRequest, GenerateGivesFinitePixelsAtEverySetting) {
             << x << "," << y;
       }
   };
-  for (int type = 0; type < 20; ++type) {
+  for (const int type : types) {
     Rig rig("Generate", 4, 2, true);
     rig.Feed(ImageOf(4, 2, Picture, true), "Image");
     rig.Set({{"Type", type}});
@@ -385,6 +386,22 @@ TEST(CreationToolsRequest, GenerateGivesFinitePixelsAtEverySetting) {
       rig.Feed(ImageOf(4, 2, [](int, int) { return Fx(0, 0, 0, 1); }, true), map);
     expectFinite(rig.Render(100.0));
   }
+}
+
+}  // namespace
+
+// Generate's own patterns at each setting's ends and with black maps give finite pixels; huge
+// iteration counts end.
+TEST(CreationToolsRequest, GenerateGivesFinitePixelsForItsOwnPatterns) {
+  ExpectFiniteAtEveryEnd({1, 5, 6, 11, 12, 14, 15, 17, 18});
+}
+
+TEST(CreationToolsRequest, GenerateGivesFinitePixelsForTheDashRows) {
+  ExpectFiniteAtEveryEnd({0, 2, 3, 4, 7, 8, 9, 10, 13, 16, 19});
+}
+
+// Every "- " row renders exactly the Concrete image.
+TEST(CreationToolsRequest, GenerateDashRowsRenderConcrete) {
   Rig concrete("Generate", kW, kH, true);
   concrete.Feed(ImageOf(kW, kH, Picture, true), "Image");
   concrete.Set({{"Type", 1}, {"Time", 0.7}});
