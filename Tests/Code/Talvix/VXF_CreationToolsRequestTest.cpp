@@ -288,6 +288,13 @@ TEST(CreationToolsRequest, TimeMapperPicksFramesByTheMapAndSkipsMisfits) {
     const Held out = rig.Render(10.0);
     EXPECT_NEAR(At(out, 0, 0).R, 0.12f, 1e-4f);
     EXPECT_NEAR(At(out, 3, 1).R, 0.18f, 1e-4f);
+    // "Alpha" of a map whose left half is transparent: base + black there, base + white elsewhere;
+    // without interpolation the same whole frames.
+    rig.Set({{"Channel", 3}, {"Interpolatebetweenframes", 0}});
+    const Held alpha = rig.Render(11.0);
+    EXPECT_NEAR(At(alpha, 1, 0).R, 0.13f, 1e-4f);
+    EXPECT_NEAR(At(alpha, 2, 0).R, 0.19f, 1e-4f);
+    rig.Set({{"Channel", 4}, {"Interpolatebetweenframes", 1}});
     // Frames from 16 on are narrower.
     clip.Input("Width").Key(15.5, 4);
     clip.Input("Width").Key(16.0, 2);
