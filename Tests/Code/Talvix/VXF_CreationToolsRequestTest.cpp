@@ -454,3 +454,22 @@ TEST(CreationToolsRequest, SourcesInAFloatDocumentKeepFloatColours) {
   ASSERT_TRUE(out.AsImage() && out.AsImage()->IsFloat());
   EXPECT_EQ(At(out, 3, 3).R, float(0.123456));
 }
+
+// Through the host, once the dissolve length has been reported: lowering "Loop length" below
+// "Dissolve length" lowers the latter, and a dissolve typed longer than the loop goes back to the
+// loop length.
+TEST(CreationToolsRequest, SeamlessLoopKeepsTheDissolveWithinTheLoop) {
+  Rig rig("SeamlessLoop", 4, 2, false);
+  const auto dissolve = [&rig] {
+    const Held value(rig.tool.Input("Dissolvelength")->GetValueAt(1.0));
+    return value.AsNumber() ? value.AsNumber()->Value : -1.0;
+  };
+  rig.Set({{"Dissolvelength", 25}});
+  EXPECT_EQ(dissolve(), 25.0);
+  rig.Set({{"Looplength", 20}});
+  EXPECT_EQ(dissolve(), 20.0);
+  rig.Set({{"Dissolvelength", 50}});
+  EXPECT_EQ(dissolve(), 20.0);
+  rig.Set({{"Looplength", 100}, {"Dissolvelength", 30}});
+  EXPECT_EQ(dissolve(), 30.0);
+}
