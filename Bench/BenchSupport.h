@@ -84,10 +84,12 @@ inline void SetAllWorkers() {
 }
 
 // A source serving frame into the image input of one tool of a plug-in; each Render is a new
-// request of the tool (the source's result stays cached).
+// request of the tool (the source's result stays cached). A tool that makes its image from
+// nothing gets no input (input null); Feed serves further inputs (maps, time maps).
 class ToolFlow {
  public:
-  ToolFlow(benchmark::State& state, const char* plugin, const char* id, Dovado::Image* frame)
+  ToolFlow(benchmark::State& state, const char* plugin, const char* id, Dovado::Image* frame,
+           const char* input = "Image")
       : m_Harness(kWidth, kHeight) {
     Dovado::Journal::Enable(false);
     std::string error;
@@ -97,7 +99,7 @@ class ToolFlow {
     }
     m_Source = std::make_unique<DovadoTesting::Tool>(m_Harness.Source(frame));
     m_Tool = std::make_unique<DovadoTesting::Tool>(m_Harness.CreateTool(id));
-    m_Harness.Connect(*m_Source, "Output", *m_Tool, "Image");
+    if (input) m_Harness.Connect(*m_Source, "Output", *m_Tool, input);
   }
   bool Ready() const { return m_Tool != nullptr; }
   DovadoTesting::Tool& Get() { return *m_Tool; }

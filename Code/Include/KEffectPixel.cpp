@@ -14,6 +14,9 @@ Dovado::Pixel KEffectPixel::F(int x, int y, KImage* in) {
   p.PosX = f.PosX;
   p.PosY = f.PosY;
   p.PosZ = f.PosZ;
+  p.NormX = f.NormX;
+  p.NormY = f.NormY;
+  p.NormZ = f.NormZ;
   return p;
 }
 
@@ -29,5 +32,8 @@ Dovado::FltPixel KEffectPixel::FFlt(int x, int y, KImage* in) {
   f.PosX = p.PosX;
   f.PosY = p.PosY;
   f.PosZ = p.PosZ;
+  f.NormX = p.NormX;
+  f.NormY = p.NormY;
+  f.NormZ = p.NormZ;
   return f;
 }

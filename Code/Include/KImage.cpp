@@ -108,6 +108,11 @@ bool KImage::HasVelocity() const {
   return image && image->HasChannel(Dovado::CHAN_VELX) && image->HasChannel(Dovado::CHAN_VELY);
 }
 
+bool KImage::HasNormals() const {
+  return image && image->HasChannel(Dovado::CHAN_NORMX) && image->HasChannel(Dovado::CHAN_NORMY) &&
+         image->HasChannel(Dovado::CHAN_NORMZ);
+}
+
 // ---------------------------------------------------------------- copying and conversion
 
 namespace {

@@ -58,6 +58,8 @@ class KImage {
   int Scale() const;
   bool IsFloat() const { return depth >= Dovado::DEPTH_Float32; }
   bool HasVelocity() const;
+  // The three normal channels (x, y, z) of a rendered surface.
+  bool HasNormals() const;
   bool SameSize(const KImage* other) const { return other && width == other->width && height == other->height; }
 
   // ---- pixel access; GetPixel and SetPixel take positions inside the image only

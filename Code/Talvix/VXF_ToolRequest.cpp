@@ -440,6 +440,11 @@ void KTool::ProcessSetData(Dovado::ThreadedOperator* op, Request* request, int p
   effect->SetData(settings);
   ProcessInputs(request, true);
   CreateDestination(op, request, proxy, field, field_number, aspectX, aspectY);
+  // A source's pixels are of the depth of the image it makes.
+  if (!mainInput && destinationImage) {
+    settings.depth = (destinationImage->IsFloat() ? 1 : 0) + 1;
+    effect->SetData(settings);
+  }
   ProcessInputs_AdaptToImage(true);
 }
 

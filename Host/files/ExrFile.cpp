@@ -1,5 +1,6 @@
 // OpenEXR through the OpenEXR library: R, G, B and A of scan-line or tiled files, read as float
-// (half channels are widened), written as half or float. The library reports every failure by
+// (half channels are widened), written as half or float; the normal channels "N.X", "N.Y" and
+// "N.Z" travel as the image's normal channels. The library reports every failure by
 // an exception, which becomes a message naming the file.
 #include <ImfChannelList.h>
 #include <ImfFrameBuffer.h>
@@ -53,6 +54,58 @@ void StorePixels(const std::vector<float>& rgba, Image& image) {
   }
 }
 
+constexpr const char* kNormalNames[3] = {"N.X", "N.Y", "N.Z"};
+constexpr int kNormalChannels[3] = {CHAN_NORMX, CHAN_NORMY, CHAN_NORMZ};
+
+bool HasNormals(const Imf::Header& header) {
+  for (const char* name : kNormalNames)
+    if (header.channels().findChannel(name)) return true;
+  return false;
+}
+
+// A second pass over the file for the normal channels (0 where the file lacks one of them).
+void ReadNormals(Imf::InputFile& file, const Imath::Box2i& window, Image& image) {
+  const size_t width = size_t(window.max.x - window.min.x + 1);
+  std::vector<float> normals(width * size_t(image.Height) * 3);
+  Imf::FrameBuffer frame;
+  for (int c = 0; c < 3; ++c)
+    frame.insert(kNormalNames[c], Imf::Slice::Make(Imf::FLOAT, normals.data() + c, window, 3 * sizeof(float),
+                                                   width * 3 * sizeof(float), 1, 1, 0.0));
+  file.setFrameBuffer(frame);
+  file.readPixels(window.min.y, window.max.y);
+  const float* in = normals.data();
+  for (int row = 0; row < image.Height; ++row) {
+    const int y = image.Height - 1 - row;
+    for (int x = 0; x < image.Width; ++x, in += 3) {
+      FltPixel p;
+      image.GetPixel(x, y, p);
+      p.NormX = in[0]; p.NormY = in[1]; p.NormZ = in[2];
+      image.SetPixel(x, y, p);
+    }
+  }
+}
+
+template <class T>
+void WriteNormals(const Image& image, Imf::PixelType type, Imf::Header& header, Imf::FrameBuffer& frame,
+                  std::vector<T>& normals) {
+  const size_t width = size_t(image.Width);
+  normals.assign(width * size_t(image.Height) * 3, T(0));
+  T* out = normals.data();
+  for (int row = 0; row < image.Height; ++row) {
+    const int y = image.Height - 1 - row;
+    for (int x = 0; x < image.Width; ++x, out += 3) {
+      FltPixel p;
+      image.GetPixel(x, y, p);
+      out[0] = T(p.NormX); out[1] = T(p.NormY); out[2] = T(p.NormZ);
+    }
+  }
+  for (int c = 0; c < 3; ++c) {
+    header.channels().insert(kNormalNames[c], Imf::Channel(type));
+    frame.insert(kNormalNames[c], Imf::Slice(type, reinterpret_cast<char*>(normals.data() + c), 3 * sizeof(T),
+                                             width * 3 * sizeof(T)));
+  }
+}
+
 template <class T>
 void WriteChannels(const Image& image, Imf::PixelType type, const std::string& path) {
   const size_t width = size_t(image.Width);
@@ -72,6 +125,9 @@ void WriteChannels(const Image& image, Imf::PixelType type, const std::string& p
     header.channels().insert(kChannelNames[c], Imf::Channel(type));
     frame.insert(kChannelNames[c], Imf::Slice(type, reinterpret_cast<char*>(rgba.data() + c), 4 * sizeof(T), width * 4 * sizeof(T)));
   }
+  std::vector<T> normals;
+  if (image.HasChannel(CHAN_NORMX) || image.HasChannel(CHAN_NORMY) || image.HasChannel(CHAN_NORMZ))
+    WriteNormals(image, type, header, frame, normals);
   Imf::OutputFile file(path.c_str(), header);
   file.setFrameBuffer(frame);
   file.writePixels(image.Height);
@@ -93,8 +149,12 @@ Image* ReadExr(const std::string& path, int depth, std::string& error) {
       error = path + ": OpenEXR file without pixels";
       return nullptr;
     }
-    image = NewImageTagList(TagList{TagItem(IMG_Width, width), TagItem(IMG_Height, height),
-                                    TagItem(IMG_Depth, depth == DEPTH_Int16 ? DEPTH_Int16 : DEPTH_Float32)});
+    TagList tags{TagItem(IMG_Width, width), TagItem(IMG_Height, height),
+                 TagItem(IMG_Depth, depth == DEPTH_Int16 ? DEPTH_Int16 : DEPTH_Float32)};
+    const bool normals = HasNormals(file.header());
+    if (normals)
+      for (const int channel : kNormalChannels) tags.Add(IMG_Channel, channel);
+    image = NewImageTagList(tags);
     if (!image) {
       error = path + ": image too large (" + std::to_string(width) + " x " + std::to_string(height) + ")";
       return nullptr;
@@ -102,6 +162,7 @@ Image* ReadExr(const std::string& path, int depth, std::string& error) {
     std::vector<float> rgba(size_t(width) * size_t(height) * 4);
     ReadChannels(file, window, rgba);
     StorePixels(rgba, *image);
+    if (normals) ReadNormals(file, window, *image);
     return image;
   } catch (const std::exception& e) {
     if (image) image->Recycle();

@@ -83,6 +83,9 @@ const char* ChannelName(int channel) {
     case CHAN_POSX: return "PosX";
     case CHAN_POSY: return "PosY";
     case CHAN_POSZ: return "PosZ";
+    case CHAN_NORMX: return "NormX";
+    case CHAN_NORMY: return "NormY";
+    case CHAN_NORMZ: return "NormZ";
     default: return "?";
   }
 }

@@ -28,7 +28,7 @@ constexpr size_t kMapFrom = size_t(4) << 20;
 constexpr size_t kHugePage = size_t(2) << 20;
 
 constexpr int kFirstExtra = CHAN_VELX;
-constexpr int kLastExtra = CHAN_POSZ;
+constexpr int kLastExtra = CHAN_NORMZ;
 
 bool IsExtraChannel(int64_t channel) { return channel >= kFirstExtra && channel <= kLastExtra; }
 

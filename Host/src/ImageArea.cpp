@@ -147,7 +147,7 @@ void StoreMean(const Image& image, const double* mean, P& p) {
     const double k = image.IsFloat() ? 1.0 : 1.0 / 65535.0;
     p.R = float(mean[0] * k); p.G = float(mean[1] * k); p.B = float(mean[2] * k); p.A = float(mean[3] * k);
   }
-  p.VelX = p.VelY = p.PosX = p.PosY = p.PosZ = 0.0f;
+  p.VelX = p.VelY = p.PosX = p.PosY = p.PosZ = p.NormX = p.NormY = p.NormZ = 0.0f;
   const std::vector<int>& extra = image.GetExtraChannels();
   for (size_t i = 0; i < extra.size(); ++i) p.SetChannel(extra[i], float(mean[4 + i]));
 }

@@ -132,11 +132,11 @@ void Image::SampleBilinear(int32_t x, int32_t y, P& p) const {
   }
 
   if (m_Extra.empty()) {
-    p.VelX = p.VelY = p.PosX = p.PosY = p.PosZ = 0.0f;
+    p.VelX = p.VelY = p.PosX = p.PosY = p.PosZ = p.NormX = p.NormY = p.NormZ = 0.0f;
     return;
   }
-  float* extras[5] = {&p.VelX, &p.VelY, &p.PosX, &p.PosY, &p.PosZ};
-  for (int i = 0; i < 5; ++i) {
+  float* extras[kExtraChannels] = {&p.VelX, &p.VelY, &p.PosX, &p.PosY, &p.PosZ, &p.NormX, &p.NormY, &p.NormZ};
+  for (int i = 0; i < kExtraChannels; ++i) {
     const int o = m_ExtraOffset[i];
     *extras[i] = o < 0 ? 0.0f
                        : LerpF(LerpF(LoadExtra(t[0], o), LoadExtra(t[1], o), wx),

@@ -1,5 +1,6 @@
 // Image files: PNG and OpenEXR round trips, orientation and alpha on disk, bad files, and the
 // guarantee that a failed write leaves no partial file.
+#include <ImfChannelList.h>
 #include <ImfFrameBuffer.h>
 #include <ImfHeader.h>
 #include <ImfInputFile.h>
@@ -170,6 +171,40 @@ TEST_F(ImageFiles, ExrRoundTripsFloatExactlyAndHalfClosely) {
   file.readPixels(window.min.y, window.max.y);
   EXPECT_EQ(red[0], 1.0f);
   EXPECT_EQ(red[5], 4.5f);
+}
+
+// Normals travel through OpenEXR as "N.X", "N.Y", "N.Z" and appear in the text dump.
+TEST_F(ImageFiles, NormalChannelsRoundTripThroughExrAndTheTextDump) {
+  const ImagePtr image = MakeImage(2, 1, DEPTH_Float32, {CHAN_NORMX, CHAN_NORMY, CHAN_NORMZ});
+  FltPixel p = MakeFltPixel(0.25f, 0.5f, 0.75f, 1.0f);
+  p.NormX = 1.0f; p.NormY = -0.5f; p.NormZ = 0.125f;
+  image->SetPixel(1, 0, p);
+  std::string error;
+  ASSERT_TRUE(WriteImageFile(*image, Path("n.exr"), error)) << error;
+  {
+    Imf::InputFile file(Path("n.exr").c_str());
+    for (const char* name : {"N.X", "N.Y", "N.Z"}) EXPECT_TRUE(file.header().channels().findChannel(name)) << name;
+  }
+  const ImagePtr back(ReadImageFile(Path("n.exr"), error));
+  ASSERT_TRUE(back) << error;
+  EXPECT_TRUE(SamePixels(*image, *back));
+  const ImagePtr integer(ReadImageFile(Path("n.exr"), error, ImageReadOptions{DEPTH_Int16}));
+  ASSERT_TRUE(integer) << error;
+  Pixel q;
+  integer->GetPixel(1, 0, q);
+  EXPECT_EQ(q.NormY, -0.5f);
+  // Without normals in the file the image has none.
+  const ImagePtr plain = Sample(DEPTH_Float32);
+  ASSERT_TRUE(WriteImageFile(*plain, Path("p.exr"), error)) << error;
+  const ImagePtr plainBack(ReadImageFile(Path("p.exr"), error));
+  ASSERT_TRUE(plainBack) << error;
+  EXPECT_TRUE(plainBack->GetExtraChannels().empty());
+  ASSERT_TRUE(WriteImageFile(*image, Path("n.txt"), error)) << error;
+  EXPECT_EQ(ReadAll(Path("n.txt")),
+            "width 2 height 1 depth 7\n"
+            "channels R G B A NormX NormY NormZ\n"
+            "0 0: 0 0 0 0 0 0 0\n"
+            "1 0: 0.25 0.5 0.75 1 1 -0.5 0.125\n");
 }
 
 TEST_F(ImageFiles, BadFilesGiveACleanErrorNamingTheFile) {

@@ -165,6 +165,31 @@ TEST(ImagePixels, FurtherChannelsTravelWithThePixel) {
     image->GetPixel(2, 1, f);
     EXPECT_EQ(f.R + f.VelX + f.PosZ, 0.0f);
   }
+  // Normals: a like-image and a copy keep them; the sampler reads them between pixels.
+  for (const int depth : {int(DEPTH_Int16), int(DEPTH_Float32)}) {
+    const ImagePtr image = MakeImage(2, 1, depth, {CHAN_NORMX, CHAN_NORMY, CHAN_NORMZ});
+    EXPECT_EQ(image->GetExtraChannels(), (std::vector<int>{CHAN_NORMX, CHAN_NORMY, CHAN_NORMZ}));
+    FltPixel n = MakeFltPixel(0.5f, 0.5f, 0.5f, 1.0f);
+    n.NormX = 0.25f; n.NormY = -0.5f; n.NormZ = 0.75f;
+    image->SetPixel(0, 0, n);
+    n.NormX = 0.75f;
+    image->SetPixel(1, 0, n);
+    Pixel q;
+    image->GetPixel(0, 0, q);
+    EXPECT_EQ(q.NormX, 0.25f);
+    EXPECT_EQ(q.NormY, -0.5f);
+    EXPECT_EQ(q.NormZ, 0.75f);
+    EXPECT_EQ(q.GetChannel(CHAN_NORMY), -0.5f);
+    const ImagePtr copy(image->CopyOfImage(false));
+    ASSERT_TRUE(copy);
+    EXPECT_TRUE(SamePixels(*image, *copy));
+    const ImagePtr like(NewImageTagList(TagList{TagItem(IMG_Like, static_cast<const void*>(image.get()))}));
+    ASSERT_TRUE(like);
+    EXPECT_TRUE(like->HasChannel(CHAN_NORMZ));
+    FltPixel half;
+    image->SamplePixelD(32768, 0, half);
+    EXPECT_FLOAT_EQ(half.NormX, 0.5f);
+  }
   // An image without further channels reads them as 0 and ignores writes to them.
   const ImagePtr plain = MakeImage(2, 1);
   Pixel p = MakePixel(1, 2, 3, 4);

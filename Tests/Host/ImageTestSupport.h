@@ -46,7 +46,8 @@ inline bool SamePixels(const Dovado::Image& a, const Dovado::Image& b) {
       a.GetPixel(x, y, p);
       b.GetPixel(x, y, q);
       if (p.R != q.R || p.G != q.G || p.B != q.B || p.A != q.A || p.VelX != q.VelX || p.VelY != q.VelY ||
-          p.PosX != q.PosX || p.PosY != q.PosY || p.PosZ != q.PosZ)
+          p.PosX != q.PosX || p.PosY != q.PosY || p.PosZ != q.PosZ || p.NormX != q.NormX || p.NormY != q.NormY ||
+          p.NormZ != q.NormZ)
         return false;
     }
   return true;

@@ -22,6 +22,10 @@ class DovadoDoc;
 
 class Image : public Parameter {
  public:
+  // Further channels an image can carry: velocity x, y (22, 23), world position x, y, z (24..26),
+  // normal x, y, z (27..29).
+  static constexpr int kExtraChannels = CHAN_NORMZ - CHAN_VELX + 1;
+
   ~Image() override;
   uint32_t SizeOf() override { return sizeof(Image); }
   Parameter* Copy() override { return CopyOfImage(false); }
@@ -135,7 +139,7 @@ class Image : public Parameter {
   int m_PixelStride = 0;
   size_t m_RowStride = 0;
   std::vector<int> m_Extra;
-  int m_ExtraOffset[5] = {-1, -1, -1, -1, -1};  // velocity x, y, position x, y, z
+  int m_ExtraOffset[kExtraChannels] = {-1, -1, -1, -1, -1, -1, -1, -1};  // velocity x, y, position x, y, z, normal x, y, z
   bool m_HasExtra = false;  // lets plain RGBA images skip the further channels per pixel
   TagList m_Attrs;
   mutable SATables* m_SAT = nullptr;
@@ -173,11 +177,11 @@ inline void Image::ReadPixel(const uint8_t* at, Pixel& p) const {
     p.B = detail::FloatToInt16(c[2]); p.A = detail::FloatToInt16(c[3]);
   }
   if (!m_HasExtra) {
-    p.VelX = p.VelY = p.PosX = p.PosY = p.PosZ = 0.0f;
+    p.VelX = p.VelY = p.PosX = p.PosY = p.PosZ = p.NormX = p.NormY = p.NormZ = 0.0f;
     return;
   }
-  float* extras[5] = {&p.VelX, &p.VelY, &p.PosX, &p.PosY, &p.PosZ};
-  for (int i = 0; i < 5; ++i) {
+  float* extras[kExtraChannels] = {&p.VelX, &p.VelY, &p.PosX, &p.PosY, &p.PosZ, &p.NormX, &p.NormY, &p.NormZ};
+  for (int i = 0; i < kExtraChannels; ++i) {
     if (m_ExtraOffset[i] >= 0) std::memcpy(extras[i], at + m_ExtraOffset[i], sizeof(float));
     else *extras[i] = 0.0f;
   }
@@ -195,11 +199,11 @@ inline void Image::ReadPixel(const uint8_t* at, FltPixel& p) const {
     p.R = c[0] * k; p.G = c[1] * k; p.B = c[2] * k; p.A = c[3] * k;
   }
   if (!m_HasExtra) {
-    p.VelX = p.VelY = p.PosX = p.PosY = p.PosZ = 0.0f;
+    p.VelX = p.VelY = p.PosX = p.PosY = p.PosZ = p.NormX = p.NormY = p.NormZ = 0.0f;
     return;
   }
-  float* extras[5] = {&p.VelX, &p.VelY, &p.PosX, &p.PosY, &p.PosZ};
-  for (int i = 0; i < 5; ++i) {
+  float* extras[kExtraChannels] = {&p.VelX, &p.VelY, &p.PosX, &p.PosY, &p.PosZ, &p.NormX, &p.NormY, &p.NormZ};
+  for (int i = 0; i < kExtraChannels; ++i) {
     if (m_ExtraOffset[i] >= 0) std::memcpy(extras[i], at + m_ExtraOffset[i], sizeof(float));
     else *extras[i] = 0.0f;
   }
@@ -216,8 +220,8 @@ inline void Image::WritePixel(uint8_t* at, const Pixel& p) {
     std::memcpy(at, c, sizeof c);
   }
   if (!m_HasExtra) return;
-  const float extras[5] = {p.VelX, p.VelY, p.PosX, p.PosY, p.PosZ};
-  for (int i = 0; i < 5; ++i)
+  const float extras[kExtraChannels] = {p.VelX, p.VelY, p.PosX, p.PosY, p.PosZ, p.NormX, p.NormY, p.NormZ};
+  for (int i = 0; i < kExtraChannels; ++i)
     if (m_ExtraOffset[i] >= 0) std::memcpy(at + m_ExtraOffset[i], &extras[i], sizeof(float));
 }
 
@@ -231,8 +235,8 @@ inline void Image::WritePixel(uint8_t* at, const FltPixel& p) {
     std::memcpy(at, c, sizeof c);
   }
   if (!m_HasExtra) return;
-  const float extras[5] = {p.VelX, p.VelY, p.PosX, p.PosY, p.PosZ};
-  for (int i = 0; i < 5; ++i)
+  const float extras[kExtraChannels] = {p.VelX, p.VelY, p.PosX, p.PosY, p.PosZ, p.NormX, p.NormY, p.NormZ};
+  for (int i = 0; i < kExtraChannels; ++i)
     if (m_ExtraOffset[i] >= 0) std::memcpy(at + m_ExtraOffset[i], &extras[i], sizeof(float));
 }
 

@@ -15,6 +15,9 @@ enum ChannelNumber : int {
   CHAN_POSX = 24,
   CHAN_POSY = 25,
   CHAN_POSZ = 26,
+  CHAN_NORMX = 27,
+  CHAN_NORMY = 28,
+  CHAN_NORMZ = 29,
 };
 
 // Integer pixel: R, G, B, A from 0 to 65535 (65535 = full), premultiplied, in 32-bit fields so that
@@ -23,6 +26,7 @@ struct Pixel {
   uint32_t R = 0, G = 0, B = 0, A = 0;
   float VelX = 0.0f, VelY = 0.0f;
   float PosX = 0.0f, PosY = 0.0f, PosZ = 0.0f;
+  float NormX = 0.0f, NormY = 0.0f, NormZ = 0.0f;
 
   float GetChannel(int channel) const;
   void SetChannel(int channel, float value);
@@ -34,6 +38,7 @@ struct FltPixel {
   float R = 0.0f, G = 0.0f, B = 0.0f, A = 0.0f;
   float VelX = 0.0f, VelY = 0.0f;
   float PosX = 0.0f, PosY = 0.0f, PosZ = 0.0f;
+  float NormX = 0.0f, NormY = 0.0f, NormZ = 0.0f;
 
   float GetChannel(int channel) const;
   void SetChannel(int channel, float value);
@@ -60,6 +65,9 @@ inline float Pixel::GetChannel(int channel) const {
     case CHAN_POSX: return PosX;
     case CHAN_POSY: return PosY;
     case CHAN_POSZ: return PosZ;
+    case CHAN_NORMX: return NormX;
+    case CHAN_NORMY: return NormY;
+    case CHAN_NORMZ: return NormZ;
     default: return 0.0f;
   }
 }
@@ -76,6 +84,9 @@ inline void Pixel::SetChannel(int channel, float value) {
     case CHAN_POSX: PosX = value; break;
     case CHAN_POSY: PosY = value; break;
     case CHAN_POSZ: PosZ = value; break;
+    case CHAN_NORMX: NormX = value; break;
+    case CHAN_NORMY: NormY = value; break;
+    case CHAN_NORMZ: NormZ = value; break;
     default: break;
   }
 }
@@ -91,6 +102,9 @@ inline float FltPixel::GetChannel(int channel) const {
     case CHAN_POSX: return PosX;
     case CHAN_POSY: return PosY;
     case CHAN_POSZ: return PosZ;
+    case CHAN_NORMX: return NormX;
+    case CHAN_NORMY: return NormY;
+    case CHAN_NORMZ: return NormZ;
     default: return 0.0f;
   }
 }
@@ -106,6 +120,9 @@ inline void FltPixel::SetChannel(int channel, float value) {
     case CHAN_POSX: PosX = value; break;
     case CHAN_POSY: PosY = value; break;
     case CHAN_POSZ: PosZ = value; break;
+    case CHAN_NORMX: NormX = value; break;
+    case CHAN_NORMY: NormY = value; break;
+    case CHAN_NORMZ: NormZ = value; break;
     default: break;
   }
 }

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <vector>
 
 #include "KImageTestSupport.h"
 
@@ -36,6 +37,21 @@ TEST(KImageTest, SizeConstructorMakesAnOwnedImageWithOptionalVelocity) {
 
   KImage moving(8, 4, 1.0f, true);
   EXPECT_TRUE(moving.HasVelocity());
+  EXPECT_FALSE(moving.HasNormals());
+}
+
+TEST(KImageTest, HasNormalsNeedsAllThreeNormalChannels) {
+  for (const auto& channels : {std::vector<int>{Dovado::CHAN_NORMX, Dovado::CHAN_NORMY, Dovado::CHAN_NORMZ},
+                               std::vector<int>{Dovado::CHAN_NORMX, Dovado::CHAN_NORMY}}) {
+    Dovado::TagList tags{{Dovado::IMG_Width, 4}, {Dovado::IMG_Height, 2}};
+    for (const int c : channels) tags.Add(Dovado::IMG_Channel, c);
+    KImage image(Dovado::NewImageTagList(tags), true);
+    EXPECT_EQ(image.HasNormals(), channels.size() == 3);
+    KImage* like = image.LikeOf(-1, -1, -1.0f, -1.0f);
+    ASSERT_NE(like, nullptr);
+    EXPECT_EQ(like->HasNormals(), channels.size() == 3);
+    delete like;
+  }
 }
 
 TEST(KImageTest, NullAndImpossibleImagesGiveEmptyWrappersOrNull) {

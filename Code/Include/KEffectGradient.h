@@ -1,0 +1,51 @@
+#pragma once
+// The "Gradient" tool: a linear, radial or spot-light gradient between two colours, merged with,
+// added to or subtracted from the image.
+#include "KColor.h"
+#include "KEffectPosition.h"
+#include "KProcessNameType.h"
+#include "KVector.h"
+
+class KEffectGradient : public KEffectPosition {
+ public:
+  enum Type { kLinear = 0, kRadial = 1, kLight = 2 };
+  enum Combine { kMerge = 0, kAdd = 1, kSubtract = 2 };
+
+  int type = kLinear;
+  int combine = kMerge;
+  bool relative = false;
+  KVector2 start, end;
+  KColor startColor, endColor;
+  KColor32 startColor32, endColor32;
+  float signedness = 1.0f;
+  float startOffset = 0.0f;
+  float lightZ = 0.5f;
+  float coneAngle = 30.0f;
+  float fadeDistance = 0.0f;
+  float fadeAngle = 0.0f;
+  float startTransparency = 0.0f;
+  float endTransparency = 0.0f;
+  float midpoint = 0.5f;
+  // Made in Init.
+  float span = 0.0f;
+  float span2 = 0.0f;
+  float gain = 1.0f;
+  int offset32 = 0;
+  // Light: the length B of the light's axis, and the cosine below which a pixel lies surely
+  // outside the cone (so that acos is taken only near and inside it).
+  float axisLength = 1.0f;
+  float outsideCosine = -2.0f;
+
+  KEffectGradient();
+
+  static const char* Category();
+  static const char* Name(KProcessNameType which);
+
+  KMessageList* AffectInputs(unsigned id, KParameterValue& value) override;
+  bool Init(KImage* source) override;
+  Dovado::Pixel F(Dovado::Pixel& in, KVector2& pos) override;
+  Dovado::FltPixel F(Dovado::FltPixel& in, KVector2& pos) override;
+
+  // Where pos lies on the gradient: f of the start colour (1 start, 0 end) and the transparency m.
+  void Blend(const KVector2& pos, float& f, float& m, bool& atStart, bool& atEnd) const;
+};
