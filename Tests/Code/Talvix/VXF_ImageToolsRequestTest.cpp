@@ -1,0 +1,139 @@
+// The image tools of the pixel category end to end through the host: each renders integer and
+// float pictures the same on eight workers, one, and with multi-threading off, and their worked
+// examples come out as specified.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "ImageToolScenes.h"
+
+using namespace DovadoTesting;
+using namespace ImageToolScenes;
+using Dovado::FltPixel;
+
+namespace {
+
+constexpr int kW = 40;
+constexpr int kH = 24;
+
+struct ToolCase {
+  const char* id;
+  Settings settings;
+  // A second picture into this numbered input, when named.
+  const char* secondInput = nullptr;
+};
+
+void ExpectEveryWayAgrees(const ToolCase& c) {
+  for (const bool floatImage : {false, true}) {
+    SCOPED_TRACE(std::string(c.id) + (floatImage ? " float" : " int"));
+    Scene scene(c.id, kW, kH, PictureOf(kW, kH), floatImage);
+    if (c.secondInput)
+      ConnectImage(scene, c.secondInput,
+                   ToolScenes::ImageOf(kW / 2, kH / 2, [](int x, int y) { return Fx(0.2f, 0.1f * float(x % 5), 0.8f, float((x + y) % 2)); },
+                                       floatImage));
+    scene.Set(c.settings);
+    const Held out = RenderEveryWay(scene);
+    ASSERT_TRUE(out.AsImage());
+    EXPECT_EQ(out.AsImage()->Width, kW);
+  }
+}
+
+}  // namespace
+
+TEST(ImageToolsRequest, EveryToolRendersTheSameAtAnyThreadCount) {
+  const std::vector<ToolCase> cases = {
+      {"VessikLantry.VX_Noise", {}},
+      {"VessikLantry.VX_Noise", {{"Base", 1}, {"Noise Type", 0}, {"Random Seed Offset", 7}, {"How to combine", 1}}},
+      {"VessikLantry.VX_Noise", {{"Size", 1}, {"Size X", 3}, {"Colors", 1}, {"Number of colors", 5}}},
+      {"VessikLantry.VX_Combine", {{"Fraction Merge Under", 0.5}, {"Fraction Average", 0.3}, {"Substractive/Additive", 0.4}},
+       "Combineimage"},
+      {"VessikLantry.VX_Eat", {{"Length", 0.2}, {"Left", 1}, {"Right", 1}, {"Bottom", 1}}},
+      {"VessikLantry.VX_MapFilter", {{"Map width", 5}, {"Map height", 3}, {"Edges", 1}}, "MapMappermap"},
+      {"VessikLantry.VX_Smear", {{"Length", -0.2}, {"Direction", 1}}},
+      {"VessikLantry.VX_Smear", {}},
+      {"VessikLantry.VX_Sort", {}},
+      {"VessikLantry.VX_Sort", {{"Direction", 1}, {"Sort Length", 1}, {"Range Max", 0.6}}, "Ordermap"},
+  };
+  for (const ToolCase& c : cases) ExpectEveryWayAgrees(c);
+}
+
+namespace {
+
+// A grey frame of value v, opaque.
+Dovado::Image* Grey(float v, bool floatImage) {
+  return ToolScenes::ImageOf(8, 4, [v](int, int) { return Fx(v, v, v, 1.0f); }, floatImage);
+}
+
+}  // namespace
+
+// Frame k of the sequence is grey k / 20. Five frames from t average frames t to t + 4; without
+// the current frame the four after it; missing frames count as black or are left out.
+TEST(TimeToolsRequest, AverageFetchesItsFramesThroughTheSequence) {
+  struct Case {
+    const char* what;
+    Settings settings;
+    double time;
+    float expected;
+    float alpha = 1.0f;
+  };
+  const Case cases[] = {
+      {"t to t + 4", {{"Number of frames", 5}}, 3.0, 5.0f / 20},
+      {"t + 1 to t + 4", {{"Number of frames", 5}, {"Include current frame", 0}}, 3.0, 5.5f / 20},
+      {"two before, step 2", {{"Number of frames", 2}, {"Number of frames before", 2}, {"Frames step", 2}}, 6.0,
+       5.0f / 20},
+      {"missing frames are black", {{"Number of frames", 1}, {"Number of frames before", 2}}, 1.0, 1.0f / 60, 1.0f / 3},
+      {"missing frames are left out",
+       {{"Number of frames", 1}, {"Number of frames before", 2}, {"Non-existing frames", 1}},
+       1.0,
+       1.0f / 20},
+      {"time stretch reads the source time", {{"Main Time", 2}, {"Source time", 8}, {"Number of frames", 1}}, 2.0,
+       8.0f / 20},
+  };
+  for (const Case& c : cases)
+    for (const bool floatImage : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (floatImage ? " float" : " int"));
+      SequenceScene scene("VessikLantry.VX_Average", 8, 4, 1, 12,
+                          [floatImage](int k) { return Grey(float(k) / 20.0f, floatImage); });
+      scene.Set(c.settings);
+      const Held many = scene.Render(c.time, 8);
+      ExpectPixel(scene.Render(c.time, 8), 3, 2, Fx(c.expected, c.expected, c.expected, c.alpha), 2e-4f);
+    }
+}
+
+// "Time Steps" blends the key frames around t. The reference time is brought below 0 by whole
+// steps in the frames asked for and in the weight alike, so a time before the reference time
+// blends (not extrapolates): on frames that grow linearly the blend is the current frame itself
+// and the correction leaves it unchanged.
+TEST(TimeToolsRequest, DeflickerTimeStepsBlendsWithTheReducedReference) {
+  for (const bool floatImage : {false, true}) {
+    SCOPED_TRACE(floatImage ? "float" : "int");
+    SequenceScene scene("VessikLantry.VX_Deflicker", 8, 4, -30, 30,
+                        [floatImage](int k) { return Grey(0.4f + 0.01f * float(k), floatImage); });
+    scene.Set({{"Reference", 1}, {"Reference Time", 3}, {"Time Step", 25}});
+    for (const double t : {1.0, 10.0, -5.0}) {
+      SCOPED_TRACE(t);
+      const Held out = scene.Render(t);
+      const float v = 0.4f + 0.01f * float(t);
+      ExpectPixel(out, 2, 1, Fx(v, v, v, 1.0f), 2e-3f);
+    }
+  }
+}
+
+// "Average" reference: the mean of the neighbours that exist; with none the input passes.
+TEST(TimeToolsRequest, DeflickerAverageReference) {
+  for (const bool floatImage : {false, true}) {
+    SCOPED_TRACE(floatImage ? "float" : "int");
+    // Frame 5 flickers bright; its neighbours are 0.3.
+    SequenceScene scene("VessikLantry.VX_Deflicker", 8, 4, 1, 9,
+                        [floatImage](int k) { return Grey(k == 5 ? 0.6f : 0.3f, floatImage); });
+    scene.Set({{"Reference", 2}, {"Frames before", 2}, {"Frames After", 2}, {"Operation", 0}});
+    ExpectPixel(scene.Render(5.0), 1, 1, Fx(0.3f, 0.3f, 0.3f, 1.0f), 2e-4f);
+    scene.Set({{"Frames before", 0}, {"Frames After", 0}});
+    ExpectPixel(scene.Render(5.0, 1), 1, 1, Fx(0.6f, 0.6f, 0.6f, 1.0f), 2e-4f);
+    // Zoned correction over a flat frame brings it to the reference too.
+    scene.Set({{"Frames before", 1}, {"Frames After", 1}, {"Type", 1}});
+    ExpectPixel(scene.Render(5.0, 4), 3, 2, Fx(0.3f, 0.3f, 0.3f, 1.0f), 2e-4f);
+  }
+}
