@@ -8,8 +8,8 @@ namespace {
 
 constexpr float kNoFrame = 1.0e10f;
 
-// Counts typed below 0 count as 0; the slots bound the rest.
-int Clamped(int v, int high) { return v < 0 ? 0 : (v > high ? high : v); }
+// Counts typed below the least count as it; the slots bound the rest.
+int Clamped(int v, int low, int high) { return v < low ? low : (v > high ? high : v); }
 
 }  // namespace
 
@@ -40,8 +40,8 @@ int KEffectAverage::GetInputTimes(unsigned input, float time, float* times) {
   if (input != 0) return 1;
   if (!times) return kSlots;
   const float base = mainTime == kTimeSpeed ? time * speed : (mainTime == kTimeStretch ? sourceTime : time);
-  const int after = Clamped(frames, kSlots);
-  const int before = Clamped(framesBefore, kSlots - after);
+  const int after = Clamped(frames, 1, kSlots);  // slot 0 holds the base frame
+  const int before = Clamped(framesBefore, 0, kSlots - after);
   std::fill(times, times + kSlots, kNoFrame);
   for (int j = 0; j < after; ++j) times[j] = base + float(j) * float(step);
   for (int k = 0; k < before; ++k) times[after + k] = base - float(k + 1) * float(step);
@@ -58,8 +58,8 @@ KMessageList* KEffectAverage::AffectInputs(unsigned id, KParameterValue& value) 
 
 bool KEffectAverage::Init(KImage* source) {
   KEffectPixel::Init(source);
-  const int after = Clamped(frames, kSlots);
-  const int last = after + Clamped(framesBefore, kSlots - after);
+  const int after = Clamped(frames, 1, kSlots);  // slot 0 holds the base frame
+  const int last = after + Clamped(framesBefore, 0, kSlots - after);
   m_Count = 0;
   const int first = includeCurrent ? 0 : 1;
   for (int i = first; i < last; ++i)

@@ -7,7 +7,7 @@
 namespace {
 
 // Far more samples than any march needs: a typed count is held to this.
-constexpr int kMaxSamples = 4096;
+constexpr int kMaxSamples = 256;
 
 float Dot(const KVector3& a, const KVector3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 

@@ -25,18 +25,16 @@ struct ToolCase {
   const char* secondInput = nullptr;
 };
 
-void ExpectEveryWayAgrees(const ToolCase& c) {
+void ExpectEveryWayAgrees(const ToolCase& c, int w = kW, int h = kH) {
+  const Painter second = [](int x, int y) { return Fx(0.2f, 0.1f * float(x % 5), 0.8f, float((x + y) % 2)); };
   for (const bool floatImage : {false, true}) {
     SCOPED_TRACE(std::string(c.id) + (floatImage ? " float" : " int"));
-    Scene scene(c.id, kW, kH, PictureOf(kW, kH), floatImage);
-    if (c.secondInput)
-      ConnectImage(scene, c.secondInput,
-                   ToolScenes::ImageOf(kW / 2, kH / 2, [](int x, int y) { return Fx(0.2f, 0.1f * float(x % 5), 0.8f, float((x + y) % 2)); },
-                                       floatImage));
+    Scene scene(c.id, w, h, PictureOf(w, h), floatImage);
+    if (c.secondInput) ConnectImage(scene, c.secondInput, ToolScenes::ImageOf(w / 2, h / 2, second, floatImage));
     scene.Set(c.settings);
     const Held out = RenderEveryWay(scene);
     ASSERT_TRUE(out.AsImage());
-    EXPECT_EQ(out.AsImage()->Width, kW);
+    EXPECT_EQ(out.AsImage()->Width, w);
   }
 }
 
@@ -158,4 +156,74 @@ TEST(TimeToolsRequest, DeflickerAverageReference) {
     scene.Set({{"Frames before", 1}, {"Frames After", 1}, {"Type", 1}});
     ExpectPixel(scene.Render(5.0, 4), 3, 2, Fx(0.3f, 0.3f, 0.3f, 1.0f), 2e-4f);
   }
+}
+
+// Values the sliders do not stop, typed into inputs that count, divide or size something: every
+// request finishes with an image of the right size.
+TEST(ImageToolsRequest, TypedExtremesGiveDefinedResults) {
+  constexpr double kHuge = 1e9;
+  const std::vector<ToolCase> cases = {
+      {"VessikLantry.VX_Noise", {{"Size X", 0}, {"Size Y", -3}}},
+      {"VessikLantry.VX_Noise", {{"Size", 1}, {"Size X", kHuge}, {"Size Y", 0}, {"Colors", 1}, {"Number of colors", kHuge}}},
+      {"VessikLantry.VX_Noise", {{"Colors", 1}, {"Number of colors", -4}}},
+      {"VessikLantry.VX_Eat", {{"Length", kHuge}, {"Noise length", kHuge}, {"Left", 1}}},
+      {"VessikLantry.VX_Eat", {{"Length", -1}, {"Noise length", 0}}},
+      {"VessikLantry.VX_Smear", {{"Length", kHuge}, {"Normalize", kHuge}}},
+      {"VessikLantry.VX_Smear", {{"Length", -kHuge}, {"Direction", 1}}},
+      {"VessikLantry.VX_MapFilter", {{"Map width", kHuge}, {"Map height", -5}}, "MapMappermap"},
+      {"VessikLantry.VX_MapFilter", {{"Map width", 0}, {"Map height", 0}, {"Edges", 7}}, "MapMappermap"},
+      {"VessikLantry.VX_Sort", {{"Sort Length", 1}, {"Line Length", 0}, {"Range Seeds", kHuge}, {"Range Seeds Jitter", kHuge}}},
+      {"VessikLantry.VX_Sort", {{"Sort Length", 1}, {"Line Length", kHuge}, {"Range Length", -1}, {"Range Min", 0.9}, {"Range Max", 0.1}}},
+      {"VessikLantry.VX_Beams", {{"Quality", kHuge}, {"Length", kHuge}, {"Brightness", kHuge}}},
+      {"VessikLantry.VX_Beams", {{"Quality", -2}, {"Length", -1}, {"Adapt Length To Perspective", -3}}},
+      {"VessikLantry.VX_Beams", {{"Perspective Type", 0}, {"Length", 0}}},
+      {"VessikLantry.VX_Extrude", {{"Perspective type", 1}, {"Length", 100}, {"Remove lighting detail", kHuge}}},
+      {"VessikLantry.VX_Extrude", {{"Length", -kHuge}, {"Importance", -kHuge}}},
+      {"VessikLantry.VX_ChannelShifter", {{"Size X 1", 0}, {"Size X 2", kHuge}, {"Blur X 3", kHuge}, {"Overall Effect", -1}}},
+      {"VessikLantry.VX_Bevel", {{"Bevel Size", kHuge}, {"Height", 0}}},
+      {"VessikLantry.VX_Plastic", {{"Blur size", -5}, {"Height", 0}, {"Type", 1}, {"Height", kHuge}}},
+      {"VessikLantry.VX_Relight", {{"Sample Count", kHuge}, {"Shadow Length", kHuge}}},
+      {"VessikLantry.VX_Relight", {{"Sample Count", 0}, {"Light Position Z", 0}}},
+      {"VessikLantry.VX_MatteCleaner", {{"Size", kHuge}, {"Edge Width", kHuge}, {"Threshold Fine", 0}}},
+      {"VessikLantry.VX_MatteCleaner", {{"Size", -3}, {"Softness", 0}}},
+      {"VessikLantry.VX_CutAndBleed", {{"Bleed width", kHuge}, {"Cut inner width", -4}}, "Cuttingimage"},
+      {"VessikLantry.VX_Border", {{"Enable Drop Shadow", 1}, {"Drop Shadow Blur Size", kHuge}, {"Enable Inner Shadow", 1},
+                                   {"Inner Shadow Blur Size", -2}}},
+      {"VessikLantry.VX_Combine", {{"Sum Of Fractions", 1}, {"Fraction Merge", -kHuge}}, "Combineimage"},
+  };
+  // A small picture: the huge settings make long lines for every pixel.
+  for (const ToolCase& c : cases) ExpectEveryWayAgrees(c, 16, 10);
+}
+
+TEST(TimeToolsRequest, TypedExtremesGiveDefinedResults) {
+  struct Case {
+    const char* id;
+    Settings settings;
+    // A base time far outside the sequence has no frame to show: no image, and no failure.
+    bool image = true;
+  };
+  const Case cases[] = {
+      {"VessikLantry.VX_Average", {{"Number of frames", 1e9}, {"Number of frames before", 1e9}, {"Frames step", 0}}},
+      {"VessikLantry.VX_Average", {{"Number of frames", -3}, {"Number of frames before", -3}}},
+      {"VessikLantry.VX_Average", {{"Main Time", 1}, {"Speed", -1e9}}, false},
+      {"VessikLantry.VX_Deflicker", {{"Reference", 1}, {"Time Step", 0}, {"Reference Time", 1e30}}},
+      {"VessikLantry.VX_Deflicker", {{"Reference", 1}, {"Time Step", -4}, {"Reference Time", -1e9}}},
+      {"VessikLantry.VX_Deflicker", {{"Reference", 2}, {"Frames before", 1e9}, {"Frames After", -1}, {"Type", 1},
+                                      {"Detail", 0}}},
+      {"VessikLantry.VX_Deflicker", {{"Reference", 3}}},
+  };
+  for (const Case& c : cases)
+    for (const bool floatImage : {false, true}) {
+      SCOPED_TRACE(std::string(c.id) + (floatImage ? " float" : " int"));
+      SequenceScene scene(c.id, 8, 4, 1, 9, [floatImage](int k) {
+        return ToolScenes::ImageOf(8, 4, [k](int, int) { return Fx(0.1f * float(k), 0.5f, 0.2f, 1); }, floatImage);
+      });
+      scene.Set(c.settings);
+      const Held many = scene.Render(4.0, 8);
+      const Held one = scene.Render(5.0, 1);
+      ASSERT_EQ(many.AsImage() && one.AsImage(), c.image);
+      if (c.image) {
+        EXPECT_EQ(many.AsImage()->Width, 8);
+      }
+    }
 }
