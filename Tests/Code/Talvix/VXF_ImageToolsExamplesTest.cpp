@@ -320,3 +320,63 @@ TEST(ImageToolsExamples, FiltersAndCuts) {
     }
   }
 }
+
+// Inputs that show and hide others.
+TEST(ImageToolsExamples, ChoicesShowAndHideTheirInputs) {
+  struct Step {
+    const char* input;
+    double value;
+    std::vector<std::pair<const char*, bool>> visible;
+  };
+  struct Case {
+    const char* id;
+    std::vector<Step> steps;
+  };
+  const std::vector<Case> cases = {
+      {"VessikLantry.VX_Beams",
+       {{"Color Type", 1, {{"ColorRed", false}, {"ColorAlpha", false}}},
+        {"Color Type", 0, {{"ColorRed", true}}},
+        {"Perspective Type", 0, {{"Angle", true}, {"Center", false}, {"Quality", false}}},
+        {"Perspective Type", 1, {{"Angle", false}, {"Adapt Length To Perspective", true}}}}},
+      {"VessikLantry.VX_Extrude",
+       {{"Use light", 0, {{"Light angle", false}, {"Importance", false}}},
+        {"Perspective type", 1, {{"Angle", false}, {"Center", true}}},
+        {"Color type", 1, {{"ColorRed", false}}}}},
+      {"VessikLantry.VX_Noise",
+       {{"Base", 1, {{"Channel used", true}, {"Size", false}, {"Number of colors", false}}},
+        {"Base", 0, {{"Channel used", false}, {"Size X", true}}},
+        {"Colors", 1, {{"Number of colors", true}, {"Color3Red", true}, {"Color4Red", false}}},
+        {"Number of colors", 5, {{"Color5Red", true}, {"Color6Red", false}}}}},
+      {"VessikLantry.VX_ChannelShifter",
+       {{"Lock Blur X/Y 3", 0, {{"Blur Y 3", true}, {"Blur Y 2", true}}},
+        {"Lock Size X/Y 5", 1, {{"Size Y 5", false}}}}},
+      {"VessikLantry.VX_Bevel", {{"Lock X/Y", 0, {{"Bevel Size Y", true}}}, {"Lock X/Y", 1, {{"Bevel Size Y", false}}}}},
+      {"VessikLantry.VX_Plastic", {{"Lock X/Y", 0, {{"Blur size Y", true}}}}},
+      {"VessikLantry.VX_MapFilter", {{"Resize map", 0, {{"Map width", false}, {"Map height", false}}}}},
+      {"VessikLantry.VX_CutAndBleed", {{"Lock inner and outer cut width", 0, {{"Cut outer width", true}}}}},
+      {"VessikLantry.VX_Deflicker",
+       {{"Reference", 2, {{"Frames before", true}, {"Time Step", false}, {"Reference Time", false}}},
+        {"Reference", 1, {{"Time Step", true}, {"Frames After", false}, {"Reference Time", true}}},
+        {"Based On", 1, {{"Rectangle Reference", true}, {"Rectangle Correcting Center", false}, {"Operation", true}}},
+        {"Lock Correcting to Reference Rectangle", 0, {{"Rectangle Correcting Center", true}}},
+        {"Type", 1, {{"Based On", false}, {"Rectangle Reference", false}, {"Detail", true}, {"Operation", false}}}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    Harness harness(8, 4);
+    const Tool tool = harness.CreateTool(c.id);
+    for (const Step& s : c.steps) {
+      tool.Input(s.input).Set(s.value);
+      for (const auto& v : s.visible) EXPECT_EQ(tool.Input(v.first)->IsVisible(), v.second) << s.input << " " << v.first;
+    }
+  }
+  // Average: the speed for "Time Speed", the source time for "Time Stretch".
+  Harness harness(8, 4);
+  const Tool average = harness.CreateTool("VessikLantry.VX_Average");
+  average.Input("Main Time").Set(1.0);
+  EXPECT_TRUE(average.Input("Speed")->IsVisible());
+  EXPECT_FALSE(average.Input("Source time")->IsVisible());
+  average.Input("Main Time").Set(2.0);
+  EXPECT_FALSE(average.Input("Speed")->IsVisible());
+  EXPECT_TRUE(average.Input("Source time")->IsVisible());
+}
