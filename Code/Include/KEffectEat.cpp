@@ -98,8 +98,8 @@ bool KEffectEat::Init(KImage* source) {
 }
 
 float KEffectEat::FringeDraw(int x, int y) const {
-  KRandomSeed(unsigned(1234u + uint32_t(y) * uint32_t(width) + uint32_t(x)));
-  return KRandom(1.0f);
+  KRandomSeeded random(1234u + uint32_t(y) * uint32_t(width) + uint32_t(x));
+  return random.Random(1.0f);
 }
 
 Dovado::Pixel KEffectEat::F(int x, int y, KImage* in) {

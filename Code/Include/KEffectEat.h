@@ -31,8 +31,8 @@ class KEffectEat : public KEffectPixel {
   Dovado::Pixel F(int x, int y, KImage* in) override;
   void Done(KImage** destination) override;
 
-  // The fringe draw of pixel (x, y): the shared random numbers seeded with 1234 plus the pixel's
-  // index in the image, then one KRandom(1).
+  // The fringe draw of pixel (x, y): one KRandom(1) after seeding with 1234 plus the pixel's
+  // index in the image, from a generator of the pixel's own.
   float FringeDraw(int x, int y) const;
 
  private:

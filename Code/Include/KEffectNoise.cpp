@@ -84,17 +84,18 @@ void KEffectNoise::PositionNoise(int x, int y, float n[4]) const {
     cx = x / sx;
     cy = y / sy;
   }
-  KRandomSeed(unsigned(uint64_t(cx + cy * width + seed)));
+  // The pixel's own generator, seeded as the shared one would be: its draws stay whole.
+  KRandomSeeded random(unsigned(uint64_t(cx + cy * width + seed)));
   if (colorsType == 1) {
     const int count = colorCount < 1 ? 1 : (colorCount > kColours ? kColours : colorCount);
-    const KColor& c = colours[KRandomInt(count)];
+    const KColor& c = colours[random.RandomInt(count)];
     n[0] = c.r;
     n[1] = c.g;
     n[2] = c.b;
     n[3] = c.a;
     return;
   }
-  for (int i = 0; i < 4; ++i) n[i] = KRandom(1.0f);
+  for (int i = 0; i < 4; ++i) n[i] = random.Random(1.0f);
 }
 
 void KEffectNoise::ColourNoise(const Dovado::FltPixel& p, float n[4]) const {
@@ -120,8 +121,8 @@ void KEffectNoise::ColourNoise(const Dovado::FltPixel& p, float n[4]) const {
     if (noiseType == kHash) {
       n[i] = Frac(Hash(float(s) + v[i]));
     } else {
-      KRandomSeed(SeedOf(s, v[i]));
-      n[i] = KRandom(1.0f);
+      KRandomSeeded random(SeedOf(s, v[i]));
+      n[i] = random.Random(1.0f);
     }
   }
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The "Noise" tool: seeded noise by position (blocks or a grid of cells, random values or chosen
 // colours) or by the pixel's own value (seeded random numbers or a fixed hash), replacing the
-// pixel or added to or subtracted from it. Every pixel seeds its own draws on the calling
-// thread's generator, so a frame comes out the same at any thread count.
+// pixel or added to or subtracted from it. Every pixel seeds a generator of its own the way
+// the shared random numbers are seeded, so a frame comes out the same at any thread count.
 #include "KColor.h"
 #include "KEffectPixel.h"
 #include "KProcessNameType.h"

@@ -18,10 +18,25 @@ void Ksrand(unsigned seed) { t_Generator.Seed(seed); }
 
 int Krand() { return t_Generator.Next(); }
 
-void KRandomSeed(unsigned seed) {
-  t_Generator.Seed(seed);
+namespace {
+
+void SeedAndDiscard(KRandomGenerator& generator, unsigned seed) {
+  generator.Seed(seed);
   const int discard = int32_t(seed) % 97;
-  for (int i = 0; i < discard; ++i) t_Generator.Next();
+  for (int i = 0; i < discard; ++i) generator.Next();
+}
+
+}  // namespace
+
+void KRandomSeed(unsigned seed) { SeedAndDiscard(t_Generator, seed); }
+
+KRandomSeeded::KRandomSeeded(unsigned seed) { SeedAndDiscard(m_Generator, seed); }
+
+float KRandomSeeded::Random(float max) { return max * float(m_Generator.Next()) * kScale; }
+
+int KRandomSeeded::RandomInt(int n) {
+  const int r = m_Generator.Next();
+  return n == 0 ? 0 : r % n;
 }
 
 float KRandomTimeSeed(float time, unsigned seed) {

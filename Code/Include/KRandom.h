@@ -70,3 +70,17 @@ float KRandom(float min, float max);
 int KRandomInt(int n);
 // lo + (r mod (hi − lo)): lo to hi − 1 when lo < hi; lo for an empty span.
 int KRandomInt(int lo, int hi);
+
+// A generator of the caller's own, seeded as KRandomSeed seeds the shared one, so that it draws
+// the same values as KRandom and KRandomInt would after that seeding. Per-pixel code on worker
+// threads uses it to keep each pixel's draws whole without touching any thread's state.
+class KRandomSeeded {
+ public:
+  explicit KRandomSeeded(unsigned seed);
+  // As KRandom(max) and KRandomInt(n).
+  float Random(float max);
+  int RandomInt(int n);
+
+ private:
+  KRandomGenerator m_Generator;
+};

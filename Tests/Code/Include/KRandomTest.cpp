@@ -126,3 +126,17 @@ TEST(KRandomTest, TimeSeed) {
   EXPECT_GE(huge, 0.0f);
   EXPECT_LE(huge, 1.0f);
 }
+
+// A generator of one's own draws what the shared one draws after the same seeding.
+TEST(KRandomTest, SeededGeneratorMatchesTheSharedOne) {
+  for (const unsigned seed : {0u, 1u, 96u, 97u, 12345u, 0xFFFFFFF0u}) {
+    KRandomSeeded own(seed);
+    KRandomSeed(seed);
+    for (int i = 0; i < 5; ++i) {
+      EXPECT_EQ(own.Random(1.0f), KRandom(1.0f)) << seed;
+      EXPECT_EQ(own.RandomInt(7), KRandomInt(7)) << seed;
+    }
+    EXPECT_EQ(own.RandomInt(0), 0);
+    KRandomInt(0);
+  }
+}
