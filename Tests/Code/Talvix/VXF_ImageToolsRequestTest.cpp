@@ -40,7 +40,7 @@ void ExpectEveryWayAgrees(const ToolCase& c, int w = kW, int h = kH) {
 
 }  // namespace
 
-TEST(ImageToolsRequest, EveryToolRendersTheSameAtAnyThreadCount) {
+TEST(ImageToolsRequest, NoiseCombineEatFiltersAndSortRenderTheSameAtAnyThreadCount) {
   const std::vector<ToolCase> cases = {
       {"VessikLantry.VX_Noise", {}},
       {"VessikLantry.VX_Noise", {{"Base", 1}, {"Noise Type", 0}, {"Random Seed Offset", 7}, {"How to combine", 1}}},
@@ -54,6 +54,12 @@ TEST(ImageToolsRequest, EveryToolRendersTheSameAtAnyThreadCount) {
       {"VessikLantry.VX_Sort", {}},
       {"VessikLantry.VX_Sort", {{"Direction", 1}, {"Sort Length", 1}, {"Range Max", 0.6}}, "Ordermap"},
       {"VessikLantry.VX_Sort", {{"Sort Length", 1}, {"Line Length", 0.3}, {"Range Type", 2}, {"Range Min", 0.2}}},
+  };
+  for (const ToolCase& c : cases) ExpectEveryWayAgrees(c);
+}
+
+TEST(ImageToolsRequest, StreakAndShiftToolsRenderTheSameAtAnyThreadCount) {
+  const std::vector<ToolCase> cases = {
       {"VessikLantry.VX_Beams", {}},
       {"VessikLantry.VX_Beams", {{"Perspective Type", 0}, {"Color Type", 1}, {"Brightness", 3.0}}},
       {"VessikLantry.VX_Beams", {{"Adapt Length To Perspective", 0.5}, {"Blend Original", 0.3}, {"Quality", 0.02}}},
@@ -62,6 +68,12 @@ TEST(ImageToolsRequest, EveryToolRendersTheSameAtAnyThreadCount) {
       {"VessikLantry.VX_Extrude", {{"Use light", 0}, {"Length", 0.2}, {"Remove lighting detail", 2}}},
       {"VessikLantry.VX_ChannelShifter",
        {{"Size X 2", 1.2}, {"Angle 3", 30}, {"Blur X 4", 3}, {"Blend 5", 0.5}, {"Blur X 1", 2}}},
+  };
+  for (const ToolCase& c : cases) ExpectEveryWayAgrees(c);
+}
+
+TEST(ImageToolsRequest, LightingMatteAndBorderToolsRenderTheSameAtAnyThreadCount) {
+  const std::vector<ToolCase> cases = {
       {"VessikLantry.VX_Bevel", {}},
       {"VessikLantry.VX_Bevel", {{"Lock X/Y", 0}, {"Bevel Size Y", 9}, {"Bevel Filter", 3}}},
       {"VessikLantry.VX_Plastic", {{"Combine", 1}, {"Red low", 0.2}}},
@@ -174,6 +186,14 @@ TEST(ImageToolsRequest, TypedExtremesGiveDefinedResults) {
       {"VessikLantry.VX_MapFilter", {{"Map width", 0}, {"Map height", 0}, {"Edges", 7}}, "MapMappermap"},
       {"VessikLantry.VX_Sort", {{"Sort Length", 1}, {"Line Length", 0}, {"Range Seeds", kHuge}, {"Range Seeds Jitter", kHuge}}},
       {"VessikLantry.VX_Sort", {{"Sort Length", 1}, {"Line Length", kHuge}, {"Range Length", -1}, {"Range Min", 0.9}, {"Range Max", 0.1}}},
+  };
+  // A small picture: the huge settings make long lines for every pixel.
+  for (const ToolCase& c : cases) ExpectEveryWayAgrees(c, 16, 10);
+}
+
+TEST(ImageToolsRequest, TypedExtremesInStreakAndLightingToolsGiveDefinedResults) {
+  constexpr double kHuge = 1e9;
+  const std::vector<ToolCase> cases = {
       {"VessikLantry.VX_Beams", {{"Quality", kHuge}, {"Length", kHuge}, {"Brightness", kHuge}}},
       {"VessikLantry.VX_Beams", {{"Quality", -2}, {"Length", -1}, {"Adapt Length To Perspective", -3}}},
       {"VessikLantry.VX_Beams", {{"Perspective Type", 0}, {"Length", 0}}},
