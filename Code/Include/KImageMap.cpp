@@ -76,6 +76,8 @@ KImageMap::KImageMap(int w, int h) {
 void KImageMap::SetSize(int w, int h) {
   width = w > 0 ? w : 0;
   height = h > 0 ? h : 0;
+  // A map of more pixels than an int counts is no image's: it is left empty.
+  if (int64_t(width) * int64_t(height) > int64_t(INT32_MAX)) width = height = 0;
   aspect = height > 0 ? float(width) / float(height) : 1.0f;
   pixelCount = width * height;
   blocksAcross = (width + 3) / 4;

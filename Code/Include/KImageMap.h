@@ -47,7 +47,8 @@ class KImageMap {
 
   KImageMap(int width, int height);
 
-  // New blocks are clear; blocks already there keep their bits. Negative sizes count as 0.
+  // New blocks are clear; blocks already there keep their bits. Negative sizes count as 0, and
+  // sizes of more pixels than an int counts give an empty map.
   void SetSize(int width, int height);
   void Clear();
   int GetWidth() const { return width; }

@@ -94,6 +94,13 @@ TEST(KImageMapTest, BlocksHoldFourByFourPixels) {
   EXPECT_EQ(CountSet(map), 0);
   EXPECT_EQ(map.SafeX(-4), 0);
   EXPECT_EQ(map.SafeY(12), 4);
+  // Growing keeps the bits of the blocks already there; an impossible size empties the map.
+  map.SetBit(1, 1);
+  map.SetSize(9, 5);
+  EXPECT_TRUE(map.GetBit(1, 1));
+  map.SetSize(100000, 100000);
+  EXPECT_EQ(map.GetWidth(), 0);
+  EXPECT_EQ(map.ScanSquare(KVector2i(0, 0), KRangeInt(0, 3), 1.0f, true), -1);
 }
 
 TEST(KImageMapTest, ShapeScansFindTheLargestFreeSize) {
