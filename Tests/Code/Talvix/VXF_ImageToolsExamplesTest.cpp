@@ -380,3 +380,55 @@ TEST(ImageToolsExamples, ChoicesShowAndHideTheirInputs) {
   EXPECT_FALSE(average.Input("Speed")->IsVisible());
   EXPECT_TRUE(average.Input("Source time")->IsVisible());
 }
+
+// The red page moved out of the frame leaves red black ("Edges" Black) while green, blue and
+// alpha stay; its "Blend" 0 keeps the input's red.
+TEST(ImageToolsExamples, ChannelShifterMovesOneChannel) {
+  const Painter flat = Flat(Fx(0.6f, 0.4f, 0.2f, 1.0f));
+  for (const bool floatImage : {false, true}) {
+    SCOPED_TRACE(floatImage ? "float" : "int");
+    Scene scene("VessikLantry.VX_ChannelShifter", kW, kH, flat, floatImage);
+    scene.In("Center 2").SetPoint(3.0, 0.5);
+    ExpectSameAs(RenderEveryWay(scene), Flat(Fx(0.0f, 0.4f, 0.2f, 1.0f)), kW, kH, kCode);
+    scene.Set({{"Blend 2", 0.0}});
+    ExpectSameAs(scene.Render(8, 4.0), flat, kW, kH, kCode);
+  }
+}
+
+// A drop shadow falls beside an opaque square, on the side its centre moves to.
+TEST(ImageToolsExamples, BorderDropShadowFallsBesideTheImage) {
+  const Painter square = [](int x, int y) {
+    return x >= 10 && x < 30 && y >= 6 && y < 18 ? Fx(1, 1, 1, 1) : Fx(0, 0, 0, 0);
+  };
+  for (const bool floatImage : {false, true}) {
+    SCOPED_TRACE(floatImage ? "float" : "int");
+    Scene scene("VessikLantry.VX_Border", kW, kH, square, floatImage);
+    scene.Set({{"Enable Drop Shadow", 1}, {"Drop Shadow Blur Size", 0.0}});
+    scene.In("Drop Shadow Center").SetPoint(0.6, 0.5);
+    const Held out = RenderEveryWay(scene);
+    // The square itself is untouched; right of it lies the shadow at the colour's alpha 0.75.
+    ExpectPixel(out, 20, 12, Fx(1, 1, 1, 1), kCode);
+    ExpectPixel(out, 33, 12, Fx(0, 0, 0, 0.75f), 2 * kCode);
+    ExpectPixel(out, 6, 12, Fx(0, 0, 0, 0), 0.0f);
+  }
+}
+
+// With an order map each output pixel takes the map pixel of the same rank: where the input is
+// darkest the map's darkest pixel appears, wherever it lies in the map.
+TEST(ImageToolsExamples, SortWithAnOrderMapPlacesTheMapByRank) {
+  const Painter input = [](int x, int y) {
+    const float v = x == 5 && y == 3 ? 0.0f : 0.2f + 0.7f * float((x * 7 + y * 11) % 29) / 29.0f;
+    return Fx(v, v, v, 1.0f);
+  };
+  const Painter map = [](int x, int y) {
+    const float v = x == 30 && y == 20 ? 0.05f : 0.3f + 0.6f * float((x * 3 + y * 5) % 31) / 31.0f;
+    return Fx(v, v * 0.5f, 1.0f - v, 1.0f);
+  };
+  for (const bool floatImage : {false, true}) {
+    SCOPED_TRACE(floatImage ? "float" : "int");
+    Scene scene("VessikLantry.VX_Sort", kW, kH, input, floatImage);
+    ConnectImage(scene, "Ordermap", ToolScenes::ImageOf(kW, kH, map, floatImage));
+    const Held out = RenderEveryWay(scene);
+    ExpectPixel(out, 5, 3, map(30, 20), kCode);
+  }
+}
