@@ -247,3 +247,35 @@ TEST(TimeToolsRequest, TypedExtremesGiveDefinedResults) {
       }
     }
 }
+
+// "Global" correction measured over the whole frame or over the reference rectangle alone.
+TEST(TimeToolsRequest, DeflickerGlobalMeasuresTheFrameOrARectangle) {
+  for (const bool floatImage : {false, true}) {
+    SCOPED_TRACE(floatImage ? "float" : "int");
+    // Frame 1, the reference, is 0.3 on the left and 0.2 on the right; the others 0.6 and 0.2.
+    SequenceScene scene("VessikLantry.VX_Deflicker", 8, 4, 1, 6, [floatImage](int k) {
+      return ToolScenes::ImageOf(8, 4, [k](int x, int) {
+        const float v = x < 4 ? (k == 1 ? 0.3f : 0.6f) : 0.2f;
+        return Fx(v, v, v, 1.0f);
+      }, floatImage);
+    });
+    scene.Set({{"Reference Time", 1}});
+    // Whole frames: the means are 0.25 and 0.4.
+    Held all = scene.Render(5.0);
+    ExpectPixel(all, 1, 1, Fx(0.375f, 0.375f, 0.375f, 1.0f), 2e-4f);
+    ExpectPixel(all, 6, 1, Fx(0.125f, 0.125f, 0.125f, 1.0f), 2e-4f);
+    // The left half alone: 0.3 against 0.6 halves the frame.
+    scene.Set({{"Based On", 1}, {"Rectangle Reference Width", 0.5}, {"Rectangle Reference Height", 1.0}});
+    scene.tool.Input("Rectangle Reference").SetPoint(0.25, 0.5);
+    Held left = scene.Render(4.0);
+    ExpectPixel(left, 1, 1, Fx(0.3f, 0.3f, 0.3f, 1.0f), 2e-4f);
+    ExpectPixel(left, 6, 1, Fx(0.1f, 0.1f, 0.1f, 1.0f), 2e-4f);
+    // "Add" shifts by the difference of the means instead (float images below 0, integer ones
+    // clamped there).
+    scene.Set({{"Operation", 0}});
+    const Held shifted = scene.Render(3.0);
+    ExpectPixel(shifted, 1, 1, Fx(0.3f, 0.3f, 0.3f, 1.0f), 2e-4f);
+    const float right = floatImage ? -0.1f : 0.0f;
+    ExpectPixel(shifted, 6, 1, Fx(right, right, right, 1.0f), 2e-4f);
+  }
+}
