@@ -3,6 +3,8 @@
 // multi-threaded copies of the frame, and once more on a single worker to show how it scales.
 // The frame has opaque discs on a transparent ground, so that the tools that work on edges and
 // on what lies behind transparent pixels have both.
+#include <sys/resource.h>
+
 #include <cmath>
 
 #include "BenchSupport.h"
@@ -48,8 +50,20 @@ const Tool kNoise{"VessikLantry.VX_Noise", Defaults};
 const Tool kBevel{"VessikLantry.VX_Bevel", Defaults};
 const Tool kMatteCleaner{"VessikLantry.VX_MatteCleaner", Defaults};
 
+// The processor time of the whole process, every thread counted.
+double ProcessSeconds() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
+}
+
+// Besides the times, the processor time per iteration (render and copies, all threads): when it
+// is about the same on all workers as on one, the render divides its work without overhead and
+// its speed-up is bounded only by the cores the machine has free.
 void Run(benchmark::State& state, const Tool& tool, ToolWorkers workers) {
+  const double before = ProcessSeconds();
   ToolOverCopy(state, tool.id, DiscFrame(), tool.setup, workers);
+  if (state.iterations() > 0) state.counters["cpu_ms"] = (ProcessSeconds() - before) / double(state.iterations()) * 1e3;
 }
 
 #define IMAGE_TOOL_BENCH(Name, tool)                                                            \
