@@ -48,7 +48,13 @@ void KOffsets::AddEntry(int major, int minor, bool xMajor, int weight) {
 // ---------------------------------------------------------------- lines
 
 KOffsets::Stepping KOffsets::BeginLine(float angle, float len, bool ceilLength) {
-  const float dx = -std::cos(angle), dy = std::sin(angle) * aspect;
+  float dx = -std::cos(angle), dy = std::sin(angle) * aspect;
+  // A float right angle has a cosine of about 4e-8, not 0: a component that small is rounding,
+  // not direction (it would move the line by far less than a pixel over the longest line), and
+  // it is dropped so that horizontal and vertical lines stay on their axis.
+  constexpr float kRounding = 1e-6f;
+  if (std::fabs(dx) < kRounding * std::fabs(dy)) dx = 0.0f;
+  if (std::fabs(dy) < kRounding * std::fabs(dx)) dy = 0.0f;
   const float ax = std::fabs(dx), ay = std::fabs(dy);
   const float m = std::max(ax, ay);
   length = m * len + 1.0f;

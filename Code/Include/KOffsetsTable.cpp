@@ -52,20 +52,25 @@ KOffsetsTable::~KOffsetsTable() {
 }
 
 int KOffsetsTable::SlotOf(double folded) const {
-  const double s = folded / kHalfPi * double(slots - 1);
+  // Directions arrive as floats: a float pi/2 lies just above pi/2 and folds to just below it.
+  // Within two float steps of a slot's lower angle a direction belongs to that slot, so that a
+  // vertical request reaches the vertical slot.
+  constexpr double kFloatRounding = 2.4e-7;
+  const double s = (folded + kFloatRounding) / kHalfPi * double(slots - 1);
   if (!(s > 0.0)) return 0;
   return s >= double(slots - 1) ? slots - 1 : int(s);
 }
 
-double KOffsetsTable::CentralAngle(int slot) const {
-  // A single slot covers the whole quadrant; the last slot holds only pi/2 itself.
-  if (slots <= 1) return kHalfPi / 2.0;
+double KOffsetsTable::LowerAngle(int slot) const {
+  // SlotOf truncates, so a slot holds the directions from this angle up to the next slot's: the
+  // first slot starts at 0 (horizontal) and the last holds only pi/2 (vertical).
+  if (slots <= 1 || slot <= 0) return 0.0;
   if (slot >= slots - 1) return kHalfPi;
-  return (slot + 0.5) * kHalfPi / double(slots - 1);
+  return double(slot) * kHalfPi / double(slots - 1);
 }
 
 KOffsets* KOffsetsTable::Build(int slot) {
-  const float a = float(CentralAngle(slot));
+  const float a = float(LowerAngle(slot));
   return new (std::nothrow) KOffsets(a, m_Length, aspect, ceilLength, quick);
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 // A cache of line offsets for quantised directions. Worker threads ask for the offsets of a
 // direction per pixel; each direction slot is built the first time it is asked for, under the
-// table's host lock, and never changes afterwards. A slot is built from its own central angle,
-// and every slot with the length of the first request, so what a pixel gets does not depend on
-// which thread asked first.
+// table's host lock, and never changes afterwards. A slot is built from its own lower angle, the
+// one its directions are truncated to, and every slot with the length of the first request, so
+// what a pixel gets does not depend on which thread asked first, and horizontal and vertical
+// directions are drawn exactly.
 #include <Dovado/Memory.h>
 
 #include <atomic>
@@ -31,9 +32,10 @@ class KOffsetsTable : public Dovado::LockableObject {
   // by signX and y by signY for the direction asked. Null only when memory ran out.
   const KOffsets* GetOffsets(float angle, float length, int& signX, int& signY);
 
-  // The slot of a direction folded into 0..pi/2, and the central angle that slot is built from.
+  // The slot of a direction folded into 0..pi/2, and the angle that slot is built from: slot k of
+  // n starts at k x (pi/2) / (n - 1); a single slot covers the quadrant from 0.
   int SlotOf(double folded) const;
-  double CentralAngle(int slot) const;
+  double LowerAngle(int slot) const;
 
  private:
   KOffsets* Build(int slot);

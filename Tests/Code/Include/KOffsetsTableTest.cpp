@@ -1,5 +1,5 @@
 // The per-direction cache of line offsets: folding into the first quadrant, slots, slots built
-// from their own central angle, and the same answers from many threads as from one.
+// from their own lower angle, exact horizontal and vertical lines, and the same answers from many threads as from one.
 #include "KOffsetsTable.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -78,10 +79,10 @@ TEST(KOffsetsTableTest, SlotsQuantiseTheQuadrant) {
   EXPECT_EQ(none->slots, 1);
   int sx, sy;
   EXPECT_NE(none->GetOffsets(1.0f, 4.0f, sx, sy), nullptr);
-  EXPECT_EQ(none->CentralAngle(0), kPi / 4);
+  EXPECT_EQ(none->LowerAngle(0), 0.0);
 }
 
-TEST(KOffsetsTableTest, SlotsAreBuiltFromTheirCentralAngleAndTheFirstLength) {
+TEST(KOffsetsTableTest, SlotsAreBuiltFromTheirLowerAngleAndTheFirstLength) {
   for (const bool quick : {true, false}) {
     TablePtr table = MakeTable(9, 1.5f, false, quick);
     int sx, sy;
@@ -91,14 +92,36 @@ TEST(KOffsetsTableTest, SlotsAreBuiltFromTheirCentralAngleAndTheFirstLength) {
     const KOffsets* second = table->GetOffsets(1.0f, 3.0f, sx, sy);
     for (const auto& asked : {std::pair<float, const KOffsets*>{0.05f, first}, {1.0f, second}}) {
       const int slot = table->SlotOf(asked.first);
-      const KOffsets expected(float(table->CentralAngle(slot)), 10.0f, 1.5f, false, quick);
+      const KOffsets expected(float(table->LowerAngle(slot)), 10.0f, 1.5f, false, quick);
       EXPECT_EQ(Flatten(asked.second, 1, 1), Flatten(&expected, 1, 1)) << asked.first;
     }
     // Any angle of a slot gets the same list.
     EXPECT_EQ(table->GetOffsets(0.15f, 10.0f, sx, sy), first);
-    EXPECT_EQ(table->CentralAngle(8), kPi / 2);
-    EXPECT_DOUBLE_EQ(table->CentralAngle(0), kPi / 32);
+    EXPECT_EQ(table->LowerAngle(8), kPi / 2);
+    EXPECT_EQ(table->LowerAngle(0), 0.0);
+    EXPECT_DOUBLE_EQ(table->LowerAngle(3), 3 * kPi / 16);
   }
+}
+
+// A horizontal or vertical request gets a straight line, whatever the number of slots: every
+// entry lies on the axis and the line ends at its full length.
+TEST(KOffsetsTableTest, HorizontalAndVerticalLinesAreExact) {
+  for (const int slots : {2, 8, 90})
+    for (const bool quick : {false, true}) {
+      SCOPED_TRACE(std::to_string(slots) + (quick ? " quick" : " exact"));
+      TablePtr table = MakeTable(slots, 1.0f, true, quick);
+      int sx, sy;
+      const KOffsets* horizontal = table->GetOffsets(0.0f, 20.0f, sx, sy);
+      ASSERT_NE(horizontal, nullptr);
+      ASSERT_GT(horizontal->count, 1);
+      for (int i = 0; i < horizontal->count; ++i) EXPECT_EQ(horizontal->entries[i].y, 0) << i;
+      EXPECT_EQ(horizontal->entries[horizontal->count - 1].x * sx, -20);
+      const KOffsets* vertical = table->GetOffsets(float(kPi / 2), 20.0f, sx, sy);
+      ASSERT_NE(vertical, nullptr);
+      ASSERT_GT(vertical->count, 1);
+      for (int i = 0; i < vertical->count; ++i) EXPECT_EQ(vertical->entries[i].x, 0) << i;
+      EXPECT_EQ(vertical->entries[vertical->count - 1].y * sy, 20);
+    }
 }
 
 TEST(KOffsetsTableTest, EightThreadsGetWhatOneThreadGets) {

@@ -126,3 +126,20 @@ TEST(KRandomTest, TimeSeed) {
   EXPECT_GE(huge, 0.0f);
   EXPECT_LE(huge, 1.0f);
 }
+
+// A generator of one's own draws what the shared one draws after the same seeding.
+TEST(KRandomTest, SeededGeneratorMatchesTheSharedOne) {
+  std::vector<unsigned> seeds = {0u, 1u, 95u, 96u, 97u, 193u, 12345u, 0x7FFFFFFFu, 0x80000000u, 0xFFFFFFF0u};
+  for (unsigned s = 1000; s < 1400; ++s) seeds.push_back(s * 7919u);
+  for (const unsigned seed : seeds) {
+    KRandomSeeded own(seed);
+    KRandomSeed(seed);
+    // Past the table's draws too.
+    for (int i = 0; i < 12; ++i) {
+      EXPECT_EQ(own.Random(1.0f), KRandom(1.0f)) << seed;
+      EXPECT_EQ(own.RandomInt(7), KRandomInt(7)) << seed;
+    }
+    EXPECT_EQ(own.RandomInt(0), 0);
+    KRandomInt(0);
+  }
+}
