@@ -67,7 +67,7 @@ bool KEffectVectorBlur::Init(KImage* image) {
   ready = false;
   source = nullptr;
   if (!image || !image->HasVelocity()) return false;
-  lengthMultiplier /= float(std::max(image->OriginalWidth(), 1));
+  multiplier = lengthMultiplier / float(std::max(image->OriginalWidth(), 1));
   if (apply == kVectorBlur) {
     const size_t n = size_t(image->width) * size_t(image->height);
     weights.assign(n, 0.0f);
@@ -98,7 +98,7 @@ void KEffectVectorBlur::VectorOf(float vx, float vy, float& angle, float& length
   if (a == 0.0f) angle = float(M_PI / 2.0);
   else if (b == 0.0f) angle = 0.0f;
   else angle = std::atan(b / a);
-  length = KVector2(a, b).Length() * lengthMultiplier;
+  length = KVector2(a, b).Length() * multiplier;
   if (!std::isfinite(length)) length = 0.0f;
 }
 

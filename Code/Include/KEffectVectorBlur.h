@@ -56,6 +56,8 @@ class KEffectVectorBlur : public KEffectPixel {
   void FreeBuffers();
 
   bool ready = false;
+  // The length multiplier per full-resolution pixel of width.
+  float multiplier = 1.0f;
   KImage* source = nullptr;
   std::vector<float> weights;
   std::vector<uint64_t> sumsInt;

@@ -6,20 +6,20 @@
 
 KEffectVectorField::KEffectVectorField() {
   parameters.AddChapter("Vector Field");
-  parameters.AddButtons(&field.angleType, 0, "Angle type", KId("VeAT"), 0x1, "Linear", "Radial", "Bitmap", "[end]");
-  parameters.AddList(&field.angleChannel, 0, "Angle channel", KId("VeAC"), 0x1, "Velocity", "Luminance", "Height",
+  parameters.AddButtons(&angleType, 0, "Angle type", KId("VeAT"), 0x1, "Linear", "Radial", "Bitmap", "[end]");
+  parameters.AddList(&angleChannel, 0, "Angle channel", KId("VeAC"), 0x1, "Velocity", "Luminance", "Height",
                      "Red", "Green", "Blue", "Alpha", "[end]");
-  parameters.AddPoint(&field.centre, KVector2(0.5f, 0.5f), "Center", KId("VeCe"), 0x4, KPOT_Aspect);
-  parameters.AddAngle(&field.angle, 0.0f, "Angle", KId("VeAn"), 0x1000004, KAT_Radians);
-  parameters.AddAngle(&field.angleWhite, 360.0f, "Angle white", KId("VeAW"), 0x0, KAT_Radians);
-  parameters.AddCheckbox(&field.swap, false, "Swap X/Y", KId("VeSw"), 0x0, 1);
-  parameters.AddButtons(&field.lengthType, 0, "Length type", KId("VeLT"), 0x1, "Constant", "Radial", "Bitmap",
+  parameters.AddPoint(&centre, KVector2(0.5f, 0.5f), "Center", KId("VeCe"), 0x4, KPOT_Aspect);
+  parameters.AddAngle(&angle, 0.0f, "Angle", KId("VeAn"), 0x1000004, KAT_Radians);
+  parameters.AddAngle(&angleWhite, 360.0f, "Angle white", KId("VeAW"), 0x0, KAT_Radians);
+  parameters.AddCheckbox(&swap, false, "Swap X/Y", KId("VeSw"), 0x0, 1);
+  parameters.AddButtons(&lengthType, 0, "Length type", KId("VeLT"), 0x1, "Constant", "Radial", "Bitmap",
                         "[end]");
-  parameters.AddList(&field.lengthChannel, 0, "Length channel", KId("VeLC"), 0x1, "Velocity", "Luminance", "Height",
+  parameters.AddList(&lengthChannel, 0, "Length channel", KId("VeLC"), 0x1, "Velocity", "Luminance", "Height",
                      "Red", "Green", "Blue", "Alpha", "[end]");
-  parameters.AddSlider(&field.length, 0.01f, "Length", KId("VeLe"), 0x800, 0.0, 0.1);
-  parameters.AddSlider(&field.lengthWhite, 0.05f, "Length white", KId("VeLW"), 0x800, 0.0, 0.1);
-  parameters.AddSlider(&field.lengthMultiplier, 1.0f, "Length multiplier", KId("VeLM"), 0x802, 0.0, 10.0);
+  parameters.AddSlider(&length, 0.01f, "Length", KId("VeLe"), 0x800, 0.0, 0.1);
+  parameters.AddSlider(&lengthWhite, 0.05f, "Length white", KId("VeLW"), 0x800, 0.0, 0.1);
+  parameters.AddSlider(&lengthMultiplier, 1.0f, "Length multiplier", KId("VeLM"), 0x802, 0.0, 10.0);
   parameters.AddImage(reinterpret_cast<void**>(&orientationMapInput), "Vector orientation map", 2, 0x8);
   parameters.AddImage(reinterpret_cast<void**>(&lengthMapInput), "Vector length map", 3, 0x8);
   parameters.AddStandard(&multiThreading, 0, KPS_MultiThreading, 0x0);
@@ -71,6 +71,16 @@ KMessageList* KEffectVectorField::AffectInputs(unsigned id, KParameterValue& val
 
 bool KEffectVectorField::Init(KImage* source) {
   KEffectPixel::Init(source);
+  field.angleType = angleType;
+  field.angleChannel = angleChannel;
+  field.centre = centre;
+  field.angle = angle;
+  field.angleWhite = angleWhite;
+  field.swap = swap;
+  field.lengthType = lengthType;
+  field.lengthChannel = lengthChannel;
+  field.length = length;
+  field.lengthWhite = lengthWhite;
   field.frameAspect = frameAspect;
   field.pixelAspect = pixelAspect;
   fullWidth = source ? source->OriginalWidth() : 1;
@@ -84,7 +94,7 @@ bool KEffectVectorField::Init(KImage* source) {
   }
   // Velocity lengths are full-resolution pixels already; F scales every length by the
   // full-resolution width, so the multiplier takes that width out again.
-  field.lengthMultiplier /= float(fullWidth > 0 ? fullWidth : 1);
+  field.lengthMultiplier = lengthMultiplier / float(fullWidth > 0 ? fullWidth : 1);
   if (!velocity(field.lengthMap) && field.lengthType == KVectorField::kBitmap &&
       field.lengthChannel == KVectorField::kVelocity) {
     field.lengthType = KVectorField::kLinear;

@@ -7,6 +7,18 @@
 
 class KEffectVectorField : public KEffectPixel {
  public:
+  // The inputs; Init hands them to the sampler, with its fallbacks, anew every render.
+  int angleType = KVectorField::kLinear;
+  int angleChannel = KVectorField::kVelocity;
+  KVector2 centre;
+  float angle = 0.0f;
+  float angleWhite = 0.0f;
+  bool swap = false;
+  int lengthType = KVectorField::kLinear;
+  int lengthChannel = KVectorField::kVelocity;
+  float length = 0.01f;
+  float lengthWhite = 0.05f;
+  float lengthMultiplier = 1.0f;
   KVectorField field;
   KImage* orientationMapInput = nullptr;
   KImage* lengthMapInput = nullptr;

@@ -9,12 +9,16 @@
 
 namespace {
 
-// A fraction of a size as a whole count within [low, high]; NaN gives low.
-int Portion(double fraction, double size, int low, int high) {
-  const double v = std::trunc(fraction * size);
+// A value truncated to a whole count within [low, high]; NaN gives low.
+int Whole(double value, int low, int high) {
+  const double v = std::trunc(value);
   if (!(v >= double(low))) return low;
   return v >= double(high) ? high : int(v);
 }
+
+// A fraction of a size as a whole count, the product taken in float as the settings are floats
+// (0.02 of 100 is 2, not 1.99...).
+int Portion(float fraction, int size, int low, int high) { return Whole(double(fraction * float(size)), low, high); }
 
 uint32_t RowSum(const Dovado::Pixel& p) { return p.R + p.G + p.B; }
 
@@ -45,10 +49,12 @@ uint32_t KTracking::EdgeSumThreshold() const {
 void KTracking::FindPatterns() {
   if (!reference || !reference->image || width < 1 || height < 1) return;
   const int bw = boxWidth, bh = boxHeight;
-  const int x0 = Portion(margin, width, 0, width - 1);
-  const int x1 = Portion(1.0 - double(margin), width, 0, width - 1);
-  const int y0 = Portion(margin, height, 0, height - 1);
-  const int y1 = Portion(1.0 - double(margin), height, 0, height - 1);
+  // A margin that is not a number keeps no border free.
+  const float m = std::isnan(margin) ? 0.0f : margin;
+  const int x0 = Portion(m, width, 0, width - 1);
+  const int x1 = Whole(double(float(width) - m * float(width)), 0, width - 1);
+  const int y0 = Portion(m, height, 0, height - 1);
+  const int y1 = Whole(double(float(height) - m * float(height)), 0, height - 1);
   // Between the margins there must be room for a whole box, or the first box would reach past
   // the frame's edge.
   if (bw < 1 || bh < 1 || x1 - x0 < bw || y1 - y0 < bh) return;
@@ -89,7 +95,7 @@ void KTracking::PreFilterPatterns() {
   std::stable_sort(locators.begin(), locators.end(),
                    [](const Locator& a, const Locator& b) { return a.strength > b.strength; });
   const int dx = Portion(separation, width, 1, width);
-  const int dy = Portion(double(separation) * double(pixelAspect), width, 1, height);
+  const int dy = Portion(separation * pixelAspect, width, 1, height);
   std::vector<uint8_t> mask(size_t(width) * size_t(height), 0);
   size_t kept = 0;
   for (const Locator& l : locators) {
@@ -126,7 +132,7 @@ void KTracking::TrackPatterns(KImage* previous, KImage* next) {
   if (next && !next->image) next = nullptr;
   const int rangeX = Portion(searchRangeX, width, 0, width);
   const int rangeY = Portion(searchRangeY, height, 0, height);
-  int n = Portion(fractionToTrack, double(locators.size()), 0, int(locators.size()));
+  int n = Portion(fractionToTrack, int(locators.size()), 0, int(locators.size()));
   patterns.reserve(size_t(n));
   // Each rejection lowers the bound too: the strongest n0 - r of the n0 chosen are tried.
   for (int i = 0; i < n; ++i) {
