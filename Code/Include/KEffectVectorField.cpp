@@ -100,6 +100,13 @@ bool KEffectVectorField::Init(KImage* source) {
     field.lengthType = KVectorField::kLinear;
     field.length = 0.0f;
   }
+  constant = field.angleType == KVectorField::kLinear && field.lengthType == KVectorField::kLinear;
+  if (constant) {
+    float a = 0.0f, l = 0.0f, weight = 1.0f;
+    field.GetVector(0, 0, a, l, weight);
+    const float v = float(fullWidth) * l;
+    constantVector = KVector2(v * std::cos(a), v * std::sin(a));
+  }
   return true;
 }
 
@@ -107,6 +114,11 @@ template <class P>
 P KEffectVectorField::Apply(int x, int y, KImage* in) const {
   P p;
   in->GetPixel(x, y, p);
+  if (constant) {
+    p.VelX = constantVector.x;
+    p.VelY = constantVector.y;
+    return p;
+  }
   float angle = 0.0f, length = 0.0f, weight = 1.0f;
   field.GetVector(x, y, angle, length, weight);
   const float v = float(fullWidth) * length;

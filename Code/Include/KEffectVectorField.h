@@ -44,4 +44,8 @@ class KEffectVectorField : public KEffectPixel {
  private:
   template <class P>
   P Apply(int x, int y, KImage* in) const;
+
+  // A constant angle and length give every pixel one vector, worked out once.
+  bool constant = false;
+  KVector2 constantVector;
 };

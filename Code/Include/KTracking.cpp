@@ -91,9 +91,11 @@ void KTracking::FindPatterns() {
 
 void KTracking::PreFilterPatterns() {
   if (locators.empty() || width < 1 || height < 1) return;
-  // Strongest first; equal strengths keep their search order.
-  std::stable_sort(locators.begin(), locators.end(),
-                   [](const Locator& a, const Locator& b) { return a.strength > b.strength; });
+  // Strongest first; equal strengths keep their search order (row by row, left to right).
+  std::sort(locators.begin(), locators.end(), [](const Locator& a, const Locator& b) {
+    if (a.strength != b.strength) return a.strength > b.strength;
+    return a.y != b.y ? a.y < b.y : a.x < b.x;
+  });
   const int dx = Portion(separation, width, 1, width);
   const int dy = Portion(separation * pixelAspect, width, 1, height);
   std::vector<uint8_t> mask(size_t(width) * size_t(height), 0);
@@ -177,18 +179,35 @@ KVector2 KTracking::Evaluate(int x, int y) const {
   double power = double(influencePower);
   if (std::isnan(power)) power = 0.0;
   power = std::min(std::max(power, -1.0e6), 1.0e6);
-  const double lnWidth = std::log(double(std::max(width, 1)));
-  const auto logWeight = [&](int64_t d2) { return -power * (0.5 * std::log(double(d2)) - lnWidth); };
+  const double widthSquared = double(std::max(width, 1)) * double(std::max(width, 1));
+  const auto logWeight = [&](int64_t d2) { return 0.5 * power * std::log(widthSquared / double(d2)); };
   const double largest = power >= 0.0 ? logWeight(nearest) : logWeight(farthest);
-  // Weights that would overflow are all scaled by the largest one: the mean stays the same.
-  const double shift = largest < 700.0 ? 0.0 : largest;
   double sx = 0.0, sy = 0.0, total = 0.0;
-  for (const KPattern& p : patterns) {
-    const int64_t ddx = int64_t(p.position.x) - x, ddy = int64_t(p.position.y) - y;
-    const double w = std::exp(logWeight(ddy * ddy + ddx * ddx) - shift);
+  const auto add = [&](const KPattern& p, double w) {
     sx += w * p.vector.x;
     sy += w * p.vector.y;
     total += w;
+  };
+  const double quarters = power * 4.0;
+  if (largest < 700.0 && quarters == std::trunc(quarters) && std::fabs(quarters) <= 64.0) {
+    // Powers in quarters (the default 1.5 among them) need no logarithm: (width^2 / d^2)^(1/4)
+    // raised to a whole power.
+    const int k = int(std::fabs(quarters));
+    for (const KPattern& p : patterns) {
+      const int64_t ddx = int64_t(p.position.x) - x, ddy = int64_t(p.position.y) - y;
+      const double r = std::sqrt(std::sqrt(widthSquared / double(ddy * ddy + ddx * ddx)));
+      double w = 1.0, base = r;
+      for (int e = k; e > 0; e >>= 1, base *= base)
+        if (e & 1) w *= base;
+      add(p, quarters < 0.0 ? 1.0 / w : w);
+    }
+  } else {
+    // Weights that would overflow are all scaled by the largest one: the mean stays the same.
+    const double shift = largest < 700.0 ? 0.0 : largest;
+    for (const KPattern& p : patterns) {
+      const int64_t ddx = int64_t(p.position.x) - x, ddy = int64_t(p.position.y) - y;
+      add(p, std::exp(logWeight(ddy * ddy + ddx * ddx) - shift));
+    }
   }
   if (total > 1.1920929e-7) return KVector2(float(sx / total), float(sy / total));
   return KVector2(float(sx), float(sy));
