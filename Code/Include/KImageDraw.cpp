@@ -234,8 +234,8 @@ void KImage::DrawVectorField(KColor& c, KTracking* tracking, float spacing, floa
   PixelFromColor(P, c);
   Dovado::Pixel v;
   if (tracking) {
-    const KTracking::Pattern* patterns = tracking->Patterns();
-    for (int i = 0; i < tracking->PatternCount(); ++i) {
+    const KTracking::Locator* patterns = tracking->Locators();
+    for (int i = 0; i < tracking->LocatorCount(); ++i) {
       const int px = patterns[i].x, py = patterns[i].y;
       DrawRectangle(px, py, 5, 5, int(P.R), int(P.G), int(P.B), int(P.A));
       if (!Inside(px + 2, py + 2)) continue;

@@ -189,7 +189,7 @@ TEST(KImageDraw, VectorFieldDrawsTrackedPatternsOrAGrid) {
   EXPECT_EQ(ReadInt(*image, 5, 6).A, 0u);
   EXPECT_EQ(Drawn(*image), 16 + 2);
   tracking.Reset();
-  EXPECT_EQ(tracking.PatternCount(), 0);
+  EXPECT_EQ(tracking.LocatorCount(), 0);
   // A grid of spacing 0.5 on 20 pixels: points at 0 and 10 on both axes, one through the centre.
   image->Clear();
   SetAll(*image, moving);
