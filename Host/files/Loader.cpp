@@ -10,6 +10,7 @@
 
 #include "Dovado/Document.h"
 #include "Dovado/Image.h"
+#include "Dovado/Numbers.h"
 #include "FramePattern.h"
 #include "ImageFile.h"
 
@@ -44,8 +45,8 @@ double NumberOf(Request* req, Input* input, double def) {
 
 // A whole number from an input, kept where int arithmetic on it cannot overflow.
 int WholeNumberOf(Request* req, Input* input, double def) {
-  const double v = std::floor(NumberOf(req, input, def) + 0.5);
-  return int(std::max(double(INT_MIN / 2), std::min(double(INT_MAX / 2), v)));
+  const int v = SaturatedInt(std::floor(NumberOf(req, input, def) + 0.5));
+  return std::max(INT_MIN / 2, std::min(INT_MAX / 2, v));
 }
 
 // The rows of one field: field number 0 takes rows 0, 2, 4, ... counted from the top.
