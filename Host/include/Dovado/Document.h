@@ -136,6 +136,8 @@ class DovadoDoc {
   bool RunRequest(Request& req, const RenderOptions& options);
   void Store(const CacheKey& key, Request& req);
   void DropCacheOf(Operator* op);
+  // The first cached entry of the tool (entries are ordered by tool first).
+  std::map<CacheKey, CacheEntry>::iterator FirstOf(Operator* tool);
   static void ReleaseEntry(CacheEntry& entry);
   void Deliver();
   void DropModule(void* module);
@@ -146,6 +148,7 @@ class DovadoDoc {
   CacheEntry m_PreCalc;  // outputs of the latest pre-calculation
   uint64_t m_CacheAge = 0;
   std::set<Operator*> m_InProgress;
+  int m_Depth = 0;  // requests in progress, nested: each runs its upstream tools inside it
   std::deque<PendingNote> m_Pending;
   bool m_Delivering = false;
   bool m_Closing = false;  // the document is deleting its tools: nobody is told
