@@ -3,12 +3,16 @@
 // an exception, which becomes a message naming the file.
 #include <ImfChannelList.h>
 #include <ImfFrameBuffer.h>
+#include <Iex.h>
 #include <ImfHeader.h>
+#include <ImfIO.h>
 #include <ImfInputFile.h>
 #include <ImfOutputFile.h>
 #include <half.h>
 
+#include <cstring>
 #include <exception>
+#include <new>
 #include <vector>
 
 #include "ImageFileInternal.h"
@@ -19,6 +23,61 @@ namespace ImageFiles {
 namespace {
 
 constexpr const char* kChannelNames[4] = {"R", "G", "B", "A"};
+
+// The library reads through this from the file the caller opened (and checked to be a file).
+class FileStream : public Imf::IStream {
+ public:
+  FileStream(FILE* file, const std::string& path) : Imf::IStream(path.c_str()), m_File(file) {}
+  bool read(char c[], int n) override {
+    if (n < 0 || std::fread(c, 1, size_t(n), m_File) != size_t(n)) throw Iex::InputExc("unexpected end of file");
+    return true;
+  }
+  uint64_t tellg() override { return uint64_t(ftello(m_File)); }
+  void seekg(uint64_t pos) override {
+    if (fseeko(m_File, off_t(pos), SEEK_SET) != 0) throw Iex::InputExc("cannot seek in the file");
+  }
+  void clear() override { std::clearerr(m_File); }
+
+ private:
+  FILE* m_File;
+};
+
+// Reads one NUL-ended name of at most 255 characters.
+bool ReadName(FILE* file, char name[256]) {
+  for (int i = 0; i < 256; ++i) {
+    const int c = std::fgetc(file);
+    if (c == EOF) return false;
+    name[i] = char(c);
+    if (c == 0) return true;
+  }
+  return false;
+}
+
+inline int32_t LittleEndian32(const unsigned char* b) {
+  return int32_t(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24);
+}
+
+// The data window's size as the header states it, read by walking the header's attributes
+// (name, type, size, value) without allocating anything. False when the header does not say;
+// the library then reports what is wrong.
+bool ClaimedSize(FILE* file, int64_t& width, int64_t& height) {
+  if (std::fseek(file, 8, SEEK_SET) != 0) return false;  // past the magic number and the version
+  char name[256], type[256];
+  unsigned char word[16];
+  for (int attributes = 0; attributes < 10000; ++attributes) {
+    if (!ReadName(file, name) || name[0] == 0 || !ReadName(file, type) || std::fread(word, 1, 4, file) != 4) return false;
+    const int32_t size = LittleEndian32(word);
+    if (size < 0) return false;
+    if (std::strcmp(name, "dataWindow") == 0 && std::strcmp(type, "box2i") == 0 && size == 16) {
+      if (std::fread(word, 1, 16, file) != 16) return false;
+      width = int64_t(LittleEndian32(word + 8)) - LittleEndian32(word) + 1;
+      height = int64_t(LittleEndian32(word + 12)) - LittleEndian32(word + 4) + 1;
+      return true;
+    }
+    if (std::fseek(file, size, SEEK_CUR) != 0) return false;
+  }
+  return false;
+}
 
 // Reads the four channels into rgba (4 floats a pixel, top row first). A file with luminance
 // only fills R, G and B from it; a missing alpha reads as opaque.
@@ -79,10 +138,20 @@ void WriteChannels(const Image& image, Imf::PixelType type, const std::string& p
 
 }  // namespace
 
-Image* ReadExr(const std::string& path, int depth, std::string& error) {
+Image* ReadExr(const std::string& path, FILE* stream, int depth, std::string& error) {
+  // The header may claim any size; nothing of that size is allocated, not even by the library,
+  // before it is checked.
+  int64_t claimedWidth = 0, claimedHeight = 0;
+  std::string why;
+  if (ClaimedSize(stream, claimedWidth, claimedHeight) && !ImageSizeAllowed(claimedWidth, claimedHeight, why)) {
+    error = path + ": " + why;
+    return nullptr;
+  }
   Image* image = nullptr;
   try {
-    Imf::InputFile file(path.c_str());
+    std::rewind(stream);
+    FileStream input(stream, path);
+    Imf::InputFile file(input);
     if (!file.isComplete()) {
       error = path + ": truncated OpenEXR file";
       return nullptr;
@@ -91,6 +160,10 @@ Image* ReadExr(const std::string& path, int depth, std::string& error) {
     const int64_t width = int64_t(window.max.x) - window.min.x + 1, height = int64_t(window.max.y) - window.min.y + 1;
     if (width < 1 || height < 1) {
       error = path + ": OpenEXR file without pixels";
+      return nullptr;
+    }
+    if (!ImageSizeAllowed(width, height, why)) {
+      error = path + ": " + why;
       return nullptr;
     }
     image = NewImageTagList(TagList{TagItem(IMG_Width, width), TagItem(IMG_Height, height),
@@ -103,6 +176,10 @@ Image* ReadExr(const std::string& path, int depth, std::string& error) {
     ReadChannels(file, window, rgba);
     StorePixels(rgba, *image);
     return image;
+  } catch (const std::bad_alloc&) {
+    if (image) image->Recycle();
+    error = path + ": out of memory reading the OpenEXR file";
+    return nullptr;
   } catch (const std::exception& e) {
     if (image) image->Recycle();
     error = path + ": corrupt or truncated OpenEXR file (" + e.what() + ")";

@@ -1,18 +1,17 @@
 // Reading flow files: tokens, statements and the checks that need no tools.
 #include "FlowFile.h"
 
-#include <sys/stat.h>
-
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <set>
 #include <sstream>
 
 #include "FramePattern.h"
 #include "ImageFile.h"
+#include "RegularFile.h"
 #include "ValueText.h"
 
 namespace Dovado {
@@ -394,23 +393,18 @@ bool ParseFlow(const std::string& text, const std::string& path, FlowFile& flow,
 }
 
 bool ReadFlowFile(const std::string& path, FlowFile& flow, std::string& error) {
-  struct stat info;
-  if (stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
-    error = path + ": not a file";
-    return false;
-  }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = path + ": cannot open: " + std::strerror(errno);
-    return false;
-  }
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) {
+  FILE* file = OpenRegularFile(path, error);
+  if (!file) return false;
+  std::string text;
+  char buffer[65536];
+  for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;) text.append(buffer, got);
+  const bool failed = std::ferror(file) != 0;
+  std::fclose(file);
+  if (failed) {
     error = path + ": cannot read";
     return false;
   }
-  return ParseFlow(text.str(), path, flow, error);
+  return ParseFlow(text, path, flow, error);
 }
 
 }  // namespace Dovado

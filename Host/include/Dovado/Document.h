@@ -165,7 +165,9 @@ class DovadoDoc {
 
 // Preferences.
 enum PrefID : int {
-  PREF_GrabDistance = 1,  // pick distance in viewer pixels (default 5)
+  PREF_GrabDistance = 1,    // pick distance in viewer pixels (default 5)
+  PREF_MaxImageSide = 2,    // widest and highest image read from a file (default 32768)
+  PREF_MaxImagePixels = 3,  // most pixels of an image read from a file (default by memory, see ImageSizeAllowed)
 };
 long GetPrefLong(int pref);
 void SetPrefLong(int pref, long value);
