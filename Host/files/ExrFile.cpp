@@ -188,6 +188,14 @@ Image* ReadExr(const std::string& path, FILE* stream, int depth, std::string& er
 }
 
 bool WriteExr(const Image& image, const std::string& path, const ImageWriteOptions& options, std::string& error) {
+  // Checked before the library sees it: its header refuses such an aspect only after it
+  // allocated parts it then does not release.
+  const double aspect = image.XScale / image.YScale;
+  if (!PixelAspectStorable(aspect)) {
+    error = path + ": cannot write OpenEXR file (the pixel aspect " + std::to_string(aspect) +
+            " lies outside 1e-6 to 1e6)";
+    return false;
+  }
   TempFile temp;
   if (!temp.Open(path, error)) return false;
   try {

@@ -19,7 +19,8 @@ namespace Dovado {
 namespace {
 
 struct Token : FlowToken {
-  size_t Eq = std::string::npos;  // the first "=" outside quotes: the token is KEY=VALUE
+  size_t Eq = std::string::npos;          // the first "=" outside quotes: the token is KEY=VALUE
+  size_t QuotedFrom = std::string::npos;  // where in Text the first quoted part starts
   std::string Key() const { return Text.substr(0, Eq); }
   FlowToken Value() const { return FlowToken{Text.substr(Eq + 1), Quoted}; }
 };
@@ -47,6 +48,7 @@ bool Tokenize(const std::string& line, std::vector<Token>& tokens, std::string& 
     Token token;
     while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i]))) {
       if (line[i] == '"') {
+        if (!token.Quoted) token.QuotedFrom = token.Text.size();
         token.Quoted = true;
         ++i;
         if (!ReadQuoted(line, i, token.Text, why)) return false;
@@ -157,7 +159,7 @@ bool Parser::Plugin(const std::vector<Token>& args, FlowStatement& st, std::stri
 
 bool Parser::Format(const std::vector<Token>& args, FlowStatement& st, std::string& why) {
   long width = 0, height = 0;
-  if (args.size() < 2 || !WholeNumber(args[0].Text, width) || !WholeNumber(args[1].Text, height) || width < 1 ||
+  if (args.size() < 2 || args[0].Quoted || args[1].Quoted || !WholeNumber(args[0].Text, width) || !WholeNumber(args[1].Text, height) || width < 1 ||
       height < 1 || width > 32768 || height > 32768) {
     why = "format takes a width and a height from 1 to 32768, then aspect=X[:Y] and depth=int|float";
     return false;
@@ -177,9 +179,13 @@ bool Parser::Format(const std::vector<Token>& args, FlowStatement& st, std::stri
     } else if (key == "aspect") {
       const size_t colon = value.find(':');
       double x = 0.0, y = 1.0;
-      if (!NumberFromText(value.substr(0, colon), x) ||
+      if (option.Value().Quoted || !NumberFromText(value.substr(0, colon), x) ||
           (colon != std::string::npos && !NumberFromText(value.substr(colon + 1), y)) || !(x > 0.0) || !(y > 0.0)) {
         why = "aspect takes a positive number X or X:Y, not " + Quote(value);
+        return false;
+      }
+      if (!PixelAspectStorable(x / y)) {
+        why = "aspect " + value + ": the pixel aspect X / Y must lie between 1e-6 and 1e6";
         return false;
       }
       st.Picture.AspectX = x;
@@ -275,7 +281,7 @@ bool Parser::Key(const std::vector<Token>& args, FlowStatement& st, std::string&
   for (size_t i = 1; i < args.size(); ++i) {
     const size_t colon = args[i].Text.find(':');
     double time = 0.0;
-    if (colon == std::string::npos || !NumberFromText(args[i].Text.substr(0, colon), time) ||
+    if (colon == std::string::npos || args[i].QuotedFrom <= colon || !NumberFromText(args[i].Text.substr(0, colon), time) ||
         std::abs(time) > 1e9) {
       why = "a keyframe is TIME:VALUE, not " + Quote(args[i].Text);
       return false;
@@ -291,7 +297,8 @@ bool Parser::Frames(const Token& option, FlowStatement& st, std::string& why) co
     return false;
   }
   std::string error;
-  if (!ParseFrameRange(option.Value().Text, st.First, st.Last, error) ||
+  if (option.Value().Quoted) error = "frames are whole numbers, not a text in quotes";
+  if (!error.empty() || !ParseFrameRange(option.Value().Text, st.First, st.Last, error) ||
       (option.Key() == "frame" && st.First != st.Last)) {
     why = option.Key() + "=" + option.Value().Text + ": " + (error.empty() ? "one frame number" : error);
     return false;
@@ -332,7 +339,7 @@ bool Parser::Output(const std::vector<Token>& args, FlowStatement& st, std::stri
       if (!Frames(option, st, why)) return false;
     } else if (render && option.Eq != std::string::npos && key == "file") {
       st.Path = option.Value().Text;
-    } else if (render && option.Eq != std::string::npos && key == "raw" &&
+    } else if (render && option.Eq != std::string::npos && key == "raw" && !option.Value().Quoted &&
                (option.Value().Text == "0" || option.Value().Text == "1")) {
       st.Raw = option.Value().Text == "1";
     } else {

@@ -251,6 +251,24 @@ TEST_F(ImageFiles, OnlyRegularFilesAreRead) {
   EXPECT_FALSE(fifo.Blocked());
 }
 
+// OpenEXR files hold pixel aspects from 1e-6 to 1e6; others fail cleanly, releasing everything.
+TEST_F(ImageFiles, ExrRefusesPixelAspectsItCannotStore) {
+  std::string error;
+  for (const double xScale : {1e-300, 1e-7, 2e6}) {
+    const ImagePtr image = Sample(DEPTH_Float32);
+    image->XScale = xScale;
+    EXPECT_FALSE(WriteImageFile(*image, Path("a.exr"), error)) << xScale;
+    EXPECT_NE(error.find("pixel aspect"), std::string::npos) << error;
+    EXPECT_TRUE(WriteImageFile(*image, Path("a.png"), error)) << error;  // PNG stores no aspect
+  }
+  EXPECT_EQ(FileCount(), 1);
+  const ImagePtr image = Sample(DEPTH_Float32);
+  for (const double xScale : {1e-6, 1e6}) {
+    image->XScale = xScale;
+    EXPECT_TRUE(WriteImageFile(*image, Path("b.exr"), error)) << error;
+  }
+}
+
 TEST_F(ImageFiles, FailedWritesLeaveNoPartialFile) {
   const ImagePtr image = Sample(DEPTH_Int16);
   std::string error;
