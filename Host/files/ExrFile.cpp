@@ -57,26 +57,49 @@ inline int32_t LittleEndian32(const unsigned char* b) {
   return int32_t(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24);
 }
 
-// The data window's size as the header states it, read by walking the header's attributes
-// (name, type, size, value) without allocating anything. False when the header does not say;
-// the library then reports what is wrong.
-bool ClaimedSize(FILE* file, int64_t& width, int64_t& height) {
-  if (std::fseek(file, 8, SEEK_SET) != 0) return false;  // past the magic number and the version
-  char name[256], type[256];
+// Walks the header (each part's, in a multi-part file) without allocating anything: every
+// attribute must fit in the file, and the data window and the tiles must each be an image the
+// host allows. The library would otherwise allocate what the header claims before it finds the
+// data missing. True when nothing is wrong or the header is too broken to tell (the library then
+// says what is wrong); false with the reason in why.
+bool CheckHeaders(FILE* file, std::string& why) {
   unsigned char word[16];
-  for (int attributes = 0; attributes < 10000; ++attributes) {
-    if (!ReadName(file, name) || name[0] == 0 || !ReadName(file, type) || std::fread(word, 1, 4, file) != 4) return false;
-    const int32_t size = LittleEndian32(word);
-    if (size < 0) return false;
-    if (std::strcmp(name, "dataWindow") == 0 && std::strcmp(type, "box2i") == 0 && size == 16) {
-      if (std::fread(word, 1, 16, file) != 16) return false;
-      width = int64_t(LittleEndian32(word + 8)) - LittleEndian32(word) + 1;
-      height = int64_t(LittleEndian32(word + 12)) - LittleEndian32(word + 4) + 1;
-      return true;
+  if (fseeko(file, 0, SEEK_END) != 0) return true;
+  const int64_t fileSize = int64_t(ftello(file));
+  if (fseeko(file, 0, SEEK_SET) != 0 || std::fread(word, 1, 8, file) != 8) return true;
+  const bool multiPart = (LittleEndian32(word + 4) & 0x1000) != 0;
+  char name[256], type[256];
+  for (int part = 0; part < 100000; ++part) {
+    int attributes = 0;
+    for (;; ++attributes) {
+      if (attributes > 100000 || !ReadName(file, name)) return true;
+      if (name[0] == 0) break;
+      if (!ReadName(file, type) || std::fread(word, 1, 4, file) != 4) return true;
+      const int64_t size = LittleEndian32(word);
+      if (size < 0 || size > fileSize - int64_t(ftello(file))) {
+        why = "corrupt OpenEXR header (the attribute \"" + std::string(name) + "\" claims " + std::to_string(size) +
+              " bytes)";
+        return false;
+      }
+      if (std::strcmp(name, "dataWindow") == 0 && std::strcmp(type, "box2i") == 0 && size == 16) {
+        if (std::fread(word, 1, 16, file) != 16) return true;
+        const int64_t width = int64_t(LittleEndian32(word + 8)) - LittleEndian32(word) + 1;
+        const int64_t height = int64_t(LittleEndian32(word + 12)) - LittleEndian32(word + 4) + 1;
+        if (!ImageSizeAllowed(width, height, why)) return false;
+      } else if (std::strcmp(name, "tiles") == 0 && std::strcmp(type, "tiledesc") == 0 && size == 9) {
+        if (std::fread(word, 1, 9, file) != 9) return true;
+        const int64_t width = uint32_t(LittleEndian32(word)), height = uint32_t(LittleEndian32(word + 4));
+        if (!ImageSizeAllowed(width, height, why)) {
+          why = "OpenEXR tiles: " + why;
+          return false;
+        }
+      } else if (fseeko(file, off_t(size), SEEK_CUR) != 0) {
+        return true;
+      }
     }
-    if (std::fseek(file, size, SEEK_CUR) != 0) return false;
+    if (!multiPart || attributes == 0) return true;  // an empty header ends the list of parts
   }
-  return false;
+  return true;
 }
 
 // Reads the four channels into rgba (4 floats a pixel, top row first). A file with luminance
@@ -141,9 +164,8 @@ void WriteChannels(const Image& image, Imf::PixelType type, const std::string& p
 Image* ReadExr(const std::string& path, FILE* stream, int depth, std::string& error) {
   // The header may claim any size; nothing of that size is allocated, not even by the library,
   // before it is checked.
-  int64_t claimedWidth = 0, claimedHeight = 0;
   std::string why;
-  if (ClaimedSize(stream, claimedWidth, claimedHeight) && !ImageSizeAllowed(claimedWidth, claimedHeight, why)) {
+  if (!CheckHeaders(stream, why)) {
     error = path + ": " + why;
     return nullptr;
   }

@@ -94,6 +94,14 @@ inline std::string ExrClaiming(std::string exr, int32_t width, int32_t height) {
   return exr;
 }
 
+// The OpenEXR file with the size field of the named attribute (its first one) set to size.
+inline std::string ExrAttributeClaiming(std::string exr, const std::string& name, int32_t size) {
+  const size_t at = exr.find(name + std::string(1, '\0'));
+  const size_t type = at == std::string::npos ? at : exr.find('\0', at + name.size() + 1);
+  if (type != std::string::npos && type + 5 <= exr.size()) PutLittle32(exr, type + 1, size);
+  return exr;
+}
+
 // The host's image-size limits for one scope; the earlier ones come back at its end.
 class ImageLimits {
  public:

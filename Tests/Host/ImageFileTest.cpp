@@ -223,6 +223,7 @@ TEST_F(ImageFiles, ClaimedSizesBeyondTheLimitsFailNamingTheSize) {
       {"high.png", HostTests::PngClaiming(png, 1, 900000), "1 x 900000 pixels is larger than 32768 pixels a side"},
       {"area.exr", HostTests::ExrClaiming(exr, 14000, 14000), "14000 x 14000 pixels has more than 100000000 pixels"},
       {"wide.exr", HostTests::ExrClaiming(exr, 40000, 1), "40000 x 1 pixels is larger than 32768 pixels a side"},
+      {"attribute.exr", HostTests::ExrAttributeClaiming(exr, "lineOrder", 0x7FFFFFF0), "claims 2147483632 bytes"},
       {"within.png", HostTests::PngClaiming(png, 300, 300), "corrupt or truncated PNG"},
       {"within.exr", HostTests::ExrClaiming(exr, 300, 300), "OpenEXR file"},
   };
