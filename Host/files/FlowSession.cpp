@@ -141,6 +141,11 @@ bool FlowSession::OpenPlugin(const FlowFile& flow, const FlowStatement& st, std:
     why = "plug-in " + Quote(st.Path) + " not found (looked in the current folder and beside the flow file)";
     return false;
   }
+  struct stat info;
+  if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {  // loading a FIFO would wait for ever
+    why = "plug-in " + Quote(st.Path) + " is not a file";
+    return false;
+  }
   PluginModule* module = Dovado::LoadPlugin(path.c_str(), &why);
   if (!module) return false;
   m_Modules.push_back(module);

@@ -11,6 +11,7 @@
 #include "FlowFile.h"
 #include "FlowSession.h"
 #include "FramePattern.h"
+#include "HostileFiles.h"
 #include "TempFolder.h"
 
 using namespace Dovado;
@@ -229,6 +230,7 @@ TEST(FlowSession, RefusesWhatTheToolsDoNotTakeNamingTheLine) {
       {"tool a Loader\ntool b Background\nconnect a -> b.Width\n", 3, "does not accept"},
       {"tool bg Background\nrender bg.Nope file=x.png\n", 2, "no output \"Nope\""},
       {"plugin no/such.plugin\n", 1, "not found"},
+      {"plugin /\n", 1, "is not a file"},
   };
   for (const BadFlow& c : cases) {
     FlowSession session;
@@ -238,6 +240,20 @@ TEST(FlowSession, RefusesWhatTheToolsDoNotTakeNamingTheLine) {
     EXPECT_EQ(error.compare(0, where.size(), where), 0) << error;
     EXPECT_NE(error.find(c.Says), std::string::npos) << error;
   }
+}
+
+// A FIFO or a folder given as the flow fails at once instead of waiting for a writer.
+TEST(FlowFile, OnlyRegularFilesAreRead) {
+  const HostTests::TempFolder folder;
+  const HostTests::WatchedFifo fifo(folder / "pipe.flow");
+  ASSERT_TRUE(fifo.Made());
+  for (const std::string& path : {folder / "pipe.flow", folder.Path()}) {
+    FlowFile flow;
+    std::string error;
+    EXPECT_FALSE(ReadFlowFile(path, flow, error));
+    EXPECT_EQ(error, path + ": not a file");
+  }
+  EXPECT_FALSE(fifo.Blocked());
 }
 
 TEST(FlowSession, EachFrameOfAStatementWritesAFileOfItsOwn) {
