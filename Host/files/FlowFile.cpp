@@ -159,8 +159,8 @@ bool Parser::Plugin(const std::vector<Token>& args, FlowStatement& st, std::stri
 
 bool Parser::Format(const std::vector<Token>& args, FlowStatement& st, std::string& why) {
   long width = 0, height = 0;
-  if (args.size() < 2 || args[0].Quoted || args[1].Quoted || !WholeNumber(args[0].Text, width) || !WholeNumber(args[1].Text, height) || width < 1 ||
-      height < 1 || width > 32768 || height > 32768) {
+  if (args.size() < 2 || args[0].Quoted || args[1].Quoted || !WholeNumber(args[0].Text, width) ||
+      !WholeNumber(args[1].Text, height) || width < 1 || height < 1 || width > 32768 || height > 32768) {
     why = "format takes a width and a height from 1 to 32768, then aspect=X[:Y] and depth=int|float";
     return false;
   }
@@ -281,8 +281,9 @@ bool Parser::Key(const std::vector<Token>& args, FlowStatement& st, std::string&
   for (size_t i = 1; i < args.size(); ++i) {
     const size_t colon = args[i].Text.find(':');
     double time = 0.0;
-    if (colon == std::string::npos || args[i].QuotedFrom <= colon || !NumberFromText(args[i].Text.substr(0, colon), time) ||
-        std::abs(time) > 1e9) {
+    // The time is a number: neither it nor the colon may be quoted.
+    if (colon == std::string::npos || args[i].QuotedFrom <= colon ||
+        !NumberFromText(args[i].Text.substr(0, colon), time) || std::abs(time) > 1e9) {
       why = "a keyframe is TIME:VALUE, not " + Quote(args[i].Text);
       return false;
     }

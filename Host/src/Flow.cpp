@@ -76,6 +76,11 @@ Parameter* DovadoDoc::Render(Operator* tool, Output* output, double time, const 
 
 const DovadoDoc::CacheEntry* DovadoDoc::Evaluate(Operator* tool, double time, const RenderOptions& options,
                                                  std::string* error) {
+  // NaN would break the order of the cache's keys.
+  if (!std::isfinite(time)) {
+    *error = std::string("tool \"") + tool->GetName() + "\" was asked for a time that is not a finite number";
+    return nullptr;
+  }
   const CacheKey key{tool, time, options.Quick, options.Proxy, options.Field};
   auto cached = m_Cache.find(key);
   if (cached != m_Cache.end() && !options.PreCalc) {
@@ -84,10 +89,6 @@ const DovadoDoc::CacheEntry* DovadoDoc::Evaluate(Operator* tool, double time, co
   }
   if (m_InProgress.count(tool)) {
     *error = std::string("cycle: tool \"") + tool->GetName() + "\" depends on its own result";
-    return nullptr;
-  }
-  if (!std::isfinite(time)) {
-    *error = std::string("tool \"") + tool->GetName() + "\" was asked for a time that is not a finite number";
     return nullptr;
   }
   if (m_Depth >= kMaxChainDepth) {

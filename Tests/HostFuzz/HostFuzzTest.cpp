@@ -226,7 +226,8 @@ std::vector<ExrField> ExrFields(const Bytes& exr, size_t& end) {
     if (typeEnd == std::string::npos || typeEnd + 5 > exr.size()) return fields;
     const uint32_t size = uint32_t(uint8_t(exr[typeEnd + 1])) | uint32_t(uint8_t(exr[typeEnd + 2])) << 8 |
                           uint32_t(uint8_t(exr[typeEnd + 3])) << 16 | uint32_t(uint8_t(exr[typeEnd + 4])) << 24;
-    fields.push_back({typeEnd + 5, size, exr.substr(at, nameEnd - at), exr.substr(nameEnd + 1, typeEnd - nameEnd - 1), typeEnd + 1});
+    fields.push_back({typeEnd + 5, size, exr.substr(at, nameEnd - at), exr.substr(nameEnd + 1, typeEnd - nameEnd - 1),
+                      typeEnd + 1});
     at = typeEnd + 5 + size;
   }
   return fields;
@@ -246,7 +247,8 @@ void AddExrCases(const std::string& name, const Bytes& exr, Random& r, std::vect
     cuts.push_back(at);
     uint64_t offset = 0;
     for (int i = 7; i >= 0 && at + 8 <= exr.size(); --i) offset = offset << 8 | uint8_t(exr[at + size_t(i)]);
-    if (offset > headerEnd && offset < exr.size()) cuts.insert(cuts.end(), {size_t(offset), size_t(offset) + 4, size_t(offset) + 8});
+    if (offset > headerEnd && offset < exr.size())
+      cuts.insert(cuts.end(), {size_t(offset), size_t(offset) + 4, size_t(offset) + 8});
   }
   std::sort(cuts.begin(), cuts.end());
   cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
@@ -374,7 +376,8 @@ Bytes TiledExr(const HostTests::TempFolder& folder) {
 const std::vector<std::string> kNumbers = {"1e30", "-1e30", "1e308", "-1e308", "1e309", "nan", "inf", "-inf",
                                            "99999999999999999999", "-0", "0x10", "1e-300", "2147483648",
                                            "-2147483649", "\"64\"", "1..2", "-5..-1", "0..999999999"};
-const std::vector<std::string> kWords = {"plugin", "format", "tool", "connect", "set", "color", "curve", "key", "render", "print"};
+const std::vector<std::string> kWords = {"plugin", "format", "tool", "connect", "set",
+                                         "color",  "curve",  "key",  "render",  "print"};
 const std::vector<std::string> kOdd = {"file=a.%099d.txt", "file=a.%0100000d.png", "file=%d%d.png", "file=%%%.exr",
                                        "frames=1..1000000", "aspect=1e-300", "aspect=0:0", "aspect=1:1e308", "\"", "\\\"",
                                        "->", "=", "a.b.c", "#", "raw=2", "depth=float"};
@@ -441,7 +444,8 @@ void AddFlowCases(const std::string& name, const std::string& flow, Random& r, s
 // What a flow that reads must hold, whatever the text was.
 std::string FlowFault(const FlowFile& flow) {
   for (const FlowStatement& st : flow.Statements) {
-    if (st.First > st.Last || long(st.Last) - st.First >= kMaxFrames) return "frames " + std::to_string(st.First) + ".." + std::to_string(st.Last);
+    if (st.First > st.Last || long(st.Last) - st.First >= kMaxFrames)
+      return "frames " + std::to_string(st.First) + ".." + std::to_string(st.Last);
     if (st.What == FlowStatement::Format &&
         (st.Picture.Width < 1 || st.Picture.Height < 1 || st.Picture.Width > 32768 || st.Picture.Height > 32768 ||
          !PixelAspectStorable(st.Picture.AspectX / st.Picture.AspectY)))
