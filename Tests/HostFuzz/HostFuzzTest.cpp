@@ -5,7 +5,8 @@
 // odd numbers, long lines, NUL bytes. Each case must end in a result within the limits or in a
 // message naming the file, with no single allocation beyond what the limits allow. The
 // sanitizer build catches memory faults and undefined behaviour. The same seed gives the same
-// cases on every run, so a failure names a case that can be run again.
+// cases on every run, so a failure names a case that can be run again. The same replaced
+// allocator also lets a test run out of memory on purpose.
 #include <ImfRgba.h>
 #include <ImfTiledRgbaFile.h>
 #include <gtest/gtest.h>
@@ -36,6 +37,8 @@
 namespace {
 
 std::atomic<size_t> g_Largest{0};
+// Requests above this size fail as when memory runs out (0: none fail).
+std::atomic<size_t> g_FailAbove{0};
 
 void Note(size_t size) {
   size_t seen = g_Largest.load(std::memory_order_relaxed);
@@ -43,15 +46,15 @@ void Note(size_t size) {
   }
 }
 
-void* Allocate(size_t size) {
-  Note(size);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-
 void* AllocateOrNull(size_t size) noexcept {
   Note(size);
-  return std::malloc(size ? size : 1);
+  const size_t failAbove = g_FailAbove;
+  return failAbove && size > failAbove ? nullptr : std::malloc(size ? size : 1);
+}
+
+void* Allocate(size_t size) {
+  if (void* p = AllocateOrNull(size)) return p;
+  throw std::bad_alloc();
 }
 
 }  // namespace
@@ -495,6 +498,18 @@ TEST_F(HostFuzz, ExrFilesFailCleanlyOrReadWithinTheLimits) {
   std::vector<std::string> faults;
   ReadEach(cases, m_Folder, faults);
   ExpectNoFaults(faults, cases.size());
+}
+
+// Memory running out while an OpenEXR file is read is reported as that, not as a broken file.
+TEST_F(HostFuzz, RunningOutOfMemoryReadingOpenExrSaysSo) {
+  const Bytes exr = WrittenImage(m_Folder, "big.exr", 400, 300, DEPTH_Float32, ImageWriteOptions());
+  std::string error;
+  g_FailAbove = 1 << 20;  // the reader's buffer of 400 x 300 float pixels takes almost 2 MB
+  Image* image = ReadImageFile(m_Folder / "big.exr", error);
+  g_FailAbove = 0;
+  EXPECT_EQ(image, nullptr);
+  if (image) image->Recycle();
+  EXPECT_EQ(error, m_Folder / "big.exr" + ": out of memory reading the OpenEXR file");
 }
 
 TEST_F(HostFuzz, FlowsFailWithALineOrReadWithinTheirLimits) {
