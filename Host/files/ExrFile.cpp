@@ -128,6 +128,12 @@ class HeaderWalk {
         const int64_t height = int64_t(LittleEndian32(value + 12)) - LittleEndian32(value + 4) + 1;
         if (!ImageSizeAllowed(width, height, why)) return Refused;
       }
+      // The library makes a table of this many chunk offsets, each of 8 bytes in the file.
+      if (name == "chunkCount" && type == "int" &&
+          (LittleEndian32(value) < 0 || int64_t(LittleEndian32(value)) * 8 > Left())) {
+        Claims(name, int64_t(LittleEndian32(value)) * 8, why);
+        return Refused;
+      }
       if (name == "tiles" && type == "tiledesc" &&
           !ImageSizeAllowed(uint32_t(LittleEndian32(value)), uint32_t(LittleEndian32(value + 4)), why)) {
         why = "OpenEXR tiles: " + why;

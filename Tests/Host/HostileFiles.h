@@ -102,6 +102,14 @@ inline std::string ExrAttributeClaiming(std::string exr, const std::string& name
   return exr;
 }
 
+// The OpenEXR file with one more attribute, put first in its header.
+inline std::string ExrWithAttribute(std::string exr, const std::string& name, const std::string& type,
+                                    const std::string& value) {
+  std::string attribute = name + '\0' + type + '\0' + std::string(4, '\0') + value;
+  PutLittle32(attribute, name.size() + type.size() + 2, int32_t(value.size()));
+  return exr.size() < 8 ? exr : exr.insert(8, attribute);
+}
+
 // The host's image-size limits for one scope; the earlier ones come back at its end.
 class ImageLimits {
  public:

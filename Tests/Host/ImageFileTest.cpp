@@ -224,6 +224,10 @@ TEST_F(ImageFiles, ClaimedSizesBeyondTheLimitsFailNamingTheSize) {
       {"area.exr", HostTests::ExrClaiming(exr, 14000, 14000), "14000 x 14000 pixels has more than 100000000 pixels"},
       {"wide.exr", HostTests::ExrClaiming(exr, 40000, 1), "40000 x 1 pixels is larger than 32768 pixels a side"},
       {"attribute.exr", HostTests::ExrAttributeClaiming(exr, "lineOrder", 0x7FFFFFF0), "claims 2147483632 bytes"},
+      {"chunks.exr", HostTests::ExrWithAttribute(exr, "chunkCount", "int", std::string("\xff\xff\xff\x0f", 4)),
+       "\"chunkCount\" claims 2147483640 bytes"},
+      {"preview.exr", HostTests::ExrWithAttribute(exr, "preview", "preview", std::string("\0\x10\0\0\0\x10\0\0", 8)),
+       "\"preview\" claims 67108864 bytes"},
       {"within.png", HostTests::PngClaiming(png, 300, 300), "corrupt or truncated PNG"},
       {"within.exr", HostTests::ExrClaiming(exr, 300, 300), "OpenEXR file"},
   };
