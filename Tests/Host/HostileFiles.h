@@ -102,12 +102,37 @@ inline std::string ExrAttributeClaiming(std::string exr, const std::string& name
   return exr;
 }
 
-// The OpenEXR file with one more attribute, put first in its header.
+// Where the first header of an OpenEXR file ends (after its empty name), by the attributes' size
+// fields; npos when they do not lead there.
+inline size_t ExrHeaderEnd(const std::string& exr) {
+  for (size_t at = 8; at < exr.size();) {
+    if (exr[at] == '\0') return at + 1;
+    const size_t type = exr.find('\0', at);
+    const size_t size = type == std::string::npos ? type : exr.find('\0', type + 1);
+    if (size == std::string::npos || size + 5 > exr.size()) return std::string::npos;
+    at = size + 5 + (uint32_t(uint8_t(exr[size + 1])) | uint32_t(uint8_t(exr[size + 2])) << 8 |
+                     uint32_t(uint8_t(exr[size + 3])) << 16 | uint32_t(uint8_t(exr[size + 4])) << 24);
+  }
+  return std::string::npos;
+}
+
+// The OpenEXR file with one more attribute, put first in its header; the chunk offsets that
+// follow the header are moved by its length, so that the file still reads.
 inline std::string ExrWithAttribute(std::string exr, const std::string& name, const std::string& type,
                                     const std::string& value) {
+  const size_t end = ExrHeaderEnd(exr);
+  if (end == std::string::npos) return exr;
   std::string attribute = name + '\0' + type + '\0' + std::string(4, '\0') + value;
   PutLittle32(attribute, name.size() + type.size() + 2, int32_t(value.size()));
-  return exr.size() < 8 ? exr : exr.insert(8, attribute);
+  // The table holds offsets into the file; the first chunk after it starts with small numbers.
+  for (size_t at = end; at + 8 <= exr.size(); at += 8) {
+    uint64_t offset = 0;
+    for (int i = 7; i >= 0; --i) offset = offset << 8 | uint8_t(exr[at + size_t(i)]);
+    if (offset < end || offset >= exr.size()) break;
+    offset += attribute.size();
+    for (int i = 0; i < 8; ++i) exr[at + size_t(i)] = char(offset >> (8 * i));
+  }
+  return exr.insert(8, attribute);
 }
 
 // The host's image-size limits for one scope; the earlier ones come back at its end.

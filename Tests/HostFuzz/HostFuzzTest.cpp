@@ -495,6 +495,13 @@ TEST_F(HostFuzz, ExrFilesFailCleanlyOrReadWithinTheLimits) {
   AddExrCases("written float", WrittenImage(m_Folder, "a.exr", 7, 5, DEPTH_Float32, ImageWriteOptions()), r, cases);
   AddExrCases("written half", WrittenImage(m_Folder, "b.exr", 40, 3, DEPTH_Float32, half), r, cases);
   AddExrCases("tiled", TiledExr(m_Folder), r, cases);
+  // Attributes whose values the library sizes by what they claim.
+  Bytes extra = WrittenImage(m_Folder, "c.exr", 6, 4, DEPTH_Float32, ImageWriteOptions());
+  extra = HostTests::ExrWithAttribute(extra, "comments", "string", "a note");
+  extra = HostTests::ExrWithAttribute(extra, "names", "stringvector", Bytes("\x02\0\0\0ab\x01\0\0\0c", 11));
+  extra = HostTests::ExrWithAttribute(extra, "preview", "preview", Bytes("\x01\0\0\0\x01\0\0\0\x10\x20\x30\xff", 12));
+  extra = HostTests::ExrWithAttribute(extra, "chunkCount", "int", Bytes("\x01\0\0\0", 4));
+  AddExrCases("attributes", extra, r, cases);
   std::vector<std::string> faults;
   ReadEach(cases, m_Folder, faults);
   ExpectNoFaults(faults, cases.size());
