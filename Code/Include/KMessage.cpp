@@ -1,8 +1,10 @@
 #include "KMessage.h"
 
+#include <Dovado/Numbers.h>
+
 KMessage::KMessage(KMessageType messageType, uint32_t targetId, float f) : type(messageType), id(targetId) {
   value.value = f;
-  value.number = int(f + 0.5f);
+  value.number = Dovado::SaturatedInt(f + 0.5f);
 }
 
 KMessage::KMessage(KMessageType messageType, uint32_t targetId, const char* text) : type(messageType), id(targetId) {

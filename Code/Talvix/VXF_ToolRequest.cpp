@@ -7,6 +7,7 @@
 // value is stored, so running ProcessInputs twice (time tools) leaks nothing.
 #include <Dovado/Image.h>
 #include <Dovado/Link.h>
+#include <Dovado/Numbers.h>
 #include <Dovado/Operator.h>
 #include <Dovado/Parameter.h>
 #include <Dovado/Request.h>
@@ -48,6 +49,7 @@
 using Dovado::Input;
 using Dovado::Parameter;
 using Dovado::Request;
+using Dovado::SaturatedInt;
 
 namespace {
 
@@ -64,14 +66,7 @@ bool NumberOf(const Parameter* p, double& n) {
   return number != nullptr;
 }
 
-// Numbers typed far past an integer input's slider (or NaN) would not fit an int: they are held
-// to its range, NaN as 0, and the effect bounds what it does with them.
-int IntOf(double value) {
-  if (!(value == value)) return 0;
-  return value <= -2147483648.0 ? INT32_MIN : (value >= 2147483647.0 ? INT32_MAX : int(value));
-}
-
-int Rounded(double value) { return IntOf(value + 0.5); }
+int Rounded(double value) { return SaturatedInt(value + 0.5); }
 
 bool ReadNumber(Request* request, Input* input, double& n) {
   return input && NumberOf(request->GetInputData(input, 0), n);
@@ -81,7 +76,7 @@ Dovado::Image* ImageOf(Parameter* p) { return dynamic_cast<Dovado::Image*>(p); }
 
 int RoundInt(double n) {
   const float f = float(n);
-  return IntOf(f < 0.0f ? f - 0.5f : f + 0.5f);
+  return SaturatedInt(f < 0.0f ? f - 0.5f : f + 0.5f);
 }
 
 int RotationOrder(const Parameter* p) {
@@ -230,7 +225,7 @@ void KTool::ProcessInputs(Request* request, bool all) {
     switch (p->type) {
       case KPT_Standard: {
         if (!number) break;
-        int value = IntOf(float(n) + 1.1920928955078125e-07f);
+        int value = SaturatedInt(float(n) + 1.1920928955078125e-07f);
         if (p->standard == KPS_RGB || p->standard == KPS_RGBA)
           value = (settings.red && redInput ? 1 : 0) | (settings.green && greenInput ? 2 : 0) |
                   (settings.blue && blueInput ? 4 : 0) |
@@ -365,7 +360,7 @@ void KTool::CreateSourceImage(Dovado::ThreadedOperator* op, Request* request, in
   double w = 0.0, h = 0.0;
   ReadNumber(request, sourceWidthInput, w);
   ReadNumber(request, sourceHeightInput, h);
-  int width = std::max(int(w), 1), height = std::max(int(h), 2);
+  int width = std::max(SaturatedInt(w), 1), height = std::max(SaturatedInt(h), 2);
   const int fullWidth = width;
   int fullHeight = height;
   if (proxy > 1) {
@@ -386,7 +381,11 @@ void KTool::CreateSourceImage(Dovado::ThreadedOperator* op, Request* request, in
   tags.Add(Dovado::IMG_XScale, double(aspectX));
   tags.Add(Dovado::IMG_YScale, double(aspectY));
   destinationImage = ImageFromHost(Dovado::NewImageTagList(tags), true);
-  if (!destinationImage) return;
+  if (!destinationImage) {
+    request->SetFailed(std::string("tool \"") + (op ? op->GetName() : "") + "\": cannot make a " +
+                       std::to_string(width) + " x " + std::to_string(height) + " image");
+    return;
+  }
   Dovado::Image* host = destinationImage->FImage();
   if (proxy > 1)
     host->SetAttrsTagList(Dovado::TagList{{Dovado::IMG_FullWidth, fullWidth}, {Dovado::IMG_FullHeight, fullHeight}});
@@ -597,14 +596,14 @@ void KTool::NotifyStandard(Input* input, Parameter* parameter) {
     static const char* const names[8][3] = {{"Red", "Green", "Blue"}, {"H", "L", "S"}, {"Y", "U", "V"},
                                             {"Y", "I", "Q"},         {"C", "M", "Y"}, {"H", "S", "V"},
                                             {"X", "Y", "Z"},         {"L", "A", "B"}};
-    const int space = int(n);
+    const int space = SaturatedInt(n);
     if (space < 0 || space > 7) return;
     Input* const channels[3] = {redInput, greenInput, blueInput};
     for (int c = 0; c < 3; ++c) channels[c]->SetAttrsTagList(Dovado::TagList{{kInputName, names[space][c]}});
   } else if (input == trailsInput) {
     for (Input* i : {fadeInput, resetInput})
       if (i) i->SetAttrsTagList(Dovado::TagList{{kInputVisible, n > 0.5 ? 1 : 0}});
-  } else if (input == resetInput && int(n + 0.1) > 0) {
+  } else if (input == resetInput && SaturatedInt(n + 0.1) > 0) {
     if (auto* image = dynamic_cast<KEffectImage*>(effect)) image->BufferTrailsSet(nullptr);
   }
 }
@@ -620,7 +619,7 @@ void KTool::NotifyEffect(Input* input, Parameter* parameter, float time) {
       value.image = ImageFromHost(ImageOf(parameter), false);
     } else if (NumberOf(parameter, n)) {
       value.value = float(n);
-      value.number = int(value.value + 0.5f);
+      value.number = SaturatedInt(value.value + 0.5f);
     } else {
       continue;
     }

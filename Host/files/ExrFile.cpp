@@ -4,12 +4,16 @@
 // an exception, which becomes a message naming the file.
 #include <ImfChannelList.h>
 #include <ImfFrameBuffer.h>
+#include <Iex.h>
 #include <ImfHeader.h>
+#include <ImfIO.h>
 #include <ImfInputFile.h>
 #include <ImfOutputFile.h>
 #include <half.h>
 
+#include <cstring>
 #include <exception>
+#include <new>
 #include <vector>
 
 #include "ImageFileInternal.h"
@@ -20,6 +24,164 @@ namespace ImageFiles {
 namespace {
 
 constexpr const char* kChannelNames[4] = {"R", "G", "B", "A"};
+
+// The library reads through this from the file the caller opened (and checked to be a file).
+class FileStream : public Imf::IStream {
+ public:
+  FileStream(FILE* file, const std::string& path) : Imf::IStream(path.c_str()), m_File(file) {}
+  bool read(char c[], int n) override {
+    if (n < 0 || std::fread(c, 1, size_t(n), m_File) != size_t(n)) throw Iex::InputExc("unexpected end of file");
+    return true;
+  }
+  uint64_t tellg() override { return uint64_t(ftello(m_File)); }
+  void seekg(uint64_t pos) override {
+    if (fseeko(m_File, off_t(pos), SEEK_SET) != 0) throw Iex::InputExc("cannot seek in the file");
+  }
+  void clear() override { std::clearerr(m_File); }
+
+ private:
+  FILE* m_File;
+};
+
+// Walks the header (each part's, in a multi-part file) as the library reads it, without
+// allocating anything. The library allocates what an attribute claims before it finds the data
+// missing, so every claim must fit in what is left of the file; and the data window and the
+// tiles must each be an image the host allows. Attributes of fixed size are read at that size
+// and channel lists up to their empty name, whatever their size field says, as the library
+// does, so that the walk stays where the library is.
+class HeaderWalk {
+ public:
+  explicit HeaderWalk(FILE* file) : m_File(file) {
+    if (fseeko(file, 0, SEEK_END) == 0) m_Size = int64_t(ftello(file));
+    fseeko(file, 0, SEEK_SET);
+  }
+
+  // True when nothing is wrong or the header is too broken to tell (the library then says what
+  // is wrong); false with the reason in why.
+  bool Check(std::string& why) {
+    unsigned char start[8];
+    if (!Read(start, 8)) return true;
+    const bool multiPart = (LittleEndian32(start + 4) & 0x1000) != 0;
+    for (int part = 0; part < 100000; ++part) {
+      int attributes = 0;
+      for (;; ++attributes) {
+        std::string name, type;
+        int32_t size = 0;
+        if (attributes > 100000 || !Name(name)) return true;
+        if (name.empty()) break;
+        if (!Name(type) || !Int(size) || size < 0) return true;
+        if (size > Left()) {
+          Claims(name, size, why);
+          return false;
+        }
+        Outcome outcome = Value(name, type, size, why);
+        if (outcome != Fine) return outcome == Unknown;
+      }
+      if (!multiPart || attributes == 0) return true;  // an empty header ends the list of parts
+    }
+    return true;
+  }
+
+ private:
+  enum Outcome { Fine, Unknown, Refused };
+
+  static int32_t LittleEndian32(const unsigned char* b) {
+    return int32_t(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24);
+  }
+  int64_t Left() const { return m_Size - int64_t(ftello(m_File)); }
+  bool Read(unsigned char* out, size_t n) { return std::fread(out, 1, n, m_File) == n; }
+  bool Skip(int64_t n) { return n >= 0 && n <= Left() && fseeko(m_File, off_t(n), SEEK_CUR) == 0; }
+  bool Int(int32_t& v) {
+    unsigned char b[4];
+    if (!Read(b, 4)) return false;
+    v = LittleEndian32(b);
+    return true;
+  }
+  // Up to 256 characters, ended by a NUL or by the 256th, as the library reads names.
+  bool Name(std::string& name) {
+    for (int i = 0; i < 256; ++i) {
+      const int c = std::fgetc(m_File);
+      if (c == EOF) return false;
+      if (c == 0) return true;
+      name += char(c);
+    }
+    return true;
+  }
+  static void Claims(const std::string& name, int64_t size, std::string& why) {
+    why = "corrupt OpenEXR header (the attribute \"" + name + "\" claims " + std::to_string(size) + " bytes)";
+  }
+
+  Outcome Value(const std::string& name, const std::string& type, int32_t size, std::string& why) {
+    static const struct {
+      const char* Type;
+      int Size;
+    } kFixed[] = {{"box2i", 16}, {"box2f", 16},  {"compression", 1}, {"lineOrder", 1},      {"envmap", 1},
+                  {"deepImageState", 1}, {"float", 4}, {"double", 8}, {"int", 4},        {"v2i", 8},
+                  {"v2f", 8},     {"v2d", 16},    {"v3i", 12},        {"v3f", 12},           {"v3d", 24},
+                  {"m33f", 36},   {"m33d", 72},   {"m44f", 64},       {"m44d", 128},         {"chromaticities", 32},
+                  {"keycode", 28}, {"timecode", 8}, {"rational", 8},  {"tiledesc", 9}};
+    unsigned char value[128];
+    for (const auto& fixed : kFixed) {
+      if (type != fixed.Type) continue;
+      if (!Read(value, size_t(fixed.Size))) return Unknown;
+      if (name == "dataWindow" && type == "box2i") {
+        const int64_t width = int64_t(LittleEndian32(value + 8)) - LittleEndian32(value) + 1;
+        const int64_t height = int64_t(LittleEndian32(value + 12)) - LittleEndian32(value + 4) + 1;
+        if (!ImageSizeAllowed(width, height, why)) return Refused;
+      }
+      // The library makes a table of this many chunk offsets, each of 8 bytes in the file.
+      if (name == "chunkCount" && type == "int" &&
+          (LittleEndian32(value) < 0 || int64_t(LittleEndian32(value)) * 8 > Left())) {
+        Claims(name, int64_t(LittleEndian32(value)) * 8, why);
+        return Refused;
+      }
+      if (name == "tiles" && type == "tiledesc" &&
+          !ImageSizeAllowed(uint32_t(LittleEndian32(value)), uint32_t(LittleEndian32(value + 4)), why)) {
+        why = "OpenEXR tiles: " + why;
+        return Refused;
+      }
+      return Fine;
+    }
+    if (type == "chlist") {
+      for (int channels = 0; channels < 100000; ++channels) {
+        std::string channel;
+        if (!Name(channel)) return Unknown;
+        if (channel.empty()) return Fine;
+        if (!Skip(16)) return Unknown;
+      }
+      return Unknown;
+    }
+    if (type == "preview") {
+      unsigned char dims[8];
+      if (!Read(dims, 8)) return Unknown;
+      const int64_t bytes = int64_t(uint32_t(LittleEndian32(dims))) * uint32_t(LittleEndian32(dims + 4)) * 4;
+      if (bytes > Left()) {
+        Claims(name, bytes, why);
+        return Refused;
+      }
+      return Skip(bytes) ? Fine : Unknown;
+    }
+    if (type == "stringvector") {
+      for (int64_t read = 0; read < size;) {
+        int32_t length = 0;
+        if (!Int(length) || length < 0) return Unknown;
+        if (length > Left()) {
+          Claims(name, length, why);
+          return Refused;
+        }
+        if (!Skip(length)) return Unknown;
+        read += 4 + int64_t(length);
+      }
+      return Fine;
+    }
+    // Texts, float lists (whole floats only) and attributes the library does not know: as many
+    // bytes as they claim.
+    return Skip(type == "floatvector" ? size / 4 * 4 : size) ? Fine : Unknown;
+  }
+
+  FILE* m_File;
+  int64_t m_Size = 0;
+};
 
 // Reads the four channels into rgba (4 floats a pixel, top row first). A file with luminance
 // only fills R, G and B from it; a missing alpha reads as opaque.
@@ -135,10 +297,19 @@ void WriteChannels(const Image& image, Imf::PixelType type, const std::string& p
 
 }  // namespace
 
-Image* ReadExr(const std::string& path, int depth, std::string& error) {
+Image* ReadExr(const std::string& path, FILE* stream, int depth, std::string& error) {
+  // The header may claim any size; nothing of that size is allocated, not even by the library,
+  // before it is checked.
+  std::string why;
+  if (!HeaderWalk(stream).Check(why)) {
+    error = path + ": " + why;
+    return nullptr;
+  }
   Image* image = nullptr;
   try {
-    Imf::InputFile file(path.c_str());
+    std::rewind(stream);
+    FileStream input(stream, path);
+    Imf::InputFile file(input);
     if (!file.isComplete()) {
       error = path + ": truncated OpenEXR file";
       return nullptr;
@@ -147,6 +318,10 @@ Image* ReadExr(const std::string& path, int depth, std::string& error) {
     const int64_t width = int64_t(window.max.x) - window.min.x + 1, height = int64_t(window.max.y) - window.min.y + 1;
     if (width < 1 || height < 1) {
       error = path + ": OpenEXR file without pixels";
+      return nullptr;
+    }
+    if (!ImageSizeAllowed(width, height, why)) {
+      error = path + ": " + why;
       return nullptr;
     }
     TagList tags{TagItem(IMG_Width, width), TagItem(IMG_Height, height),
@@ -164,6 +339,10 @@ Image* ReadExr(const std::string& path, int depth, std::string& error) {
     StorePixels(rgba, *image);
     if (normals) ReadNormals(file, window, *image);
     return image;
+  } catch (const std::bad_alloc&) {
+    if (image) image->Recycle();
+    error = path + ": out of memory reading the OpenEXR file";
+    return nullptr;
   } catch (const std::exception& e) {
     if (image) image->Recycle();
     error = path + ": corrupt or truncated OpenEXR file (" + e.what() + ")";
@@ -172,6 +351,14 @@ Image* ReadExr(const std::string& path, int depth, std::string& error) {
 }
 
 bool WriteExr(const Image& image, const std::string& path, const ImageWriteOptions& options, std::string& error) {
+  // Checked before the library sees it: its header refuses such an aspect only after it
+  // allocated parts it then does not release.
+  const double aspect = image.XScale / image.YScale;
+  if (!PixelAspectStorable(aspect)) {
+    error = path + ": cannot write OpenEXR file (the pixel aspect " + std::to_string(aspect) +
+            " lies outside 1e-6 to 1e6)";
+    return false;
+  }
   TempFile temp;
   if (!temp.Open(path, error)) return false;
   try {

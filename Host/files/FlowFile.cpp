@@ -1,18 +1,17 @@
 // Reading flow files: tokens, statements and the checks that need no tools.
 #include "FlowFile.h"
 
-#include <sys/stat.h>
-
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <set>
 #include <sstream>
 
 #include "FramePattern.h"
 #include "ImageFile.h"
+#include "RegularFile.h"
 #include "ValueText.h"
 
 namespace Dovado {
@@ -20,7 +19,8 @@ namespace Dovado {
 namespace {
 
 struct Token : FlowToken {
-  size_t Eq = std::string::npos;  // the first "=" outside quotes: the token is KEY=VALUE
+  size_t Eq = std::string::npos;          // the first "=" outside quotes: the token is KEY=VALUE
+  size_t QuotedFrom = std::string::npos;  // where in Text the first quoted part starts
   std::string Key() const { return Text.substr(0, Eq); }
   FlowToken Value() const { return FlowToken{Text.substr(Eq + 1), Quoted}; }
 };
@@ -48,6 +48,7 @@ bool Tokenize(const std::string& line, std::vector<Token>& tokens, std::string& 
     Token token;
     while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i]))) {
       if (line[i] == '"') {
+        if (!token.Quoted) token.QuotedFrom = token.Text.size();
         token.Quoted = true;
         ++i;
         if (!ReadQuoted(line, i, token.Text, why)) return false;
@@ -158,8 +159,8 @@ bool Parser::Plugin(const std::vector<Token>& args, FlowStatement& st, std::stri
 
 bool Parser::Format(const std::vector<Token>& args, FlowStatement& st, std::string& why) {
   long width = 0, height = 0;
-  if (args.size() < 2 || !WholeNumber(args[0].Text, width) || !WholeNumber(args[1].Text, height) || width < 1 ||
-      height < 1 || width > 32768 || height > 32768) {
+  if (args.size() < 2 || args[0].Quoted || args[1].Quoted || !WholeNumber(args[0].Text, width) ||
+      !WholeNumber(args[1].Text, height) || width < 1 || height < 1 || width > 32768 || height > 32768) {
     why = "format takes a width and a height from 1 to 32768, then aspect=X[:Y] and depth=int|float";
     return false;
   }
@@ -178,9 +179,13 @@ bool Parser::Format(const std::vector<Token>& args, FlowStatement& st, std::stri
     } else if (key == "aspect") {
       const size_t colon = value.find(':');
       double x = 0.0, y = 1.0;
-      if (!NumberFromText(value.substr(0, colon), x) ||
+      if (option.Value().Quoted || !NumberFromText(value.substr(0, colon), x) ||
           (colon != std::string::npos && !NumberFromText(value.substr(colon + 1), y)) || !(x > 0.0) || !(y > 0.0)) {
         why = "aspect takes a positive number X or X:Y, not " + Quote(value);
+        return false;
+      }
+      if (!PixelAspectStorable(x / y)) {
+        why = "aspect " + value + ": the pixel aspect X / Y must lie between 1e-6 and 1e6";
         return false;
       }
       st.Picture.AspectX = x;
@@ -276,8 +281,9 @@ bool Parser::Key(const std::vector<Token>& args, FlowStatement& st, std::string&
   for (size_t i = 1; i < args.size(); ++i) {
     const size_t colon = args[i].Text.find(':');
     double time = 0.0;
-    if (colon == std::string::npos || !NumberFromText(args[i].Text.substr(0, colon), time) ||
-        std::abs(time) > 1e9) {
+    // The time is a number: neither it nor the colon may be quoted.
+    if (colon == std::string::npos || args[i].QuotedFrom <= colon ||
+        !NumberFromText(args[i].Text.substr(0, colon), time) || std::abs(time) > 1e9) {
       why = "a keyframe is TIME:VALUE, not " + Quote(args[i].Text);
       return false;
     }
@@ -292,7 +298,8 @@ bool Parser::Frames(const Token& option, FlowStatement& st, std::string& why) co
     return false;
   }
   std::string error;
-  if (!ParseFrameRange(option.Value().Text, st.First, st.Last, error) ||
+  if (option.Value().Quoted) error = "frames are whole numbers, not a text in quotes";
+  if (!error.empty() || !ParseFrameRange(option.Value().Text, st.First, st.Last, error) ||
       (option.Key() == "frame" && st.First != st.Last)) {
     why = option.Key() + "=" + option.Value().Text + ": " + (error.empty() ? "one frame number" : error);
     return false;
@@ -334,7 +341,7 @@ bool Parser::Output(const std::vector<Token>& args, FlowStatement& st, std::stri
       if (!Frames(option, st, why)) return false;
     } else if (render && option.Eq != std::string::npos && key == "file") {
       st.Path = option.Value().Text;
-    } else if (render && option.Eq != std::string::npos && key == "raw" &&
+    } else if (render && option.Eq != std::string::npos && key == "raw" && !option.Value().Quoted &&
                (option.Value().Text == "0" || option.Value().Text == "1")) {
       st.Raw = option.Value().Text == "1";
     } else {
@@ -395,23 +402,18 @@ bool ParseFlow(const std::string& text, const std::string& path, FlowFile& flow,
 }
 
 bool ReadFlowFile(const std::string& path, FlowFile& flow, std::string& error) {
-  struct stat info;
-  if (stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
-    error = path + ": not a file";
-    return false;
-  }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = path + ": cannot open: " + std::strerror(errno);
-    return false;
-  }
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) {
+  FILE* file = OpenRegularFile(path, error);
+  if (!file) return false;
+  std::string text;
+  char buffer[65536];
+  for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;) text.append(buffer, got);
+  const bool failed = std::ferror(file) != 0;
+  std::fclose(file);
+  if (failed) {
     error = path + ": cannot read";
     return false;
   }
-  return ParseFlow(text.str(), path, flow, error);
+  return ParseFlow(text, path, flow, error);
 }
 
 }  // namespace Dovado

@@ -24,7 +24,8 @@ namespace Dovado {
 
 struct FlowToken {
   std::string Text;
-  bool Quoted = false;  // written (at least partly) in double quotes: a text, never a number
+  bool Quoted = false;  // written (at least partly) in double quotes: a text, never a number (the
+                        // reader refuses quoted sizes, aspects, frames, colours, curve points and key times)
 };
 
 // "tool.link"; an empty Link means the main one.

@@ -142,6 +142,11 @@ bool FlowSession::OpenPlugin(const FlowFile& flow, const FlowStatement& st, std:
     why = "plug-in " + Quote(st.Path) + " not found (looked in the current folder and beside the flow file)";
     return false;
   }
+  struct stat info;
+  if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {  // loading a FIFO would wait for ever
+    why = "plug-in " + Quote(st.Path) + " is not a file";
+    return false;
+  }
   PluginModule* module = Dovado::LoadPlugin(path.c_str(), &why);
   if (!module) return false;
   m_Modules.push_back(module);
@@ -348,6 +353,7 @@ bool FlowSession::RunStatement(const FlowStatement& st, int first, int last, con
                                std::ostream& out, std::string& why) {
   Output* output = FindOutput(st.Target, why);
   if (!output) return false;
+  m_StatementFiles.clear();
   for (long frame = first; frame <= last; ++frame)
     if (!RenderFrame(st, output, int(frame), options, out, why)) return false;
   return true;
@@ -386,7 +392,13 @@ bool FlowSession::RenderFrame(const FlowStatement& st, Output* output, int frame
   if (!image)
     why = where + (p ? std::string("the value is ") + p->GetDataType().Text() + ", not an image (print shows it)"
                      : std::string("the tool gave no image"));
-  const bool ok = image && Stage(*image, OutputPath(st, frame, options), st.Raw, why);
+  const std::string path = OutputPath(st, frame, options);
+  // Frames of one statement never replace each other's file.
+  const auto earlier = m_StatementFiles.emplace(path, frame);
+  if (image && !earlier.second)
+    why = where + "frames " + std::to_string(earlier.first->second) + " and " + std::to_string(frame) +
+          " would both write " + Quote(path);
+  const bool ok = image && earlier.second && Stage(*image, path, st.Raw, why);
   if (p) p->Recycle();
   return ok;
 }

@@ -2,6 +2,7 @@
 // A flow file at work: Build makes the document (plug-ins, format, tools, values, connections),
 // Run renders and prints. Everything that can be checked without rendering is checked in Build,
 // and Run writes its files only when every statement succeeded.
+#include <map>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -83,6 +84,7 @@ class FlowSession {
   std::vector<std::string> m_PluginProblems;
   std::vector<Staged> m_Staged;
   int m_StageCount = 0;
+  std::map<std::string, int> m_StatementFiles;  // the files the running statement wrote, by frame
 };
 
 }  // namespace Dovado

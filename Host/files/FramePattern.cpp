@@ -13,7 +13,12 @@ namespace Dovado {
 
 namespace {
 
+// Frame numbers are ints: ten digits and a sign at most. Wider padding only makes names no file
+// system takes, so it is refused.
+constexpr int kMaxFrameWidth = 10;
+
 // Reads "%d" or "%0Nd" at name[i] (name[i] == '%'); the index after it, or 0 when it is none.
+// width gets N, or kMaxFrameWidth + 1 for any N above kMaxFrameWidth.
 size_t ReadFrameField(const std::string& name, size_t i, int& width) {
   size_t j = i + 1;
   width = 0;
@@ -21,8 +26,9 @@ size_t ReadFrameField(const std::string& name, size_t i, int& width) {
     ++j;
     const size_t digits = j;
     while (j < name.size() && std::isdigit(static_cast<unsigned char>(name[j]))) ++j;
-    if (j == digits || j - digits > 2) return 0;
-    width = std::atoi(name.substr(digits, j - digits).c_str());
+    if (j == digits) return 0;
+    const std::string number = name.substr(digits, j - digits);
+    width = number.size() > 2 ? kMaxFrameWidth + 1 : std::min(std::atoi(number.c_str()), kMaxFrameWidth + 1);
   }
   return (j < name.size() && name[j] == 'd') ? j + 1 : 0;
 }
@@ -52,6 +58,10 @@ bool ParseFramePattern(const std::string& name, FramePattern& pattern, std::stri
       error = "\"" + name + "\": more than one frame number";
       return false;
     }
+    if (width > kMaxFrameWidth) {
+      error = "\"" + name + "\": a frame number is padded to at most " + std::to_string(kMaxFrameWidth) + " digits";
+      return false;
+    }
     pattern.HasFrame = true;
     pattern.Width = width;
     part = &pattern.After;
@@ -62,9 +72,12 @@ bool ParseFramePattern(const std::string& name, FramePattern& pattern, std::stri
 
 std::string ExpandFramePattern(const FramePattern& pattern, int frame) {
   if (!pattern.HasFrame) return pattern.Before;
-  char digits[32];
-  std::snprintf(digits, sizeof digits, "%0*d", pattern.Width, frame);
-  return pattern.Before + digits + pattern.After;
+  // As printf's "%0*d": zeros between the sign and the digits up to the width.
+  const std::string number = std::to_string(frame);
+  const size_t sign = frame < 0 ? 1 : 0;
+  const size_t width = size_t(std::max(pattern.Width, 0));
+  const std::string zeros(width > number.size() ? width - number.size() : 0, '0');
+  return pattern.Before + number.substr(0, sign) + zeros + number.substr(sign) + pattern.After;
 }
 
 bool FindFramesOnDisk(const FramePattern& pattern, int& first, int& last) {

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "ImageFileInternal.h"
+#include "RegularFile.h"
 
 namespace Dovado {
 
@@ -135,26 +136,23 @@ ImageFileFormat ImageFormatOfName(const std::string& path) {
 }
 
 Image* ReadImageFile(const std::string& path, std::string& error, const ImageReadOptions& options) {
-  FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) {
-    error = path + ": cannot open: " + std::strerror(errno);
-    return nullptr;
-  }
+  FILE* file = OpenRegularFile(path, error);
+  if (!file) return nullptr;
   unsigned char magic[8] = {};
   const size_t got = std::fread(magic, 1, sizeof magic, file);
   static const unsigned char kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   static const unsigned char kExr[4] = {0x76, 0x2F, 0x31, 0x01};
+  Image* image = nullptr;
   if (got == sizeof magic && std::memcmp(magic, kPng, sizeof kPng) == 0) {
     std::rewind(file);
-    Image* image = ImageFiles::ReadPng(path, file, options.Depth, error);
-    std::fclose(file);
-    return image;
+    image = ImageFiles::ReadPng(path, file, options.Depth, error);
+  } else if (got >= sizeof kExr && std::memcmp(magic, kExr, sizeof kExr) == 0) {
+    image = ImageFiles::ReadExr(path, file, options.Depth, error);
+  } else {
+    error = path + ": not a PNG or OpenEXR file";
   }
   std::fclose(file);
-  if (got >= sizeof kExr && std::memcmp(magic, kExr, sizeof kExr) == 0)
-    return ImageFiles::ReadExr(path, options.Depth, error);
-  error = path + ": not a PNG or OpenEXR file";
-  return nullptr;
+  return image;
 }
 
 bool WriteImageFile(const Image& image, const std::string& path, std::string& error, const ImageWriteOptions& options) {

@@ -29,6 +29,10 @@ struct ImageReadOptions {
 // the caller). On failure returns null and sets error to a message that names the file.
 Image* ReadImageFile(const std::string& path, std::string& error, const ImageReadOptions& options = {});
 
+// The pixel aspects (x scale / y scale) OpenEXR files can store; PNG files store none.
+constexpr double kMinPixelAspect = 1e-6, kMaxPixelAspect = 1e6;
+inline bool PixelAspectStorable(double aspect) { return aspect >= kMinPixelAspect && aspect <= kMaxPixelAspect; }
+
 struct ImageWriteOptions {
   int PngBits = 16;            // 8 or 16
   bool ExrHalf = false;        // half instead of float channels

@@ -34,7 +34,8 @@ void Unpremultiply(const Pixel& p, uint16_t out[4]);
 
 Image* ReadPng(const std::string& path, FILE* file, int depth, std::string& error);
 bool WritePng(const Image& image, const std::string& path, const ImageWriteOptions& options, std::string& error);
-Image* ReadExr(const std::string& path, int depth, std::string& error);
+// Reads from file (positioned anywhere; the reader seeks) and leaves it open for the caller.
+Image* ReadExr(const std::string& path, FILE* file, int depth, std::string& error);
 bool WriteExr(const Image& image, const std::string& path, const ImageWriteOptions& options, std::string& error);
 bool WriteText(const Image& image, const std::string& path, std::string& error);
 

@@ -10,6 +10,7 @@
 
 #include "Dovado/Document.h"
 #include "Dovado/Image.h"
+#include "Dovado/Numbers.h"
 #include "FramePattern.h"
 #include "ImageFile.h"
 
@@ -44,8 +45,8 @@ double NumberOf(Request* req, Input* input, double def) {
 
 // A whole number from an input, kept where int arithmetic on it cannot overflow.
 int WholeNumberOf(Request* req, Input* input, double def) {
-  const double v = std::floor(NumberOf(req, input, def) + 0.5);
-  return int(std::max(double(INT_MIN / 2), std::min(double(INT_MAX / 2), v)));
+  const int v = SaturatedInt(std::floor(NumberOf(req, input, def) + 0.5));
+  return std::max(INT_MIN / 2, std::min(INT_MAX / 2, v));
 }
 
 // The rows of one field: field number 0 takes rows 0, 2, 4, ... counted from the top.
@@ -64,13 +65,24 @@ Image* FieldOf(const Image& frame, int fieldNumber) {
   return field;
 }
 
-// The image as this request wants it: field and proxy size. Takes over image.
-Image* Fit(Request* req, Image* image) {
+// The image as this request wants it: field and proxy size. Takes over image; null with a
+// message in error when it fails.
+Image* Fit(Request* req, Image* image, const std::string& path, std::string& error) {
   const int fullWidth = image->Width, fullHeight = image->Height;
   if (req->GetField() > 0) {
-    Image* field = FieldOf(*image, req->GetField() == 2 ? 1 : 0);
+    const int fieldNumber = req->GetField() == 2 ? 1 : 0;
+    if (image->Height <= fieldNumber) {
+      error = path + ": field " + std::to_string(req->GetField()) + " is empty: the image has only " +
+              std::to_string(image->Height) + " row";
+      image->Recycle();
+      return nullptr;
+    }
+    Image* field = FieldOf(*image, fieldNumber);
     image->Recycle();
-    if (!field) return nullptr;
+    if (!field) {
+      error = path + ": out of memory";
+      return nullptr;
+    }
     image = field;
     image->SetAttrsTagList(TagList{{IMG_Field, req->GetField() == 2 ? 1 : 0}});
   }
@@ -78,7 +90,10 @@ Image* Fit(Request* req, Image* image) {
   if (proxy > 1) {
     Image* small = image->ResizeOfImage(std::max(1, image->Width / proxy), std::max(1, image->Height / proxy));
     image->Recycle();
-    if (!small) return nullptr;
+    if (!small) {
+      error = path + ": out of memory";
+      return nullptr;
+    }
     image = small;
     image->SetAttrsTagList(TagList{{IMG_FullWidth, fullWidth}, {IMG_FullHeight, fullHeight}});
   }
@@ -183,9 +198,9 @@ void Loader::Process(Request* req) {
   const int choice = WholeNumberOf(req, m_Depth, 0.0);
   const int depth = choice == LD_Int ? DEPTH_Int16 : choice == LD_Float ? DEPTH_Float32 : 0;
   Image* image = Decode(path, depth, error);
-  if (image) image = Fit(req, image);
+  if (image) image = Fit(req, image, path, error);
   if (!image) {
-    req->SetFailed(who + (error.empty() ? path + ": out of memory" : error));
+    req->SetFailed(who + error);
     return;
   }
   req->SetOutputData(m_Output, image);

@@ -47,6 +47,14 @@ bool ReadHeader(PngState& s, FILE* file, PngPixels& px) {
   if (setjmp(png_jmpbuf(s.Png))) return false;
   png_init_io(s.Png, file);
   png_read_info(s.Png, s.Info);
+  px.Width = png_get_image_width(s.Png, s.Info);
+  px.Height = png_get_image_height(s.Png, s.Info);
+  return true;
+}
+
+// Called once the claimed size was found acceptable: the row buffers of libpng depend on it.
+bool SetUpDecoding(PngState& s) {
+  if (setjmp(png_jmpbuf(s.Png))) return false;
   // Every kind of PNG becomes 16-bit RGBA.
   png_set_expand(s.Png);
   png_set_expand_16(s.Png);
@@ -54,8 +62,6 @@ bool ReadHeader(PngState& s, FILE* file, PngPixels& px) {
   png_set_add_alpha(s.Png, 0xFFFF, PNG_FILLER_AFTER);
   png_set_interlace_handling(s.Png);
   png_read_update_info(s.Png, s.Info);
-  px.Width = png_get_image_width(s.Png, s.Info);
-  px.Height = png_get_image_height(s.Png, s.Info);
   if (png_get_channels(s.Png, s.Info) != 4 || png_get_bit_depth(s.Png, s.Info) != 16) {
     std::snprintf(s.Message, sizeof s.Message, "unsupported pixel layout");
     return false;
@@ -153,6 +159,16 @@ Image* ReadPng(const std::string& path, FILE* file, int depth, std::string& erro
   }
   PngPixels px;
   if (!ReadHeader(s, file, px)) {
+    error = path + ": corrupt PNG file (" + s.Message + ")";
+    return nullptr;
+  }
+  // The header may claim any size; nothing of that size is allocated before it is checked.
+  std::string why;
+  if (!ImageSizeAllowed(px.Width, px.Height, why)) {
+    error = path + ": " + why;
+    return nullptr;
+  }
+  if (!SetUpDecoding(s)) {
     error = path + ": corrupt PNG file (" + s.Message + ")";
     return nullptr;
   }

@@ -2,6 +2,7 @@
 // upstream tools on the request thread, the result cache and cycle detection.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <set>
 
 #include "Dovado/Document.h"
@@ -16,6 +17,10 @@ namespace {
 
 // Results of a tool kept at most for this many (time, options) keys; older ones are dropped.
 constexpr size_t kCachePerTool = 16;
+// Upstream tools run inside the request that reads them, so every tool of a chain adds frames to
+// the request thread's stack (about 3 KB a tool under the sanitizers, of the usual 8 MB). Deeper
+// chains are refused rather than left to overflow it.
+constexpr int kMaxChainDepth = 1000;
 
 // Inputs of these types get a value of their own when unconnected; others need a connection.
 bool HasOwnValue(const Input* input) {
@@ -71,6 +76,11 @@ Parameter* DovadoDoc::Render(Operator* tool, Output* output, double time, const 
 
 const DovadoDoc::CacheEntry* DovadoDoc::Evaluate(Operator* tool, double time, const RenderOptions& options,
                                                  std::string* error) {
+  // NaN would break the order of the cache's keys.
+  if (!std::isfinite(time)) {
+    *error = std::string("tool \"") + tool->GetName() + "\" was asked for a time that is not a finite number";
+    return nullptr;
+  }
   const CacheKey key{tool, time, options.Quick, options.Proxy, options.Field};
   auto cached = m_Cache.find(key);
   if (cached != m_Cache.end() && !options.PreCalc) {
@@ -81,11 +91,18 @@ const DovadoDoc::CacheEntry* DovadoDoc::Evaluate(Operator* tool, double time, co
     *error = std::string("cycle: tool \"") + tool->GetName() + "\" depends on its own result";
     return nullptr;
   }
+  if (m_Depth >= kMaxChainDepth) {
+    *error = std::string("tool \"") + tool->GetName() + "\" is " + std::to_string(m_Depth) +
+             " tools upstream of the tool rendered: a chain may hold at most " + std::to_string(kMaxChainDepth) + " tools";
+    return nullptr;
+  }
   uint32_t flags = options.Quick ? uint32_t(REQF_Quick) : 0u;
   if (options.PreCalc) flags |= REQF_PreCalc;
   Request req(this, tool, time, flags, options.Proxy, options.Field);
   m_InProgress.insert(tool);
+  ++m_Depth;
   const bool ok = RunRequest(req, options);
+  --m_Depth;
   m_InProgress.erase(tool);
   if (!ok) {
     *error = req.GetFailure();
@@ -138,8 +155,7 @@ void DovadoDoc::Store(const CacheKey& key, Request& req) {
   }
   // Keep the tool's newest results only.
   std::vector<std::map<CacheKey, CacheEntry>::iterator> ofTool;
-  for (auto it = m_Cache.begin(); it != m_Cache.end(); ++it)
-    if (it->first.Tool == key.Tool) ofTool.push_back(it);
+  for (auto it = FirstOf(key.Tool); it != m_Cache.end() && it->first.Tool == key.Tool; ++it) ofTool.push_back(it);
   if (ofTool.size() >= kCachePerTool) {
     auto oldest = *std::min_element(ofTool.begin(), ofTool.end(),
                                     [](const auto& a, const auto& b) { return a->second.Age < b->second.Age; });
@@ -178,14 +194,15 @@ bool DovadoDoc::StartRender(RenderMessage* msg) {
   return ok;
 }
 
+std::map<DovadoDoc::CacheKey, DovadoDoc::CacheEntry>::iterator DovadoDoc::FirstOf(Operator* tool) {
+  const int lowest = std::numeric_limits<int>::min();
+  return m_Cache.lower_bound(CacheKey{tool, -std::numeric_limits<double>::infinity(), false, lowest, lowest});
+}
+
 void DovadoDoc::DropCacheOf(Operator* op) {
-  for (auto it = m_Cache.begin(); it != m_Cache.end();) {
-    if (it->first.Tool == op) {
-      ReleaseEntry(it->second);
-      it = m_Cache.erase(it);
-    } else {
-      ++it;
-    }
+  for (auto it = FirstOf(op); it != m_Cache.end() && it->first.Tool == op;) {
+    ReleaseEntry(it->second);
+    it = m_Cache.erase(it);
   }
 }
 

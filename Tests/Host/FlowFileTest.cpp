@@ -2,6 +2,7 @@
 // how the statements build a document from the host's own tools.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -9,6 +10,9 @@
 #include "Dovado/Dovado.h"
 #include "FlowFile.h"
 #include "FlowSession.h"
+#include "FramePattern.h"
+#include "HostileFiles.h"
+#include "TempFolder.h"
 
 using namespace Dovado;
 
@@ -98,6 +102,22 @@ TEST(FlowFile, ReportsEachMistakeWithFileAndLine) {
       {"format 0 10\n", 1, "width"},
       {"format 10 10 depth=half\n", 1, "format option"},
       {"plugin\n", 1, "one path"},
+      // Quoted tokens are texts, never numbers.
+      {"format \"64\" \"36\"\n", 1, "width"},
+      {"format 64 36 aspect=\"2\"\n", 1, "aspect takes"},
+      {"tool a Background\nrender a frames=\"1..2\" file=a.%04d.png\n", 2, "not a text in quotes"},
+      {"tool a Background\nrender a frame=1 file=a.png raw=\"1\"\n", 2, "unknown option"},
+      {"tool a Background\nkey a.Width \"1\":3\n", 2, "keyframe"},
+      {"tool a Background\nkey a.Width \"1:3\"\n", 2, "keyframe"},
+      {"tool a Background\ncolor a.Color 1 \"0\" 0\n", 2, "colour component"},
+      // Pixel aspects OpenEXR files cannot hold.
+      {"format 4 4 aspect=1e-300\n", 1, "between 1e-6 and 1e6"},
+      {"format 4 4 aspect=1:1e7\n", 1, "between 1e-6 and 1e6"},
+      {"format 4 4 aspect=1e300:1e-300\n", 1, "between 1e-6 and 1e6"},
+      // Frame numbers padded beyond any int.
+      {"tool a Background\nrender a frames=1..3 file=a.%099d.txt\n", 2, "at most 10 digits"},
+      {"tool a Background\nrender a file=a.%011d.txt\n", 2, "at most 10 digits"},
+      {"tool a Background\nrender a file=a.%0123d.txt\n", 2, "at most 10 digits"},
   };
   for (const BadFlow& c : cases) {
     FlowFile flow;
@@ -106,6 +126,43 @@ TEST(FlowFile, ReportsEachMistakeWithFileAndLine) {
     const std::string where = "t.flow:" + std::to_string(c.Line) + ": ";
     EXPECT_EQ(error.compare(0, where.size(), where), 0) << error;
     EXPECT_NE(error.find(c.Says), std::string::npos) << error;
+  }
+}
+
+// Quoted parts stay texts where the flow takes a text; the extreme aspects files can hold read.
+TEST(FlowFile, QuotedTextsAndStorableAspectsRead) {
+  FlowFile flow;
+  std::string error;
+  ASSERT_TRUE(ParseFlow("format 4 4 aspect=1:1e6\ntool a Background\nkey a.Label 1:\"x: y\" 2:\"3\"\n"
+                        "render a frame=1 file=\"my a.%010d.png\"\n",
+                        "q.flow", flow, error))
+      << error;
+  EXPECT_EQ(flow.Statements[0].Picture.AspectY, 1e6);
+  ASSERT_EQ(flow.Statements[2].Keys.size(), 2u);
+  EXPECT_EQ(flow.Statements[2].Keys[0].second.Text, "x: y");
+  EXPECT_TRUE(flow.Statements[2].Keys[1].second.Quoted);
+  EXPECT_EQ(flow.Statements[3].Path, "my a.%010d.png");
+}
+
+// Frame numbers are padded as printf pads them, to any width the reader allows, without limit
+// on the name's length; widths beyond an int's digits are refused.
+TEST(FramePattern, ExpandsEveryWidthAsPrintfDoes) {
+  const std::string before(300, 'b');
+  for (int width = 0; width <= 10; ++width)
+    for (const int frame : {0, 7, -7, 12345, -12345, 2147483647, -2147483647 - 1}) {
+      FramePattern pattern;
+      std::string error;
+      const std::string field = width ? "%0" + std::to_string(width) + "d" : "%d";
+      ASSERT_TRUE(ParseFramePattern(before + field + ".png", pattern, error)) << error;
+      char expected[64];
+      std::snprintf(expected, sizeof expected, "%0*d", width, frame);
+      EXPECT_EQ(ExpandFramePattern(pattern, frame), before + expected + ".png") << width << " " << frame;
+    }
+  FramePattern pattern;
+  std::string error;
+  for (const char* name : {"a.%011d.png", "a.%099d.png", "a.%00000000000000000001d.png"}) {
+    EXPECT_FALSE(ParseFramePattern(name, pattern, error)) << name;
+    EXPECT_NE(error.find("at most 10 digits"), std::string::npos) << error;
   }
 }
 
@@ -173,6 +230,7 @@ TEST(FlowSession, RefusesWhatTheToolsDoNotTakeNamingTheLine) {
       {"tool a Loader\ntool b Background\nconnect a -> b.Width\n", 3, "does not accept"},
       {"tool bg Background\nrender bg.Nope file=x.png\n", 2, "no output \"Nope\""},
       {"plugin no/such.plugin\n", 1, "not found"},
+      {"plugin /\n", 1, "is not a file"},
   };
   for (const BadFlow& c : cases) {
     FlowSession session;
@@ -182,6 +240,39 @@ TEST(FlowSession, RefusesWhatTheToolsDoNotTakeNamingTheLine) {
     EXPECT_EQ(error.compare(0, where.size(), where), 0) << error;
     EXPECT_NE(error.find(c.Says), std::string::npos) << error;
   }
+}
+
+// A FIFO or a folder given as the flow fails at once instead of waiting for a writer.
+TEST(FlowFile, OnlyRegularFilesAreRead) {
+  const HostTests::TempFolder folder;
+  const HostTests::WatchedFifo fifo(folder / "pipe.flow");
+  ASSERT_TRUE(fifo.Made());
+  for (const std::string& path : {folder / "pipe.flow", folder.Path()}) {
+    FlowFile flow;
+    std::string error;
+    EXPECT_FALSE(ReadFlowFile(path, flow, error));
+    EXPECT_EQ(error, path + ": not a file");
+  }
+  EXPECT_FALSE(fifo.Blocked());
+}
+
+TEST(FlowSession, EachFrameOfAStatementWritesAFileOfItsOwn) {
+  const HostTests::TempFolder folder;
+  FlowFile flow;
+  std::string error;
+  ASSERT_TRUE(ParseFlow("format 4 2\ntool bg Background\nrender bg frames=1..3 file=a.%010d.txt\n", "w.flow", flow, error))
+      << error;
+  FlowSession session;
+  ASSERT_TRUE(session.Build(flow, error)) << error;
+  FlowRunOptions options;
+  options.OutDir = folder.Path();
+  std::ostringstream out;
+  std::vector<std::string> written;
+  ASSERT_TRUE(session.Run(flow, options, out, written, error)) << error;
+  const std::vector<std::string> expected{folder / "a.0000000001.txt", folder / "a.0000000002.txt",
+                                          folder / "a.0000000003.txt"};
+  EXPECT_EQ(written, expected);
+  EXPECT_EQ(folder.Count(), 3);
 }
 
 TEST(FlowSession, PrintsEveryFrameAndCommandLineFramesReplaceTheFlows) {

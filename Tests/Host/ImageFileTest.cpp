@@ -14,6 +14,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "HostileFiles.h"
 #include "ImageFile.h"
 #include "ImageTestSupport.h"
 
@@ -236,6 +237,76 @@ TEST_F(ImageFiles, BadFilesGiveACleanErrorNamingTheFile) {
   }
   EXPECT_EQ(ReadImageFile(Path("missing.png"), error), nullptr);
   EXPECT_NE(error.find("missing.png"), std::string::npos);
+}
+
+// A header may claim any size: beyond the host's limits the read fails naming the size before
+// anything of that size is allocated (a few hundred bytes claiming gigabytes); within them a file
+// without the data fails as corrupt.
+TEST_F(ImageFiles, ClaimedSizesBeyondTheLimitsFailNamingTheSize) {
+  const HostTests::ImageLimits limits(32768, 100000000);
+  std::string error;
+  ASSERT_TRUE(WriteImageFile(*Sample(DEPTH_Int16), Path("small.png"), error)) << error;
+  ASSERT_TRUE(WriteImageFile(*Sample(DEPTH_Float32), Path("small.exr"), error)) << error;
+  const std::string png = ReadAll(Path("small.png")), exr = ReadAll(Path("small.exr"));
+  const struct {
+    const char* Name;
+    std::string Bytes;
+    const char* Message;
+  } cases[] = {
+      {"area.png", HostTests::PngClaiming(png, 20000, 20000), "20000 x 20000 pixels has more than 100000000 pixels"},
+      {"wide.png", HostTests::PngClaiming(png, 40000, 1), "40000 x 1 pixels is larger than 32768 pixels a side"},
+      {"high.png", HostTests::PngClaiming(png, 1, 900000), "1 x 900000 pixels is larger than 32768 pixels a side"},
+      {"area.exr", HostTests::ExrClaiming(exr, 14000, 14000), "14000 x 14000 pixels has more than 100000000 pixels"},
+      {"wide.exr", HostTests::ExrClaiming(exr, 40000, 1), "40000 x 1 pixels is larger than 32768 pixels a side"},
+      {"attribute.exr", HostTests::ExrAttributeClaiming(exr, "lineOrder", 0x7FFFFFF0), "claims 2147483632 bytes"},
+      {"chunks.exr", HostTests::ExrWithAttribute(exr, "chunkCount", "int", std::string("\xff\xff\xff\x0f", 4)),
+       "\"chunkCount\" claims 2147483640 bytes"},
+      {"preview.exr", HostTests::ExrWithAttribute(exr, "preview", "preview", std::string("\0\x10\0\0\0\x10\0\0", 8)),
+       "\"preview\" claims 67108864 bytes"},
+      {"within.png", HostTests::PngClaiming(png, 300, 300), "corrupt or truncated PNG"},
+      {"within.exr", HostTests::ExrClaiming(exr, 300, 300), "OpenEXR file"},
+  };
+  ASSERT_NE(HostTests::ExrDataWindowAt(exr), std::string::npos);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    WriteAll(Path(c.Name), c.Bytes);
+    error.clear();
+    const ImagePtr read(ReadImageFile(Path(c.Name), error));
+    EXPECT_FALSE(read);
+    EXPECT_NE(error.find(Path(c.Name) + ": "), std::string::npos) << error;
+    EXPECT_NE(error.find(c.Message), std::string::npos) << error;
+  }
+}
+
+// Only regular files are read: a FIFO would block the reader for ever, a folder has no image.
+TEST_F(ImageFiles, OnlyRegularFilesAreRead) {
+  const HostTests::WatchedFifo fifo(Path("pipe.png"));
+  ASSERT_TRUE(fifo.Made());
+  fs::create_directory(Path("folder.exr"));
+  for (const char* name : {"pipe.png", "folder.exr"}) {
+    std::string error;
+    EXPECT_EQ(ReadImageFile(Path(name), error), nullptr);
+    EXPECT_EQ(error, Path(name) + ": not a file");
+  }
+  EXPECT_FALSE(fifo.Blocked());
+}
+
+// OpenEXR files hold pixel aspects from 1e-6 to 1e6; others fail cleanly, releasing everything.
+TEST_F(ImageFiles, ExrRefusesPixelAspectsItCannotStore) {
+  std::string error;
+  for (const double xScale : {1e-300, 1e-7, 2e6}) {
+    const ImagePtr image = Sample(DEPTH_Float32);
+    image->XScale = xScale;
+    EXPECT_FALSE(WriteImageFile(*image, Path("a.exr"), error)) << xScale;
+    EXPECT_NE(error.find("pixel aspect"), std::string::npos) << error;
+    EXPECT_TRUE(WriteImageFile(*image, Path("a.png"), error)) << error;  // PNG stores no aspect
+  }
+  EXPECT_EQ(FileCount(), 1);
+  const ImagePtr image = Sample(DEPTH_Float32);
+  for (const double xScale : {1e-6, 1e6}) {
+    image->XScale = xScale;
+    EXPECT_TRUE(WriteImageFile(*image, Path("b.exr"), error)) << error;
+  }
 }
 
 TEST_F(ImageFiles, FailedWritesLeaveNoPartialFile) {

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "DovadoTesting/Harness.h"
+#include "HostileFiles.h"
 #include "ImageFile.h"
 #include "Loader.h"
 #include "TempFolder.h"
@@ -122,6 +123,32 @@ TEST_F(LoaderTest, FieldsTakeEveryOtherRowFromTheTop) {
       EXPECT_NEAR(double(p.R), double((field - 1 + 2 * k) * 4000), 1.0) << "field " << field << " row " << k;
     }
   }
+}
+
+// The second field of a one-row image has no rows: the request says so.
+TEST_F(LoaderTest, AnEmptyFieldFailsSayingSo) {
+  Image* row = MakeImage(4, 1, [](int x, int) { return RowPattern(x, 0, 1); });
+  std::string error;
+  ASSERT_TRUE(WriteImageFile(*row, m_Folder / "row.png", error)) << error;
+  row->Recycle();
+  Operator* loader = MakeLoader(m_Folder / "row.png");
+  RenderOptions options;
+  options.Field = 1;
+  EXPECT_TRUE(Render(loader, 1.0, options)) << m_Doc.GetLastError();
+  options.Field = 2;
+  EXPECT_FALSE(Render(loader, 1.0, options));
+  EXPECT_NE(m_Doc.GetLastError().find("row.png: field 2 is empty: the image has only 1 row"), std::string::npos)
+      << m_Doc.GetLastError();
+}
+
+// A FIFO as the file fails at once instead of waiting for a writer.
+TEST_F(LoaderTest, AFifoIsNoFile) {
+  const HostTests::WatchedFifo fifo(m_Folder / "pipe.png");
+  ASSERT_TRUE(fifo.Made());
+  Operator* loader = MakeLoader(m_Folder / "pipe.png");
+  EXPECT_FALSE(Render(loader, 1.0));
+  EXPECT_NE(m_Doc.GetLastError().find("pipe.png: not a file"), std::string::npos) << m_Doc.GetLastError();
+  EXPECT_FALSE(fifo.Blocked());
 }
 
 TEST_F(LoaderTest, SequenceShowsFrameOfTimeAndNothingOutsideItsRange) {

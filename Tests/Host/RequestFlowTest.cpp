@@ -157,6 +157,74 @@ TEST(RequestFlow, CyclesFailTheRequestInsteadOfRecursing) {
   EXPECT_THROW(c.h.Render(Tool(c.h.Doc(), c.up)), HarnessError);
 }
 
+// A chain of tools t0, t1, ..., each giving one more than the tool above it (t0 gives 0).
+struct LongChain {
+  Harness h;
+  std::vector<RecordingOperator*> tools;
+  std::vector<Output*> outs;
+  explicit LongChain(int count) {
+    for (int i = 0; i < count; ++i) {
+      RecordingOperator* op = RecordingOperator::Make(h.Doc(), ("t" + std::to_string(i)).c_str());
+      Input* in = i > 0 ? op->AddNumber("In") : nullptr;
+      Output* out = op->AddOutput("Output", CLSID_DataType_Number);
+      op->OnProcess = [in, out](Request* req) {
+        auto* n = in ? dynamic_cast<Number*>(req->GetInputData(in)) : nullptr;
+        req->SetOutputData(out, new Number(n ? n->Value + 1.0 : 0.0));
+      };
+      if (i > 0) {
+        EXPECT_TRUE(h.Doc().Connect(outs.back(), in));
+      }
+      tools.push_back(op);
+      outs.push_back(out);
+    }
+  }
+  Parameter* Render(int index, double time = 1.0) { return h.Doc().Render(tools[size_t(index)], outs[size_t(index)], time); }
+};
+
+// Upstream tools run inside the requests that read them; a chain deeper than the stack allows
+// fails with the tool where it stops, instead of overflowing the stack.
+TEST(RequestFlow, ChainsRunToTheirLimitAndDeeperOnesFailNamingTheTool) {
+  {
+    LongChain chain(1000);
+    Parameter* last = chain.Render(999);
+    ASSERT_NE(last, nullptr) << chain.h.Doc().GetLastError();
+    EXPECT_EQ(static_cast<Number*>(last)->Value, 999.0);
+    last->Recycle();
+  }
+  LongChain chain(3000);
+  EXPECT_EQ(chain.Render(2999), nullptr);
+  EXPECT_NE(chain.h.Doc().GetLastError().find("tool \"t1999\" is 1000 tools upstream"), std::string::npos)
+      << chain.h.Doc().GetLastError();
+  // Only requests in progress count: rendered in steps, cached results end the chain early.
+  for (const int index : {999, 1999, 2999}) {
+    Parameter* p = chain.Render(index);
+    ASSERT_NE(p, nullptr) << chain.h.Doc().GetLastError();
+    EXPECT_EQ(static_cast<Number*>(p)->Value, double(index));
+    p->Recycle();
+  }
+}
+
+// Results stay cached per tool, at most 16 a tool, whatever the size of the document; a change
+// drops exactly the changed tool's results and those downstream.
+TEST(RequestFlow, CacheKeepsEachToolsNewestResultsInLargeDocuments) {
+  LongChain chain(50);
+  for (int frame = 1; frame <= 20; ++frame) {
+    Parameter* p = chain.Render(49, frame);
+    ASSERT_NE(p, nullptr);
+    p->Recycle();
+  }
+  for (RecordingOperator* op : chain.tools) op->Processed = 0;
+  for (int frame = 5; frame <= 20; ++frame) chain.Render(49, frame)->Recycle();  // the newest 16: cached
+  EXPECT_EQ(chain.tools[0]->Processed + chain.tools[49]->Processed, 0);
+  chain.Render(49, 1.0)->Recycle();  // dropped when the 17th came
+  EXPECT_EQ(chain.tools[0]->Processed, 1);
+  chain.h.Doc().Invalidate(chain.tools[30]);
+  chain.Render(49, 20.0)->Recycle();
+  EXPECT_EQ(chain.tools[29]->Processed, 1);  // from frame 1 only: frame 20 was still cached above
+  EXPECT_EQ(chain.tools[30]->Processed, 2);
+  EXPECT_EQ(chain.tools[49]->Processed, 2);
+}
+
 TEST(RequestFlow, ExceptionsAndRefusalsFailOnlyThatRender) {
   Chain c;
   c.up->OnProcess = [](Request*) { throw std::runtime_error("no memory for the frame"); };

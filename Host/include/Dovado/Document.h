@@ -136,6 +136,8 @@ class DovadoDoc {
   bool RunRequest(Request& req, const RenderOptions& options);
   void Store(const CacheKey& key, Request& req);
   void DropCacheOf(Operator* op);
+  // The first cached entry of the tool (entries are ordered by tool first).
+  std::map<CacheKey, CacheEntry>::iterator FirstOf(Operator* tool);
   static void ReleaseEntry(CacheEntry& entry);
   void Deliver();
   void DropModule(void* module);
@@ -146,6 +148,7 @@ class DovadoDoc {
   CacheEntry m_PreCalc;  // outputs of the latest pre-calculation
   uint64_t m_CacheAge = 0;
   std::set<Operator*> m_InProgress;
+  int m_Depth = 0;  // requests in progress, nested: each runs its upstream tools inside it
   std::deque<PendingNote> m_Pending;
   bool m_Delivering = false;
   bool m_Closing = false;  // the document is deleting its tools: nobody is told
@@ -162,7 +165,9 @@ class DovadoDoc {
 
 // Preferences.
 enum PrefID : int {
-  PREF_GrabDistance = 1,  // pick distance in viewer pixels (default 5)
+  PREF_GrabDistance = 1,    // pick distance in viewer pixels (default 5)
+  PREF_MaxImageSide = 2,    // widest and highest image read from a file (default 32768)
+  PREF_MaxImagePixels = 3,  // most pixels of an image read from a file (default by memory, see ImageSizeAllowed)
 };
 long GetPrefLong(int pref);
 void SetPrefLong(int pref, long value);

@@ -1,6 +1,7 @@
 #pragma once
 // Everything a plug-in or host program needs from the host library.
 #include "Types.h"
+#include "Numbers.h"
 #include "ID.h"
 #include "TagList.h"
 #include "Tags.h"

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "Parameter.h"
@@ -150,6 +151,11 @@ class Image : public Parameter {
 // (format, size, channels, scales and attributes; an explicit width and height drop the
 // full-resolution attributes), scales, depth (default: the like-image's, else the document's).
 Image* NewImageTagList(const TagList& tags);
+
+// Whether an image of the size may be made from a file (or other outside data that only claims
+// its size): at most PREF_MaxImageSide on either side and PREF_MaxImagePixels in all. Readers
+// ask before they allocate anything; false with a message that names the size and the limit.
+bool ImageSizeAllowed(int64_t width, int64_t height, std::string& why);
 
 // Levels on channels first..last (3 = alpha), in place: v' = clamp((v - low) / (high - low)),
 // then v'^(1 / gamma), then contract (ce < 0) or expand (ce > 0): v' = clamp(v' + ce * v' (1 - v') * 2).

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ID.h"
+#include "Numbers.h"
 
 namespace Dovado {
 
@@ -52,12 +53,7 @@ inline uint64_t TagID(const ID& id) { return TagPtr(id.Text()); }
 // Integer and double values are encoded by the tag's kind, so {IMG_XScale, 1} carries 1.0 and
 // {IMG_Width, 640.0} carries 640: a plain integer in a double tag would read as a denormal.
 constexpr bool TagWantsDouble(uint32_t tag) { return TagKindOf(tag) == TAGKIND_Double; }
-inline int64_t TagDoubleToInt(double value) {
-  if (!(value == value)) return 0;
-  if (value >= 9.2233720368547758e18) return INT64_MAX;
-  if (value <= -9.2233720368547758e18) return INT64_MIN;
-  return int64_t(value);
-}
+inline int64_t TagDoubleToInt(double value) { return SaturatedInt<int64_t>(value); }
 inline uint64_t TagEncodeInt(uint32_t tag, int64_t value) {
   return TagWantsDouble(tag) ? TagDouble(double(value)) : uint64_t(value);
 }

@@ -1,6 +1,7 @@
 // Background: a solid colour over the whole frame of the document's format.
 #include "Dovado/Document.h"
 #include "Dovado/Image.h"
+#include "Dovado/Numbers.h"
 #include "Dovado/Sources.h"
 #include "HostEntry.h"
 
@@ -53,8 +54,8 @@ Background::Background(const Registry* reg, const ScriptVal& table, const TagLis
 Background::~Background() = default;
 
 void Background::Process(Request* req) {
-  int width = int(NumberOf(req, WidthInput, 0.0));
-  int height = int(NumberOf(req, HeightInput, 0.0));
+  int width = SaturatedInt(NumberOf(req, WidthInput, 0.0));
+  int height = SaturatedInt(NumberOf(req, HeightInput, 0.0));
   const int fullWidth = width, fullHeight = height;
   width /= ProxyScale;
   height /= ProxyScale;
@@ -66,7 +67,11 @@ void Background::Process(Request* req) {
                {IMG_YScale, PixelAspectY},
                {IMG_Document, static_cast<const void*>(GetDoc())}};
   Image* image = NewImageTagList(tags);
-  if (!image) return;
+  if (!image) {
+    req->SetFailed(std::string("tool \"") + GetName() + "\": cannot make a " + std::to_string(width) + " x " +
+                   std::to_string(height) + " image");
+    return;
+  }
   if (ProxyScale > 1) image->SetAttrsTagList(TagList{{IMG_FullWidth, fullWidth}, {IMG_FullHeight, fullHeight}});
   if (FieldMode) image->SetAttrsTagList(TagList{{IMG_Field, FieldNumber}});
   // Inputs are straight colour; images hold premultiplied pixels.
