@@ -11,6 +11,8 @@
 #include <ImfOutputFile.h>
 #include <half.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <exception>
 #include <new>
@@ -154,12 +156,13 @@ class HeaderWalk {
     if (type == "preview") {
       unsigned char dims[8];
       if (!Read(dims, 8)) return Unknown;
-      const int64_t bytes = int64_t(uint32_t(LittleEndian32(dims))) * uint32_t(LittleEndian32(dims + 4)) * 4;
-      if (bytes > Left()) {
-        Claims(name, bytes, why);
+      // Two 32-bit sides of 4 bytes a pixel: the product can pass 64 bits, so compare before scaling.
+      const uint64_t pixels = uint64_t(uint32_t(LittleEndian32(dims))) * uint32_t(LittleEndian32(dims + 4));
+      if (pixels > uint64_t(std::max<int64_t>(Left(), 0)) / 4) {
+        Claims(name, pixels > uint64_t(INT64_MAX) / 4 ? INT64_MAX : int64_t(pixels * 4), why);
         return Refused;
       }
-      return Skip(bytes) ? Fine : Unknown;
+      return Skip(int64_t(pixels * 4)) ? Fine : Unknown;
     }
     if (type == "stringvector") {
       for (int64_t read = 0; read < size;) {
