@@ -164,7 +164,8 @@ TEST_F(DovadoProgram, ListAndInfoShowTheTestTool) {
 struct BadRun {
   const char* Name;
   const char* Flow;                // written to bad.flow and run, unless empty
-  std::vector<std::string> Args;   // otherwise these arguments; "@" starts a name in the folder
+  std::vector<std::string> Args;   // these arguments (after "run bad.flow" when there is a flow);
+                                   // "@" starts a name in the folder
   const char* Says;
 };
 
@@ -199,6 +200,9 @@ TEST_F(DovadoProgram, BadInputFailsWithAClearMessageAndNoOutputFile) {
       {"render: not an image input", "", {"render", "Background", "--in", "Width=@in.png", "--out", "@out.png"}, "not an image"},
       {"render: truncated png", "", {"render", "HostTest.InvertTool", "--plugin", InvertPlugin(), "--in", "Image=@cut.png", "--out", "@out.png"}, "cut.png"},
       {"render: truncated exr", "", {"render", "HostTest.InvertTool", "--plugin", InvertPlugin(), "--in", "Image=@cut.exr", "--out", "@out.exr"}, "cut.exr"},
+      {"render: the Loader of --in named by its input", "", {"render", "HostTest.InvertTool", "--plugin", InvertPlugin(), "--in", "Image=@missing.png", "--out", "@out.png"}, "input \"Image\" (file "},
+      {"run: --frames on a name for one file", "tool bg Background\nrender bg frame=1 file=out.png\n", {"--frames", "2..3"},
+       "bad.flow:2: \"out.png\" names one file, but --frames asks for frames 2..3: add a frame number to the name, such as \"out.%04d.png\""},
   };
   const auto inFolder = [&](std::string text) {
     for (size_t at = text.find('@'); at != std::string::npos; at = text.find('@', at)) text.replace(at, 1, m_Folder.Path() + "/");
@@ -212,6 +216,7 @@ TEST_F(DovadoProgram, BadInputFailsWithAClearMessageAndNoOutputFile) {
                                        : plugin + "tool a HostTest.InvertTool\ntool b HostTest.InvertTool\n"
                                                   "connect a -> b\nconnect b -> a\n" + render;
       args = {"run", m_Folder.Write("bad.flow", inFolder(text))};
+      for (const std::string& arg : c.Args) args.push_back(inFolder(arg));
     } else {
       for (const std::string& arg : c.Args) args.push_back(inFolder(arg));
     }
