@@ -2,6 +2,9 @@
 #include "Commands.h"
 
 #include <iostream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "Arguments.h"
 #include "Dovado/Dovado.h"
@@ -90,8 +93,33 @@ Input* FindToolInput(const Operator& tool, const std::string& name, std::string&
   return input;
 }
 
+// Messages about the Loaders made for --in name each by the input it feeds and the file it reads,
+// as the user typed them, instead of by the tool name the program gave it.
+class InputNames {
+ public:
+  void Add(const std::string& tool, const std::string& input, const std::string& file) {
+    m_Names.emplace_back("tool " + Quote(tool), "input " + Quote(input) + " (file " + file + ")");
+  }
+  std::string In(std::string message) const {
+    for (const auto& name : m_Names)
+      for (size_t at = message.find(name.first); at != std::string::npos; at = message.find(name.first, at)) {
+        message.replace(at, name.first.size(), name.second);
+        at += name.second.size();
+      }
+    return message;
+  }
+  std::vector<std::string> In(std::vector<std::string> messages) const {
+    for (std::string& message : messages) message = In(message);
+    return messages;
+  }
+
+ private:
+  std::vector<std::pair<std::string, std::string>> m_Names;
+};
+
 // A Loader reading file, connected to the tool's input.
-bool ConnectFile(DovadoDoc& doc, Operator& tool, const std::string& name, const std::string& file, std::string& error) {
+bool ConnectFile(DovadoDoc& doc, Operator& tool, const std::string& name, const std::string& file, InputNames& names,
+                 std::string& error) {
   Input* input = FindToolInput(tool, name, error);
   if (!input) return false;
   if (!input->AcceptsType(CLSID_DataType_Image)) {
@@ -101,6 +129,7 @@ bool ConnectFile(DovadoDoc& doc, Operator& tool, const std::string& name, const 
   // Named after the input, so that a message about the file says which --in it came from.
   Operator* loader = doc.CreateTool(Loader::ClassID, ("in " + name).c_str(), &error);
   if (!loader) return false;
+  names.Add(loader->GetName(), name, file);
   AutoText path(file.c_str());
   return doc.SetValue(loader->FindInput("File"), path, TIME_UNDEFINED, &error) &&
          doc.Connect(loader->FindOutput("Output"), input, &error);
@@ -123,17 +152,17 @@ Output* MainOutput(const Operator& tool) {
 }
 
 // Renders the tool's main output at frame and writes or prints it.
-int RenderAndWrite(DovadoDoc& doc, Operator& tool, long frame, const std::string& out) {
+int RenderAndWrite(DovadoDoc& doc, Operator& tool, long frame, const std::string& out, const InputNames& names) {
   Output* output = MainOutput(tool);
   if (!output) return Fail("tool " + Quote(tool.GetClassID().Text()) + " has no output");
   RenderMessage message;
   message.FirstFrame = message.LastFrame = double(frame);
   if (!doc.StartRender(&message)) return Fail("the tool refused to start rendering");
   Parameter* p = doc.Render(&tool, output, double(frame));
-  PrintWarnings(doc.GetWarnings());
+  PrintWarnings(names.In(doc.GetWarnings()));
   if (!p)
     return Fail("frame " + std::to_string(frame) + ": " +
-                (doc.GetLastError().empty() ? std::string("the tool gave no value") : doc.GetLastError()));
+                (doc.GetLastError().empty() ? std::string("the tool gave no value") : names.In(doc.GetLastError())));
   std::string error;
   int status = EXIT_Done;
   const auto* image = dynamic_cast<const Image*>(p);
@@ -211,17 +240,18 @@ int RenderCommand(const std::vector<std::string>& args) {
   doc.SetCurrentTime(double(frame));
   Operator* tool = doc.CreateTool(ID(a.Positional()[0].c_str()), nullptr, &error);
   if (!tool) return Fail(error);
+  InputNames names;
   for (const std::string& in : a.Values("in")) {
     std::string name, file;
     if (!SplitAssignment(in, name, file)) return Usage("--in takes INPUT=FILE, not " + Quote(in));
-    if (!ConnectFile(doc, *tool, name, file, error)) return Fail("--in " + in + ": " + error);
+    if (!ConnectFile(doc, *tool, name, file, names, error)) return Fail("--in " + in + ": " + names.In(error));
   }
   for (const std::string& set : a.Values("set")) {
     std::string name, value;
     if (!SplitAssignment(set, name, value)) return Usage("--set takes INPUT=VALUE, not " + Quote(set));
     if (!SetInput(doc, *tool, name, value, error)) return Fail("--set " + set + ": " + error);
   }
-  return RenderAndWrite(doc, *tool, frame, a.Value("out"));
+  return RenderAndWrite(doc, *tool, frame, a.Value("out"), names);
 }
 
 int RunFlowCommand(const std::vector<std::string>& args) {

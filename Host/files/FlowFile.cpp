@@ -321,7 +321,7 @@ bool Parser::OutputFile(FlowStatement& st, std::string& why) const {
     return false;
   }
   if (st.First != st.Last && !pattern.HasFrame) {
-    why = Quote(st.Path) + ": several frames need a frame number in the file name, such as %04d";
+    why = OneFileForSeveralFrames(st.Path, st.First, st.Last, "frames=");
     return false;
   }
   return true;
@@ -414,6 +414,17 @@ bool ReadFlowFile(const std::string& path, FlowFile& flow, std::string& error) {
     return false;
   }
   return ParseFlow(text, path, flow, error);
+}
+
+std::string OneFileForSeveralFrames(const std::string& name, int first, int last, const std::string& source) {
+  // The frame number goes before the extension, or at the end of a name without one.
+  const size_t slash = name.rfind('/');
+  size_t dot = name.rfind('.');
+  if (dot == std::string::npos || dot == 0 || (slash != std::string::npos && dot <= slash + 1)) dot = name.size();
+  const std::string suggested = name.substr(0, dot) + ".%04d" + name.substr(dot);
+  return Quote(name) + " names one file, but " + source + " asks for frames " + std::to_string(first) + ".." +
+         std::to_string(last) + ": add a frame number to the name, such as " + Quote(suggested) +
+         ", to write one file a frame";
 }
 
 }  // namespace Dovado

@@ -72,4 +72,8 @@ bool ReadFlowFile(const std::string& path, FlowFile& flow, std::string& error);
 constexpr long kMaxFrames = 1000000;
 bool ParseFrameRange(const std::string& text, int& first, int& last, std::string& error);
 
+// What to do when frames first..last are to be written to a name with no frame number: the name
+// for one frame a file, such as "a.%04d.png" for "a.png". source says who asked for the frames.
+std::string OneFileForSeveralFrames(const std::string& name, int first, int last, const std::string& source);
+
 }  // namespace Dovado

@@ -304,7 +304,7 @@ bool FlowSession::CheckFiles(const FlowStatement& st, const FlowRunOptions& opti
   if (!ParseFramePattern(st.Path, pattern, why)) return false;
   const std::string folder = FolderOf(OutputPath(st, frames.first, options));
   if (frames.first != frames.second && !pattern.HasFrame)
-    why = Quote(st.Path) + ": several frames need a frame number in the file name, such as %04d";
+    why = OneFileForSeveralFrames(st.Path, frames.first, frames.second, options.HasFrames ? "--frames" : "frames=");
   else if (!IsFolder(folder))
     why = "the folder " + Quote(folder) + " does not exist";
   return why.empty();

@@ -32,8 +32,10 @@ std::string ReadAll(const std::string& path) {
   return text.str();
 }
 
-// Runs the dovado program with args (no shell), its output caught in files of folder.
-ProgramResult RunDovado(const HostTests::TempFolder& folder, const std::vector<std::string>& args) {
+// Runs the dovado program with args (no shell), its output caught in files of folder; in the
+// folder workingFolder when one is given.
+ProgramResult RunDovado(const HostTests::TempFolder& folder, const std::vector<std::string>& args,
+                        const std::string& workingFolder = std::string()) {
   const std::string program = BinFolder() + "/dovado";
   const std::string out = folder / ".stdout", err = folder / ".stderr";
   std::vector<std::string> all{program};
@@ -45,6 +47,7 @@ ProgramResult RunDovado(const HostTests::TempFolder& folder, const std::vector<s
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (!workingFolder.empty()) posix_spawn_file_actions_addchdir_np(&actions, workingFolder.c_str());
   ProgramResult result;
   pid_t pid = 0;
   const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
@@ -161,10 +164,44 @@ TEST_F(DovadoProgram, ListAndInfoShowTheTestTool) {
   EXPECT_NE(info.Out.find("output Output: Image, main 1"), std::string::npos) << info.Out;
 }
 
+// The blocks of a Markdown text fenced as ```info.
+std::vector<std::string> FencedBlocks(const std::string& text, const std::string& info) {
+  std::vector<std::string> blocks;
+  const std::string open = "\n```" + info + "\n";
+  for (size_t at = text.find(open); at != std::string::npos; at = text.find(open, at)) {
+    at += open.size();
+    const size_t end = text.find("\n```", at - 1);
+    if (end == std::string::npos) break;
+    blocks.push_back(text.substr(at, end + 1 - at));
+    at = end + 4;
+  }
+  return blocks;
+}
+
+// The README's example flows, run as it says: from a folder that holds build-release/bin (here the
+// programs under test) and the checkout's Examples/, with "build-release/bin/dovado run FLOW --out out".
+TEST_F(DovadoProgram, ReadmeExampleFlowsRunAsWritten) {
+  const std::string source = TALVIX_SOURCE_DIR;
+  const std::vector<std::string> flows = FencedBlocks(ReadAll(source + "/README.md"), "flow");
+  ASSERT_FALSE(flows.empty()) << "README.md holds no ```flow block";
+  std::filesystem::create_directory(m_Folder / "build-release");
+  std::filesystem::create_directory_symlink(BinFolder(), m_Folder / "build-release/bin");
+  std::filesystem::create_directory_symlink(source + "/Examples", m_Folder / "Examples");
+  for (const std::string& text : flows) {
+    m_Folder.Write("example.flow", text);
+    const ProgramResult run = RunDovado(m_Folder, {"run", "example.flow", "--out", "out"}, m_Folder.Path());
+    EXPECT_EQ(run.Status, 0) << text << run.Err;
+    EXPECT_NE(run.Err.find("wrote out/"), std::string::npos) << text << run.Err;
+    EXPECT_EQ(run.Err.find("warning"), std::string::npos) << text << run.Err;
+    std::filesystem::remove_all(m_Folder / "out");
+  }
+}
+
 struct BadRun {
   const char* Name;
   const char* Flow;                // written to bad.flow and run, unless empty
-  std::vector<std::string> Args;   // otherwise these arguments; "@" starts a name in the folder
+  std::vector<std::string> Args;   // these arguments (after "run bad.flow" when there is a flow);
+                                   // "@" starts a name in the folder
   const char* Says;
 };
 
@@ -199,6 +236,9 @@ TEST_F(DovadoProgram, BadInputFailsWithAClearMessageAndNoOutputFile) {
       {"render: not an image input", "", {"render", "Background", "--in", "Width=@in.png", "--out", "@out.png"}, "not an image"},
       {"render: truncated png", "", {"render", "HostTest.InvertTool", "--plugin", InvertPlugin(), "--in", "Image=@cut.png", "--out", "@out.png"}, "cut.png"},
       {"render: truncated exr", "", {"render", "HostTest.InvertTool", "--plugin", InvertPlugin(), "--in", "Image=@cut.exr", "--out", "@out.exr"}, "cut.exr"},
+      {"render: the Loader of --in named by its input", "", {"render", "HostTest.InvertTool", "--plugin", InvertPlugin(), "--in", "Image=@missing.png", "--out", "@out.png"}, "input \"Image\" (file "},
+      {"run: --frames on a name for one file", "tool bg Background\nrender bg frame=1 file=out.png\n", {"--frames", "2..3"},
+       "bad.flow:2: \"out.png\" names one file, but --frames asks for frames 2..3: add a frame number to the name, such as \"out.%04d.png\""},
   };
   const auto inFolder = [&](std::string text) {
     for (size_t at = text.find('@'); at != std::string::npos; at = text.find('@', at)) text.replace(at, 1, m_Folder.Path() + "/");
@@ -212,6 +252,7 @@ TEST_F(DovadoProgram, BadInputFailsWithAClearMessageAndNoOutputFile) {
                                        : plugin + "tool a HostTest.InvertTool\ntool b HostTest.InvertTool\n"
                                                   "connect a -> b\nconnect b -> a\n" + render;
       args = {"run", m_Folder.Write("bad.flow", inFolder(text))};
+      for (const std::string& arg : c.Args) args.push_back(inFolder(arg));
     } else {
       for (const std::string& arg : c.Args) args.push_back(inFolder(arg));
     }

@@ -9,8 +9,9 @@
 #include <Dovado/Memory.h>
 #include <Dovado/Tags.h>
 
+#include <cctype>
+#include <cstring>
 #include <memory>
-#include <regex>
 #include <stdexcept>
 
 #include "RegistryEntryText.h"
@@ -195,10 +196,30 @@ TEST(Catalogue, ImageToolsArePlainImageEntriesMadeByTheirFactories) {
   }
 }
 
+// "Built: Mmm dd yyyy", the day in two characters (" 4" or "14"). Checked by hand: <regex> alone
+// made this the slowest test file to compile.
+bool IsBuildString(const std::string& text) {
+  static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                        "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  const std::string prefix = "Built: ";
+  if (text.size() != prefix.size() + 11 || text.compare(0, prefix.size(), prefix) != 0) return false;
+  const char* date = text.c_str() + prefix.size();
+  const auto digit = [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; };
+  bool month = false;
+  for (const char* name : kMonths) month = month || std::strncmp(date, name, 3) == 0;
+  const bool day = (date[4] == ' ' && date[5] >= '1' && date[5] <= '9') ||
+                   (date[4] >= '1' && date[4] <= '3' && digit(date[5]));
+  return month && date[3] == ' ' && day && date[6] == ' ' && digit(date[7]) && digit(date[8]) &&
+         digit(date[9]) && digit(date[10]);
+}
+
 TEST(Catalogue, BuildStringIsMonthDayInTwoCharactersAndYear) {
-  const std::regex form("Built: (Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) ( [1-9]|[1-3][0-9]) [0-9]{4}");
+  for (const char* bad : {"Built: Dec 14 2026 ", "Built: Dez 14 2026", "Built: Dec 04 2026", "Built: Dec  0 2026",
+                          "Built: Dec 41 2026", "Built: Dec 14 20x6", "Built Dec 14 2026"})
+    EXPECT_FALSE(IsBuildString(bad)) << bad;
+  EXPECT_TRUE(IsBuildString("Built: Dec  4 2026"));
   const std::string build = BuildOfCatalogue();
-  EXPECT_TRUE(std::regex_match(build, form)) << build;
+  EXPECT_TRUE(IsBuildString(build)) << build;
   for (const char* id : {"VessikLantry.VX_Invert", "VX_ThreadedOperator", "VessikLantry.VX_DataParameter"})
     EXPECT_EQ(build, Entry(id).GetBuild()) << id;
   EXPECT_FALSE(URLOfCatalogue().empty());

@@ -36,6 +36,11 @@ using DovadoTesting::Held;
 #endif
 #endif
 
+#ifdef TALVIX_MALLOC_REPLACED
+// The sanitizer runtime's count of the bytes the program holds (its allocator interface).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
 namespace {
 
 constexpr int kWidth = 5;
@@ -216,7 +221,6 @@ TEST(ToolHandOver, ObjectInputsOfAHundredRequestsLeaveNoHostBlocks) {
   EXPECT_EQ(Reuser::LiveBytes(), bytes);
 }
 
-#ifndef TALVIX_MALLOC_REPLACED
 void RunHueSaturation(int renders) {
   Scene scene;
   Journal::Enable(false);
@@ -228,12 +232,16 @@ void RunHueSaturation(int renders) {
   }
 }
 
-// The bytes of the heap in use. The allocator keeps a few freed blocks of every small size per
+// The bytes of the heap in use. glibc's allocator keeps a few freed blocks of every small size per
 // thread and counts them as in use; freeing more blocks of each size than it keeps fills those
 // caches, so that this thread's cache weighs the same at every measurement.
 int64_t HeapInUse() {
   // The journal is the tests' own record, not the tool's.
   Journal::Clear();
+#ifdef TALVIX_MALLOC_REPLACED
+  // The sanitizer's allocator keeps no caches in its count.
+  return int64_t(__sanitizer_get_current_allocated_bytes());
+#else
   void* (*const volatile allocate)(size_t) = &std::malloc;
   constexpr int kSizes = 65, kEach = 16;
   void* blocks[kSizes * kEach];
@@ -241,16 +249,13 @@ int64_t HeapInUse() {
     for (int i = 0; i < kEach; ++i) blocks[s * kEach + i] = allocate(size_t(8 + 16 * s));
   for (void* block : blocks) std::free(block);
   return int64_t(mallinfo2().uordblks);
-}
 #endif
+}
 
 // The plug-in's own objects (data sets, shapes, regions, look-up tables, image wrappers) come
 // from the C++ heap, which the host's counters do not see. A warm-up run first builds whatever
 // the host keeps for good; a hundred requests afterwards may not leave the heap any larger.
 TEST(ToolHandOver, AHundredRequestsLeaveTheHeapAtItsBaseline) {
-#ifdef TALVIX_MALLOC_REPLACED
-  GTEST_SKIP() << "the sanitizer's allocator keeps its own books";
-#else
   // Far below what one lost data set, shape group or region a request would add up to.
   constexpr int64_t kSlack = 2048;
   const std::pair<const char*, void (*)(int)> scenes[] = {{"reader of data, shape and region", &RunReaderScene},
@@ -263,7 +268,6 @@ TEST(ToolHandOver, AHundredRequestsLeaveTheHeapAtItsBaseline) {
     const int64_t after = HeapInUse();
     EXPECT_LE(after - before, kSlack) << "heap grew by " << after - before << " bytes";
   }
-#endif
 }
 
 // ---------------------------------------------------------------- rename and set-value messages
