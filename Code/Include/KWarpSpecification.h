@@ -10,6 +10,8 @@ class KSpecification;
 class KWarpSpecification : public KEffectWarp {
  public:
   KWarpSpecification(KSpecification* specification, float aspect);
+  // The Morph tool picks the kind of warp per render and deletes it through this type.
+  virtual ~KWarpSpecification() = default;
 
   bool Init(KImage* source) override;
   KSpecification* GetSpecification() const { return specification; }
