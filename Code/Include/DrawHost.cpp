@@ -9,3 +9,16 @@ bool DrawHost::ColorOf(DrawHostColor index, DrawHostRGBA& out) {
   out = kTable[index];
   return true;
 }
+
+void DrawHost::Line(const KVector3& a, const KVector3& b) {
+  MoveTo(a);
+  LineTo(b);
+}
+
+void DrawHost::Rectangle(const KVector3& a, const KVector3& b) {
+  MoveTo(a);
+  LineTo(KVector3(a.x, b.y, 0.0f));
+  LineTo(b);
+  LineTo(KVector3(b.x, a.y, 0.0f));
+  LineTo(a);
+}
