@@ -127,6 +127,19 @@ TEST(KWarpSpecification, FieldWeightsStayFiniteForEveryAllowedSetting) {
       EXPECT_NEAR(At(field, KVector2(0.5f, 0.7f)).y, 0.8f, 1e-6f);
     }
   }
+  // A weight past double range (a + d of 1e-25 under locality 15) is weighed relative to the
+  // largest: the nearest segment's mapping.
+  KSpecificationMorph tiny;
+  AddCurve(tiny, {{KVector2(0.0f, 0.0f), KVector2(0.0f, 0.0f)}});
+  AddCurve(tiny, {{KVector2(0.5f, 0.5f), KVector2(0.6f, 0.5f)}});
+  KWarpField steep(&tiny, 1.0f);
+  steep.adherence = 0.0f;
+  steep.locality = 15.0f;
+  Prepare(steep);
+  const KVector2 near = At(steep, KVector2(1e-25f, 0.0f));
+  EXPECT_TRUE(std::isfinite(near.x) && std::isfinite(near.y));
+  EXPECT_NEAR(near.x, 1e-25f, 1e-6f);
+  EXPECT_NEAR(near.y, 0.0f, 1e-6f);
   // A large locality lets the nearest segment win, not overflow.
   KWarpField sharp(&s, 1.0f);
   sharp.locality = 15.0f;
