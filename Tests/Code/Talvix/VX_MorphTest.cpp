@@ -155,6 +155,26 @@ TEST(MorphTool, WarpZeroGivesTheSourceAndWarpOneTheTarget) {
   }
 }
 
+TEST(MorphTool, ATargetOfAnotherSizeIsResizedAndWithoutOneTheFadeInputsDoNothing) {
+  Scene scene(kMorph, kWidth, kHeight, Chart, false);
+  SetSetup(scene, Bent());
+  scene.Set({{"Under-sample resolution", 1.0}, {"Warp", 0.6}});
+  const Held locked = scene.Render(8, 1.0);
+  scene.Set({{"Lock warp and fade", 0.0}, {"Fade", 0.2}, {"Fade Type", 1.0}});
+  const Held unlocked = scene.Render(8, 2.0);
+  EXPECT_EQ(CompareImages(locked.AsImage(), unlocked.AsImage()), "");
+  // A flat target of half the size, fully faded in: the output is the flat colour everywhere.
+  Dovado::Image* small = ToolScenes::ImageOf(kWidth / 2, kHeight / 2, [](int, int) { return Fx(0.25f, 0.5f, 0.75f, 1.0f); },
+                                             false);
+  const Tool target = scene.harness.Source(small);
+  small->Recycle();
+  scene.harness.Connect(target, "Output", scene.tool, "Morph target");
+  scene.Set({{"Lock warp and fade", 1.0}, {"Warp", 1.0}, {"Edges", 2.0}});
+  const Held out = scene.Render(8, 3.0);
+  for (int y = 0; y < kHeight; y += 3)
+    for (int x = 0; x < kWidth; x += 3) ExpectPixel(out, x, y, Fx(0.25f, 0.5f, 0.75f, 1.0f), 1.0f / 65535.0f);
+}
+
 TEST(MorphTool, AFadeMapBlendsByItsAlphaOnlyWhileTheLockIsOff) {
   const uint32_t half = 32767;
   for (const bool floatImage : {false, true}) {
