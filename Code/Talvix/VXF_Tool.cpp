@@ -349,7 +349,11 @@ void KTool::AddInput_Flags(Input* input, uint32_t flags) {
 Input* KTool::AddInput_Basic(const KString& label, const TagList& tags) {
   // A string of this call's own: tools may be built on several threads at once.
   KString id;
-  id.Scriptify(label.Get());
+  if (nextInputID)
+    id.Set(nextInputID);
+  else
+    id.Scriptify(label.Get());
+  nextInputID = nullptr;
   if (hostOperator) return hostOperator->AddInputTagList(label.Get(), ID(id.Get()), tags);
   if (hostInputs) return hostInputs->AddInputTagList(label.Get(), ID(id.Get()), tags);
   return nullptr;

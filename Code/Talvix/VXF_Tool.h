@@ -68,6 +68,9 @@ class KTool {
   Dovado::Input* multiThreadingInput = nullptr;
   Dovado::Input* warpMaskInput = nullptr;
 
+  // The ID the next input takes instead of its label's script form, then cleared: tools that
+  // declare their own inputs name them.
+  const char* nextInputID = nullptr;
   // The latest 2-D point input: later viewer controls centre on it.
   Dovado::Input* lastPointInput = nullptr;
   int rectangleGroup = 1;

@@ -407,7 +407,7 @@ void KTool::CreateDestination(Dovado::ThreadedOperator* op, Request* request, in
     return;
   }
   if (!sourceImage) return;
-  if (effect->GetFlag(KPF_Resize)) {
+  if (effect && effect->GetFlag(KPF_Resize)) {
     int w = sourceImage->width, h = sourceImage->height;
     float xScale = sourceImage->xScale, yScale = sourceImage->yScale;
     const int scale = sourceImage->Scale();
@@ -416,7 +416,7 @@ void KTool::CreateDestination(Dovado::ThreadedOperator* op, Request* request, in
     if (destinationImage && scale != 1)
       destinationImage->FImage()->SetAttrsTagList(
           Dovado::TagList{{Dovado::IMG_FullWidth, w * scale}, {Dovado::IMG_FullHeight, h * scale}});
-  } else if (effect->GetFlag(KPF_Velocity)) {
+  } else if (effect && effect->GetFlag(KPF_Velocity)) {
     destinationImage = sourceImage->LikeOfPlusVelocity();
   } else {
     destinationImage = sourceImage->LikeOf(-1, -1, -1.0f, -1.0f);
@@ -436,7 +436,8 @@ void KTool::ProcessSetData(Dovado::ThreadedOperator* op, Request* request, int p
   settings.quick = request->IsQuick();
   ReadStandardInputs(request);
   settings.orientation = true;
-  effect->SetData(settings);
+  // A tool without an algorithm object reads its own inputs and makes its own runners.
+  if (effect) effect->SetData(settings);
   ProcessInputs(request, true);
   CreateDestination(op, request, proxy, field, field_number, aspectX, aspectY);
   // A source's pixels are of the depth of the image it makes.

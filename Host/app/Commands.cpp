@@ -8,6 +8,8 @@
 
 #include "Arguments.h"
 #include "Dovado/Dovado.h"
+#include "DovadoTesting/Harness.h"
+#include "DovadoTesting/Viewer.h"
 #include "FlowSession.h"
 #include "ImageFile.h"
 #include "Loader.h"
@@ -25,7 +27,8 @@ const char kUsage[] =
     "  dovado list   [--plugin P]... [--category C] [--all]\n"
     "  dovado info   ID [--plugin P]...\n"
     "  dovado render ID [--plugin P]... [--in INPUT=FILE]... [--set INPUT=VALUE]... [--frame N] [--out FILE]\n"
-    "  dovado run    FLOW [--frames A..B] [--threads N] [--quick] [--proxy N] [--field 0|1|2] [--precalc] [--out DIR]\n";
+    "  dovado run    FLOW [--frames A..B] [--threads N] [--quick] [--proxy N] [--field 0|1|2] [--precalc] [--out DIR]\n"
+    "  dovado draw   FLOW TOOL.INPUT [--frame N] --out FILE\n";
 
 int Usage(const std::string& message) {
   if (!message.empty()) std::cerr << "dovado: " << message << "\n";
@@ -188,6 +191,7 @@ int RunCommand(const std::vector<std::string>& args) {
   if (args[0] == "info") return InfoCommand(rest);
   if (args[0] == "render") return RenderCommand(rest);
   if (args[0] == "run") return RunFlowCommand(rest);
+  if (args[0] == "draw") return DrawCommand(rest);
   return Usage("unknown command " + Quote(args[0]));
 }
 
@@ -289,6 +293,74 @@ int RunFlowCommand(const std::vector<std::string>& args) {
   PrintWarnings(session.Warnings());
   if (!ok) return Fail(error);
   for (const std::string& path : written) std::cerr << "wrote " << path << "\n";
+  return EXIT_Done;
+}
+
+namespace {
+
+// The drawing (premultiplied by its alpha) laid over the picture.
+Image* Overlay(const Image& picture, const Image& drawing) {
+  return DovadoTesting::MakeFloatImage(picture.Width, picture.Height, [&](int x, int y) {
+    const FltPixel under = DovadoTesting::ReadFltPixel(&picture, x, y);
+    const Pixel over = DovadoTesting::ReadPixel(&drawing, x, y);
+    const float a = float(over.A) / 65535.0f, keep = 1.0f - a;
+    FltPixel out;
+    out.R = float(over.R) / 65535.0f * a + under.R * keep;
+    out.G = float(over.G) / 65535.0f * a + under.G * keep;
+    out.B = float(over.B) / 65535.0f * a + under.B * keep;
+    out.A = a + under.A * keep;
+    return out;
+  });
+}
+
+}  // namespace
+
+int DrawCommand(const std::vector<std::string>& args) {
+  Arguments a;
+  std::string error;
+  if (!a.Parse(args, {{"frame", true}, {"out", true}}, error)) return Usage(error);
+  if (a.Positional().size() != 2) return Usage("draw takes a flow file and TOOL.INPUT");
+  if (a.Value("out").empty()) return Usage("draw needs --out FILE");
+  long frame = 1;
+  if (a.Has("frame") && !WholeNumberArg(a.Value("frame"), -1000000000L, 1000000000L, frame))
+    return Usage("--frame takes a whole number, not " + Quote(a.Value("frame")));
+  const std::string ref = a.Positional()[1];
+  const size_t dot = ref.find('.');
+  if (dot == std::string::npos || dot == 0 || dot + 1 == ref.size()) return Usage(Quote(ref) + " is not TOOL.INPUT");
+
+  FlowFile flow;
+  if (!ReadFlowFile(a.Positional()[0], flow, error)) return Fail(error);
+  FlowSession session;
+  if (!session.Build(flow, error)) return Fail(error);
+  DovadoDoc& doc = session.Doc();
+  Operator* tool = doc.FindTool(ref.substr(0, dot).c_str());
+  if (!tool) return Fail("unknown tool " + Quote(ref.substr(0, dot)));
+  // As in flow files, the input may be quoted after the dot: morph."Morph Setup".
+  std::string link = ref.substr(dot + 1);
+  if (link.size() >= 2 && link.front() == '"' && link.back() == '"') link = link.substr(1, link.size() - 2);
+  Input* input = tool->FindInput(link.c_str());
+  if (!input) return Fail("tool " + Quote(tool->GetName()) + " has no input " + Quote(link));
+  if (input->GetAttrs().GetID(INP_PreviewControl).IsNull())
+    return Fail("input " + Quote(ref) + " has no viewer control to draw");
+  Output* output = MainOutput(*tool);
+  if (!output) return Fail("tool " + Quote(tool->GetName()) + " has no output to draw over");
+  doc.SetCurrentTime(double(frame));
+  RenderMessage message;
+  message.FirstFrame = message.LastFrame = double(frame);
+  if (!doc.StartRender(&message)) return Fail("the tool refused to start rendering");
+  DovadoTesting::Held picture(doc.Render(tool, output, double(frame)));
+  PrintWarnings(session.Warnings());
+  const Image* image = picture.AsImage();
+  if (!image)
+    return Fail("frame " + std::to_string(frame) + ": " +
+                (doc.GetLastError().empty() ? std::string("the tool gave no image") : doc.GetLastError()));
+  // Image coordinates 0 to 1 span the pixel centres, as the warps read them.
+  DovadoTesting::Viewer viewer(doc, input, image->Width, image->Height, 0.0, 0.0,
+                               double(std::max(image->Width - 1, 1)), double(std::max(image->Height - 1, 1)));
+  const DovadoTesting::Held drawing(viewer.Draw());
+  const DovadoTesting::Held result(Overlay(*image, *drawing.AsImage()));
+  if (!WriteImageFile(*result.AsImage(), a.Value("out"), error)) return Fail(error);
+  std::cerr << "wrote " << a.Value("out") << "\n";
   return EXIT_Done;
 }
 

@@ -15,5 +15,6 @@ int ListCommand(const std::vector<std::string>& args);
 int InfoCommand(const std::vector<std::string>& args);
 int RenderCommand(const std::vector<std::string>& args);
 int RunFlowCommand(const std::vector<std::string>& args);
+int DrawCommand(const std::vector<std::string>& args);
 
 }  // namespace DovadoApp

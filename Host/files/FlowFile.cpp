@@ -9,6 +9,7 @@
 #include <set>
 #include <sstream>
 
+#include "Dovado/ScriptVal.h"
 #include "FramePattern.h"
 #include "ImageFile.h"
 #include "RegularFile.h"
@@ -21,6 +22,7 @@ namespace {
 struct Token : FlowToken {
   size_t Eq = std::string::npos;          // the first "=" outside quotes: the token is KEY=VALUE
   size_t QuotedFrom = std::string::npos;  // where in Text the first quoted part starts
+  bool LeadQuoted = false;  // starts with a quote (a link may be quoted after TOOL.)
   std::string Key() const { return Text.substr(0, Eq); }
   FlowToken Value() const { return FlowToken{Text.substr(Eq + 1), Quoted}; }
 };
@@ -49,6 +51,7 @@ bool Tokenize(const std::string& line, std::vector<Token>& tokens, std::string& 
     while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i]))) {
       if (line[i] == '"') {
         if (!token.Quoted) token.QuotedFrom = token.Text.size();
+        if (token.Text.empty()) token.LeadQuoted = true;
         token.Quoted = true;
         ++i;
         if (!ReadQuoted(line, i, token.Text, why)) return false;
@@ -128,7 +131,7 @@ bool Parser::Parse(const std::vector<Token>& tokens, int line, std::string& why)
     return true;
   }
   why = "unknown statement " + Quote(word.Text) +
-        " (known: plugin, format, tool, connect, set, color, curve, key, render, print)";
+        " (known: plugin, format, tool, connect, set, color, curve, key, param, render, print)";
   return false;
 }
 
@@ -136,7 +139,7 @@ bool Parser::Ref(const Token& token, bool needLink, FlowRef& ref, std::string& w
   const size_t dot = token.Text.find('.');
   ref.Tool = token.Text.substr(0, dot);
   ref.Link = dot == std::string::npos ? std::string() : token.Text.substr(dot + 1);
-  if (token.Quoted || !IsName(ref.Tool) || (dot != std::string::npos && ref.Link.empty()) ||
+  if (token.LeadQuoted || !IsName(ref.Tool) || (dot != std::string::npos && ref.Link.empty()) ||
       (needLink && ref.Link.empty())) {
     why = Quote(token.Text) + " is not " + (needLink ? "TOOL.INPUT" : "TOOL or TOOL.LINK");
     return false;
@@ -352,6 +355,82 @@ bool Parser::Output(const std::vector<Token>& args, FlowStatement& st, std::stri
   return !render || OutputFile(st, why);
 }
 
+// The end of a brace table starting at open: the index after its closing brace, skipping braces
+// inside quoted texts; npos when it is not closed on the line.
+size_t TableEnd(const std::string& line, size_t open) {
+  int depth = 0;
+  bool quoted = false;
+  for (size_t i = open; i < line.size(); ++i) {
+    const char c = line[i];
+    if (quoted) {
+      if (c == '\\') ++i;
+      else if (c == '"') quoted = false;
+    } else if (c == '"') {
+      quoted = true;
+    } else if (c == '{') {
+      ++depth;
+    } else if (c == '}' && --depth == 0) {
+      return i + 1;
+    }
+  }
+  return std::string::npos;
+}
+
+// param NAME.INPUT TYPEID {TABLE} [time=T]: the table holds blanks, so the line is split around it.
+bool ParseParam(const std::string& line, int number, FlowFile& flow, std::string& why) {
+  const size_t open = line.find('{');
+  std::vector<Token> head, tail;
+  if (!Tokenize(line.substr(0, open), head, why)) return false;
+  if (open == std::string::npos || head.size() != 3) {
+    why = "param takes TOOL.INPUT TYPEID {TABLE} [time=T]";
+    return false;
+  }
+  const size_t end = TableEnd(line, open);
+  if (end == std::string::npos) {
+    why = "the table of param is not closed on its line";
+    return false;
+  }
+  FlowStatement st;
+  st.What = FlowStatement::Param;
+  st.Line = number;
+  st.TypeID = head[2].Text;
+  st.Table = line.substr(open, end - open);
+  ScriptVal table;
+  std::string error;
+  if (head[2].Quoted || st.TypeID.empty()) {
+    why = "param needs a type ID";
+    return false;
+  }
+  if (!ScriptValFromText(st.Table.c_str(), table, &error) || !table.IsTable()) {
+    why = "the table of param: " + (error.empty() ? std::string("not a table") : error);
+    return false;
+  }
+  if (!Tokenize(line.substr(end), tail, why)) return false;
+  for (const Token& option : tail) {
+    double time = 0.0;
+    if (option.Eq == std::string::npos || option.Key() != "time" || st.HasTime ||
+        !NumberFromText(option.Value().Text, time) || std::abs(time) > 1e9) {
+      why = "unknown option " + Quote(option.Text) + " (time=T)";
+      return false;
+    }
+    st.HasTime = true;
+    st.Time = time;
+  }
+  const size_t dot = head[1].Text.find('.');
+  st.Target.Tool = head[1].Text.substr(0, dot);
+  st.Target.Link = dot == std::string::npos ? std::string() : head[1].Text.substr(dot + 1);
+  if (head[1].LeadQuoted || !IsName(st.Target.Tool) || st.Target.Link.empty()) {
+    why = Quote(head[1].Text) + " is not TOOL.INPUT";
+    return false;
+  }
+  flow.Statements.push_back(st);
+  return true;
+}
+
+bool IsParamLine(const std::vector<Token>& tokens) {
+  return !tokens.empty() && !tokens.front().Quoted && tokens.front().Text == "param";
+}
+
 }  // namespace
 
 bool ParseFrameRange(const std::string& text, int& first, int& last, std::string& error) {
@@ -393,6 +472,17 @@ bool ParseFlow(const std::string& text, const std::string& path, FlowFile& flow,
     if (!line.empty() && line.back() == '\r') line.pop_back();
     std::vector<Token> tokens;
     std::string why;
+    // A param line's table may hold anything a table may; it is read apart.
+    const size_t brace = line.find('{');
+    std::vector<Token> first;
+    std::string ignored;
+    if (Tokenize(line.substr(0, brace), first, ignored) && IsParamLine(first)) {
+      if (!ParseParam(line, number, flow, why)) {
+        error = path + ":" + std::to_string(number) + ": " + why;
+        return false;
+      }
+      continue;
+    }
     if (!Tokenize(line, tokens, why) || (!tokens.empty() && !parser.Parse(tokens, number, why))) {
       error = path + ":" + std::to_string(number) + ": " + why;
       return false;

@@ -9,8 +9,14 @@
 //   color   NAME.LABEL R G B [A]           the inputs LABEL+Red, Green, Blue, Alpha
 //   curve   NAME.INPUT X,Y ...
 //   key     NAME.INPUT TIME:VALUE ...
+//   param   NAME.INPUT TYPEID {TABLE} [time=T]  a value of a registered parameter type, made by
+//                                          the type's factory from the table (one line); with a
+//                                          time, a keyframe
 //   render  NAME[.OUTPUT] [frames=A..B | frame=N] file=PATH [raw=1]   scenes: .obj or .txt
-//   print   NAME[.OUTPUT] [frames=A..B | frame=N]
+//   print   NAME[.LINK] [frames=A..B | frame=N]  an output's value, or an input's (its type ID
+//                                          and saved table)
+//
+// A link whose name holds blanks is quoted after the dot: morph."Morph Setup".
 //
 // Reading checks the whole file (statements, numbers, tool names, file patterns) and reports
 // the first error as "file:line: message", so that nothing is rendered from a broken flow.
@@ -40,7 +46,7 @@ struct FlowSetting {
 };
 
 struct FlowStatement {
-  enum Kind { Plugin, Format, Tool, Connect, Set, Color, Curve, Key, Render, Print };
+  enum Kind { Plugin, Format, Tool, Connect, Set, Color, Curve, Key, Render, Print, Param };
   Kind What = Plugin;
   int Line = 0;
   std::string Path;                  // plugin; render: the file name (may hold %04d)
@@ -55,6 +61,10 @@ struct FlowStatement {
   bool HasFrames = false;            // render, print: frames given
   int First = 1, Last = 1;
   bool Raw = false;                  // render: PNG with the stored (premultiplied) values
+  std::string TypeID;                // param: the parameter type
+  std::string Table;                 // param: the table as written (checked to parse)
+  bool HasTime = false;              // param: a keyframe at Time
+  double Time = 0.0;
 };
 
 struct FlowFile {

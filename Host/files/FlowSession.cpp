@@ -129,6 +129,7 @@ bool FlowSession::Apply(const FlowFile& flow, const FlowStatement& st, std::stri
     case FlowStatement::Color: return SetColor(st, why);
     case FlowStatement::Curve: return SetCurve(st, why);
     case FlowStatement::Key: return SetKeys(flow, st, why);
+    case FlowStatement::Param: return SetParam(st, why);
     case FlowStatement::Render:
     case FlowStatement::Print: return CheckOutput(st, why);
   }
@@ -248,6 +249,47 @@ bool FlowSession::SetKeys(const FlowFile& flow, const FlowStatement& st, std::st
   return true;
 }
 
+bool FlowSession::SetParam(const FlowStatement& st, std::string& why) {
+  Input* input = FindInput(st.Target, why);
+  if (!input) return false;
+  const Registry* entry = ClassRegistry.Find(ID(st.TypeID.c_str()));
+  if (!entry || !entry->IsReady() || entry->GetKind() != CK_ParameterType) {
+    why = Quote(st.TypeID) + " is not a registered parameter type";
+    return false;
+  }
+  ScriptVal table;
+  std::string error;
+  if (!ScriptValFromText(st.Table.c_str(), table, &error)) {  // checked when the flow was read
+    why = error;
+    return false;
+  }
+  Object* made = nullptr;
+  try {
+    made = entry->New(table, TagList());
+  } catch (const std::exception& e) {
+    why = Quote(st.TypeID) + " refused the table: " + e.what();
+    return false;
+  }
+  auto* p = dynamic_cast<Parameter*>(made);
+  if (!p) {
+    delete made;
+    why = Quote(st.TypeID) + " made no value";
+    return false;
+  }
+  bool ok = true;
+  if (!st.HasTime)
+    ok = m_Doc->SetValue(input, p, TIME_UNDEFINED, &why);
+  else if (input->Accepts(p))
+    input->SetKey(p, st.Time);
+  else {
+    why = "input " + Quote(input->GetID().Text()) + " does not take " + Quote(st.TypeID);
+    ok = false;
+  }
+  p->Recycle();
+  if (ok) Remember(input);
+  return ok;
+}
+
 bool FlowSession::ConnectTools(const FlowStatement& st, std::string& why) {
   Output* output = FindOutput(st.From, why);
   Input* input = output ? FindInput(st.Target, why) : nullptr;
@@ -260,7 +302,16 @@ bool FlowSession::ConnectTools(const FlowStatement& st, std::string& why) {
   return m_Doc->Connect(output, input, &why);
 }
 
-bool FlowSession::CheckOutput(const FlowStatement& st, std::string& why) { return FindOutput(st.Target, why) != nullptr; }
+// Print also shows inputs: a link that names no output is looked up among the inputs.
+bool FlowSession::CheckOutput(const FlowStatement& st, std::string& why) {
+  if (FindOutput(st.Target, why)) return true;
+  std::string inputWhy;
+  if (st.What == FlowStatement::Print && !st.Target.Link.empty() && FindInput(st.Target, inputWhy)) {
+    why.clear();
+    return true;
+  }
+  return false;
+}
 
 // Tools fix what they show from their values; after loading they hear of every value once more,
 // in input order, now that all of them are in place.
@@ -352,10 +403,26 @@ bool FlowSession::Run(const FlowFile& flow, const FlowRunOptions& options, std::
 bool FlowSession::RunStatement(const FlowStatement& st, int first, int last, const FlowRunOptions& options,
                                std::ostream& out, std::string& why) {
   Output* output = FindOutput(st.Target, why);
+  if (!output && st.What == FlowStatement::Print && !st.Target.Link.empty()) {
+    std::string inputWhy;
+    if (Input* input = FindInput(st.Target, inputWhy)) {
+      why.clear();
+      for (long frame = first; frame <= last; ++frame) PrintInput(st, input, int(frame), out);
+      return true;
+    }
+  }
   if (!output) return false;
   m_StatementFiles.clear();
   for (long frame = first; frame <= last; ++frame)
     if (!RenderFrame(st, output, int(frame), options, out, why)) return false;
+  return true;
+}
+
+// An input's value at the frame: its type ID and saved table (or the number, point or text).
+bool FlowSession::PrintInput(const FlowStatement& st, Input* input, int frame, std::ostream& out) {
+  Parameter* p = input->IsNest() ? nullptr : input->GetValueAt(double(frame));
+  out << RefText(st) << " frame " << frame << ": " << ValueToText(p) << "\n";
+  if (p) p->Recycle();
   return true;
 }
 

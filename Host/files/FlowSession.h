@@ -59,6 +59,7 @@ class FlowSession {
   bool SetColor(const FlowStatement& st, std::string& why);
   bool SetCurve(const FlowStatement& st, std::string& why);
   bool SetKeys(const FlowFile& flow, const FlowStatement& st, std::string& why);
+  bool SetParam(const FlowStatement& st, std::string& why);
   bool CheckOutput(const FlowStatement& st, std::string& why);
   Input* FindInput(const FlowRef& ref, std::string& why) const;
   Output* FindOutput(const FlowRef& ref, std::string& why) const;
@@ -67,6 +68,7 @@ class FlowSession {
 
   bool RunStatement(const FlowStatement& st, int first, int last, const FlowRunOptions& options, std::ostream& out,
                     std::string& why);
+  bool PrintInput(const FlowStatement& st, Input* input, int frame, std::ostream& out);
   bool RenderFrame(const FlowStatement& st, Output* output, int frame, const FlowRunOptions& options, std::ostream& out,
                    std::string& why);
   // False with the reason when the statement's files cannot be written (checked before rendering).

@@ -1,6 +1,8 @@
 // The document: its tools, values, connections, change notifications and undo log.
 #include "Dovado/Document.h"
 
+#include "Dovado/Preview.h"
+
 #include <algorithm>
 #include <cstring>
 #include <mutex>
@@ -247,6 +249,9 @@ void DovadoDoc::Deliver() {
     } catch (...) {
       Warn(std::string("tool \"") + note.Target->GetOwner()->GetName() + "\" threw while notified");
     }
+    // The viewer controls attached to the input, and those watching it, hear of it too.
+    const std::vector<PreviewControl*> controls = note.Target->GetPreviewControls();
+    for (PreviewControl* control : controls) control->NotifyChanged(note.Target, note.Value, nullptr);
     if (note.Value) note.Value->Recycle();
   }
   m_Delivering = false;

@@ -156,6 +156,13 @@ Parameter* Input::MakeDefault() const {
   if (type == CLSID_DataType_Text) return new Text(StringT<char>(m_Attrs.GetText(INP_DefaultText, "")));
   if (type == CLSID_DataType_ID) return new IDValue(m_Attrs.GetID(INP_DefaultID));
   if (type == CLSID_DataType_LookUpTable) return new LookUpTable();
+  // A registered parameter type makes its own new value, from a nil table.
+  const Registry* entry = ClassRegistry.Find(type);
+  if (entry && entry->IsReady() && entry->GetKind() == CK_ParameterType) {
+    Object* made = entry->New(ScriptVal::NilValue(), TagList());
+    if (auto* value = dynamic_cast<Parameter*>(made)) return value;
+    delete made;
+  }
   return nullptr;
 }
 

@@ -119,6 +119,11 @@ TEST(FlowFile, ReportsEachMistakeWithFileAndLine) {
       {"tool a Background\nrender a frames=1..3 file=a.%099d.txt\n", 2, "at most 10 digits"},
       {"tool a Background\nrender a file=a.%011d.txt\n", 2, "at most 10 digits"},
       {"tool a Background\nrender a file=a.%0123d.txt\n", 2, "at most 10 digits"},
+      {"tool a Background\nparam a.Width Number\n", 2, "param takes"},
+      {"tool a Background\nparam a.Width Number { X = 1\n", 2, "not closed"},
+      {"tool a Background\nparam a.Width Number { X = }\n", 2, "the table of param"},
+      {"tool a Background\nparam a.Width Number { } frame=2\n", 2, "time=T"},
+      {"tool a Background\nparam a Number { }\n", 2, "TOOL.INPUT"},
   };
   for (const BadFlow& c : cases) {
     FlowFile flow;
@@ -232,6 +237,9 @@ TEST(FlowSession, RefusesWhatTheToolsDoNotTakeNamingTheLine) {
       {"tool bg Background\nrender bg.Nope file=x.png\n", 2, "no output \"Nope\""},
       {"plugin no/such.plugin\n", 1, "not found"},
       {"plugin /\n", 1, "is not a file"},
+      {"tool bg Background\nparam bg.Width No.Type { }\n", 2, "not a registered parameter type"},
+      {"tool bg Background\nparam bg.\"No Input\" No.Type { }\n", 2, "no input \"No Input\""},
+      {"tool bg Background\nprint bg.Nope\n", 2, "no output \"Nope\""},
   };
   for (const BadFlow& c : cases) {
     FlowSession session;
@@ -274,6 +282,20 @@ TEST(FlowSession, EachFrameOfAStatementWritesAFileOfItsOwn) {
                                           folder / "a.0000000003.txt"};
   EXPECT_EQ(written, expected);
   EXPECT_EQ(folder.Count(), 3);
+}
+
+TEST(FlowSession, PrintShowsAnInputsValueAtEachFrame) {
+  FlowFile flow;
+  std::string error;
+  ASSERT_TRUE(ParseFlow("tool bg Background\nkey bg.Width 1:10 3:30\nprint bg.\"Width\" frames=1..3\n", "p.flow", flow,
+                        error))
+      << error;
+  FlowSession session;
+  ASSERT_TRUE(session.Build(flow, error)) << error;
+  std::ostringstream out;
+  std::vector<std::string> written;
+  ASSERT_TRUE(session.Run(flow, FlowRunOptions(), out, written, error)) << error;
+  EXPECT_EQ(out.str(), "bg.Width frame 1: 10\nbg.Width frame 2: 20\nbg.Width frame 3: 30\n");
 }
 
 TEST(FlowSession, PrintsEveryFrameAndCommandLineFramesReplaceTheFlows) {

@@ -50,6 +50,12 @@ class InternalEvent {
 bool AddToEventTagList(const ID& event, PreviewControl* control, const TagList& tags);
 // Ends every subscription of control.
 void RemoveFromAllEvents(PreviewControl* control);
+// The events control is subscribed to, in the order it subscribed.
+std::vector<ID> EventsOf(const PreviewControl* control);
+// What a viewer does when the user picks a menu item: hands the event, with the item's data and
+// checked state, to every control subscribed to it (in subscription order). Returns how many of
+// them handled it. A control must not end its subscriptions from inside HandleEvent.
+int SendEvent(const ID& event, intptr_t data, int checked);
 
 // The menu items a control offers (PreviewControl::GetAvailableEvents), in order.
 class EventList {

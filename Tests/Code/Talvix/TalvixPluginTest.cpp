@@ -17,6 +17,7 @@
 #include <sstream>
 
 #include "DovadoTesting/Harness.h"
+#include "ImageFile.h"
 
 extern char** environ;
 
@@ -58,6 +59,7 @@ const ToolCase kWarpTools[] = {
     {"VessikLantry.VX_Kaleidoscope", "Kal", "Kaleidoscope", "Kaleidoscope"},
     {"VessikLantry.VX_LensDistortion", "Lns", "Lens Distortion", "Lens Distortion"},
     {"VessikLantry.VX_Mirror", "Mir", "Mirror", "Mirror"},
+    {"VessikLantry.VX_Morph", "Mor", "Morph", "Morph or warp images"},
     {"VessikLantry.VX_Offset", "Off", "Offset", "Offsets the  background based on the colors of the second source"},
     {"VessikLantry.VX_Radial", "Radi", "Radial", "Offsets the image radially"},
     {"VessikLantry.VX_RelativeTransform", "RXf", "Relative Transform",
@@ -274,6 +276,65 @@ TEST(DovadoInfo, ShowsTheHelpTextOfATool) {
   ASSERT_EQ(status, 0) << info;
   EXPECT_NE(info.find("Invert color, luminance or hue"), std::string::npos) << info;
   EXPECT_NE(info.find("Talvix Controls"), std::string::npos) << info;
+}
+
+TEST(DovadoInfo, ShowsTheMorphToolsOwnInputsAndItsUnderSampleDefault) {
+  int status = -1;
+  const std::string info =
+      RunDovado({"info", "VessikLantry.VX_Morph", "--plugin", DovadoTesting::PluginPath("Talvix")}, status);
+  ASSERT_EQ(status, 0) << info;
+  EXPECT_NE(info.find("help \"Morph or warp images\""), std::string::npos) << info;
+  EXPECT_NE(info.find("input Undersampleresolution \"Under-sample resolution\": Number, control SliderControl, default 4,"),
+            std::string::npos)
+      << info;
+  EXPECT_NE(info.find("viewer VessikLantry.VX_MorphControl"), std::string::npos) << info;
+}
+
+// A flow that sets a morph value and a keyframe, prints the input between the keys, renders, and
+// draws the control over the output.
+TEST(DovadoFlow, ParamPrintAndDrawOfTheMorphSetup) {
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("talvix-morph-" + std::to_string(getpid()));
+  std::filesystem::create_directories(folder);
+  const std::string flow = (folder / "morph.flow").string();
+  {
+    std::ofstream out(flow);
+    out << "plugin " << DovadoTesting::PluginPath("Talvix") << "\n"
+        << "format 40 30\n"
+        << "tool bg Background Width=40 Height=30 ColorRed=0.5 ColorAlpha=1\n"
+        << "tool morph VessikLantry.VX_Morph\n"
+        << "connect bg -> morph\n"
+        << "param morph.\"Morph Setup\" VessikLantry.VX_MorphParameter { Controls_Specification = { { Controls_Morph "
+           "= { { Type = 1, X0 = 0.5, Y0 = 0.5, X1 = 0.5, Y1 = 0.5 } } } } } time=1\n"
+        << "param morph.\"Morph Setup\" VessikLantry.VX_MorphParameter { Controls_Specification = { { Controls_Morph "
+           "= { { Type = 1, X0 = 0.5, Y0 = 0.5, X1 = 0.7, Y1 = 0.3 } } } } } time=3\n"
+        << "print morph.\"Morph Setup\" frame=2\n"
+        << "render morph frame=2 file=" << (folder / "out.png").string() << "\n";
+  }
+  int status = -1;
+  const std::string printed = RunDovado({"run", flow}, status);
+  ASSERT_EQ(status, 0) << printed;
+  EXPECT_NE(printed.find("morph.Morph Setup frame 2: VessikLantry.VX_MorphParameter {"), std::string::npos) << printed;
+  EXPECT_NE(printed.find("X1 = 0.6"), std::string::npos) << printed;
+  EXPECT_NE(printed.find("Y1 = 0.4"), std::string::npos) << printed;
+  EXPECT_TRUE(std::filesystem::exists(folder / "out.png"));
+
+  const std::string overlay = (folder / "overlay.png").string();
+  RunDovado({"draw", flow, "morph.Morph Setup", "--frame", "3", "--out", overlay}, status);
+  EXPECT_EQ(status, 0);
+  std::string error;
+  Dovado::Image* drawn = Dovado::ReadImageFile(overlay, error);
+  ASSERT_TRUE(drawn) << error;
+  // The destination square at (0.7, 0.3) of a 40 x 30 picture: pixel (27, 8), outlined 2 away.
+  // Colour 10 is (0, 255, 128) at half alpha, laid over the red background.
+  const Dovado::Pixel edge = DovadoTesting::ReadPixel(drawn, 25, 8);
+  EXPECT_NEAR(double(edge.G), 32896.0, 300.0);
+  EXPECT_EQ(DovadoTesting::ReadPixel(drawn, 27, 8).G, 0u);
+  drawn->Recycle();
+
+  RunDovado({"draw", flow, "morph.Width"}, status);
+  EXPECT_EQ(status, 2);
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace
