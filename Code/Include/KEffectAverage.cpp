@@ -69,9 +69,12 @@ bool KEffectAverage::Init(KImage* source) {
   return true;
 }
 
-Dovado::Pixel KEffectAverage::F(int x, int y, KImage* in) {
-  uint32_t sum[4] = {0, 0, 0, 0};
-  Dovado::Pixel p;
+// The mean of the frames at (x, y): integer sums for 16-bit pixels (at most 129 frames of 65535
+// fit 32 bits), float sums for float ones; the further channels come from the current frame.
+template <class Pixel, class Sum>
+Pixel KEffectAverage::Mean(int x, int y, KImage* in) const {
+  Sum sum[4] = {0, 0, 0, 0};
+  Pixel p;
   for (int i = 0; i < m_Count; ++i) {
     m_Frames[i]->GetPixel(x, y, p);
     sum[0] += p.R;
@@ -80,7 +83,7 @@ Dovado::Pixel KEffectAverage::F(int x, int y, KImage* in) {
     sum[3] += p.A;
   }
   in->GetPixel(x, y, p);
-  const uint32_t d = uint32_t(m_Divisor);
+  const Sum d = Sum(m_Divisor);
   p.R = sum[0] / d;
   p.G = sum[1] / d;
   p.B = sum[2] / d;
@@ -88,21 +91,6 @@ Dovado::Pixel KEffectAverage::F(int x, int y, KImage* in) {
   return p;
 }
 
-Dovado::FltPixel KEffectAverage::FFlt(int x, int y, KImage* in) {
-  float sum[4] = {0, 0, 0, 0};
-  Dovado::FltPixel p;
-  for (int i = 0; i < m_Count; ++i) {
-    m_Frames[i]->GetPixel(x, y, p);
-    sum[0] += p.R;
-    sum[1] += p.G;
-    sum[2] += p.B;
-    sum[3] += p.A;
-  }
-  in->GetPixel(x, y, p);
-  const float d = float(m_Divisor);
-  p.R = sum[0] / d;
-  p.G = sum[1] / d;
-  p.B = sum[2] / d;
-  p.A = sum[3] / d;
-  return p;
-}
+Dovado::Pixel KEffectAverage::F(int x, int y, KImage* in) { return Mean<Dovado::Pixel, uint32_t>(x, y, in); }
+
+Dovado::FltPixel KEffectAverage::FFlt(int x, int y, KImage* in) { return Mean<Dovado::FltPixel, float>(x, y, in); }

@@ -31,6 +31,8 @@ class KEffectAverage : public KEffectPixel {
   Dovado::FltPixel FFlt(int x, int y, KImage* in) override;
 
  private:
+  template <class Pixel, class Sum>
+  Pixel Mean(int x, int y, KImage* in) const;
   KImage* m_Frames[kSlots] = {};
   int m_Count = 0;
   int m_Divisor = 1;

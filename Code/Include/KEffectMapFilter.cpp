@@ -69,17 +69,20 @@ bool KEffectMapFilter::Place(int& x, int& y) const {
   }
 }
 
-Dovado::Pixel KEffectMapFilter::F(int x, int y, KImage* in) {
-  uint64_t sum[4] = {0, 0, 0, 0};
-  uint64_t total = 0;
-  Dovado::Pixel p;
+// The kernel's weighted mean around (x, y), in integer sums for 16-bit pixels and double sums for
+// float ones; the pixel's further channels stay as they are.
+template <class Pixel, class Sum>
+Pixel KEffectMapFilter::Mean(int x, int y, KImage* in) const {
+  Sum sum[4] = {0, 0, 0, 0};
+  Sum total = 0;
+  Pixel p;
   const bool any = edges == 0 || edges == 1 || edges == 2;
   for (int i = 0; any && i < m_Kernel->count; ++i) {
     const KOffset& e = m_Kernel->entries[i];
     int sx = x + e.x, sy = y + e.y;
     if (!Place(sx, sy)) continue;
     in->GetPixel(sx, sy, p);
-    const uint64_t w = uint64_t(e.weight);
+    const Sum w = Sum(e.weight);
     sum[0] += p.R * w;
     sum[1] += p.G * w;
     sum[2] += p.B * w;
@@ -91,41 +94,17 @@ Dovado::Pixel KEffectMapFilter::F(int x, int y, KImage* in) {
     p.R = p.G = p.B = p.A = 0;
     return p;
   }
-  p.R = uint32_t(sum[0] / total);
-  p.G = uint32_t(sum[1] / total);
-  p.B = uint32_t(sum[2] / total);
-  p.A = uint32_t(sum[3] / total);
+  using Channel = decltype(p.R);
+  p.R = Channel(sum[0] / total);
+  p.G = Channel(sum[1] / total);
+  p.B = Channel(sum[2] / total);
+  p.A = Channel(sum[3] / total);
   return p;
 }
 
-Dovado::FltPixel KEffectMapFilter::FFlt(int x, int y, KImage* in) {
-  double sum[4] = {0, 0, 0, 0};
-  double total = 0;
-  Dovado::FltPixel p;
-  const bool any = edges == 0 || edges == 1 || edges == 2;
-  for (int i = 0; any && i < m_Kernel->count; ++i) {
-    const KOffset& e = m_Kernel->entries[i];
-    int sx = x + e.x, sy = y + e.y;
-    if (!Place(sx, sy)) continue;
-    in->GetPixel(sx, sy, p);
-    const double w = e.weight;
-    sum[0] += p.R * w;
-    sum[1] += p.G * w;
-    sum[2] += p.B * w;
-    sum[3] += p.A * w;
-    total += w;
-  }
-  in->GetPixel(x, y, p);
-  if (total == 0) {
-    p.R = p.G = p.B = p.A = 0;
-    return p;
-  }
-  p.R = float(sum[0] / total);
-  p.G = float(sum[1] / total);
-  p.B = float(sum[2] / total);
-  p.A = float(sum[3] / total);
-  return p;
-}
+Dovado::Pixel KEffectMapFilter::F(int x, int y, KImage* in) { return Mean<Dovado::Pixel, uint64_t>(x, y, in); }
+
+Dovado::FltPixel KEffectMapFilter::FFlt(int x, int y, KImage* in) { return Mean<Dovado::FltPixel, double>(x, y, in); }
 
 void KEffectMapFilter::Done(KImage** destination) {
   KSAFE_DELETE(m_Kernel);

@@ -34,4 +34,6 @@ class KEffectMapFilter : public KEffectPixel {
 
   // The sample position of a kernel entry by the edge mode; false when it is skipped.
   bool Place(int& x, int& y) const;
+  template <class Pixel, class Sum>
+  Pixel Mean(int x, int y, KImage* in) const;
 };

@@ -227,7 +227,9 @@ TEST(MorphControl, MenuItemsWithTheirStatesAndTips) {
     EXPECT_EQ(items[i].Data, expected[i].data) << i;
     EXPECT_STREQ(items[i].Tags.GetText(Dovado::EVTAG_Help, ""), expected[i].tip) << i;
     EXPECT_EQ(items[i].Tags.Has(Dovado::EVTAG_Checked), expected[i].checked >= 0) << i;
-    if (expected[i].checked >= 0) EXPECT_EQ(items[i].Tags.GetInt(Dovado::EVTAG_Checked), expected[i].checked) << i;
+    if (expected[i].checked >= 0) {
+      EXPECT_EQ(items[i].Tags.GetInt(Dovado::EVTAG_Checked), expected[i].checked) << i;
+    }
   }
   Dovado::EventList sub;
   v.Control()->GetAvailableEvents(&sub, Dovado::ID("SourceDestination"));

@@ -12,6 +12,7 @@
 #include "DovadoTesting/Harness.h"
 #include "EffectsShape/KEffectImageShape.h"
 #include "KShapeGroup.h"
+#include "ToolBuildSupport.h"
 #include "VXF_Tool.h"
 
 using namespace Dovado;
@@ -49,12 +50,8 @@ class ToyOutline : public KEffectImageShape {
   KShapeGroup* FShape() override { return CentredSquare(); }
 };
 
-struct Built {
-  explicit Built(KEffect* effect) {
-    op = new ThreadedOperator(nullptr, ScriptVal(), TagList{{OBJ_Document, static_cast<const void*>(&harness.Doc())}});
-    harness.Doc().AddTool(op, "Toy");
-    tool.AddEffectInputs(op, effect);
-  }
+struct Built : ToolBuild::Built {
+  explicit Built(KEffect* effect) : ToolBuild::Built(effect) {}
   // One request on the calling thread with a white source; the image handed over, or null.
   Image* Run(Request& request) {
     request.SetInputData(tool.mainInput, DovadoTesting::MakeImage(kWidth, kHeight, [](int, int) {
@@ -65,9 +62,6 @@ struct Built {
     tool.ProcessDo(nullptr, &request, true);
     return dynamic_cast<Image*>(request.GetOutputData(tool.mainOutput));
   }
-  DovadoTesting::Harness harness;
-  ThreadedOperator* op = nullptr;
-  KTool tool;
 };
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "DovadoTesting/Harness.h"
 #include "KEffectPixel.h"
 #include "KEffectThreads.h"
+#include "ToolBuildSupport.h"
 #include "ToyEffects.h"
 #include "VXF_ThreadedOperator.h"
 #include "VXF_Tool.h"
@@ -49,25 +50,8 @@ class ToyWatcher : public KEffectPixel {
   bool sawImage = true;
 };
 
-struct Built {
-  explicit Built(KEffect* effect) {
-    op = new ThreadedOperator(nullptr, ScriptVal(), TagList{{OBJ_Document, static_cast<const void*>(&harness.Doc())}});
-    harness.Doc().AddTool(op, "Toy");
-    tool.AddEffectInputs(op, effect);
-  }
-  DovadoTesting::Harness harness;
-  ThreadedOperator* op = nullptr;
-  KTool tool;
-};
-
-class SourceTool : public VX_SourceOperator {
- public:
-  SourceTool(const Registry* reg, const ScriptVal& table, const TagList& tags) : VX_SourceOperator(reg, table, tags) {
-    Initialise(&effect, reg, table, tags);
-  }
-  uint32_t SizeOf() override { return sizeof(SourceTool); }
-  ToyEffects::ToySource effect;
-};
+using ToolBuild::Built;
+using ToolBuild::SourceTool;
 
 }  // namespace
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "KEffect.h"
+#include "ToolBuildSupport.h"
 #include "ToyEffects.h"
 #include "VXF_Tool.h"
 
@@ -34,12 +35,8 @@ const ID kShapeType{"VessikLantry.VX_ShapeParameter"};
 const ID kRegionType{"VessikLantry.VX_Region3DParameter"};
 
 // A stand-in operator in a harness document with a tool built on it.
-struct Built {
-  explicit Built(KEffect* effect) {
-    op = new ThreadedOperator(nullptr, ScriptVal(), TagList{{OBJ_Document, static_cast<const void*>(&harness.Doc())}});
-    harness.Doc().AddTool(op, "Toy");
-    tool.AddEffectInputs(op, effect);
-  }
+struct Built : ToolBuild::Built {
+  explicit Built(KEffect* effect) : ToolBuild::Built(effect) {}
   Input* In(const char* id) const {
     Input* input = op->FindInput(id);
     EXPECT_NE(input, nullptr) << id;
@@ -56,10 +53,6 @@ struct Built {
     return pages;
   }
   std::string PageOf(const char* id) const { return op->GetPages()[size_t(In(id)->GetPageIndex())].Name; }
-
-  DovadoTesting::Harness harness;
-  ThreadedOperator* op = nullptr;
-  KTool tool;
 };
 
 bool IsTextKind(uint64_t tag) {
