@@ -62,7 +62,7 @@ KColor KColor::CorrectHLS(float hue, float satAdd, float lightAdd, float satMul,
 
 KColor32 KColor32::CorrectHLS(float hue, float satAdd, float lightAdd, float satMul, float lightMul,
                               int setHue) const {
-  const KColor c(float(r) / 65535.0f, float(g) / 65535.0f, float(b) / 65535.0f, float(a) / 65535.0f);
+  const KColor c(CodeFraction(r), CodeFraction(g), CodeFraction(b), CodeFraction(a));
   KColor32 result;
   result = c.CorrectHLS(hue, satAdd, lightAdd, satMul, lightMul, setHue);
   return result;

@@ -10,7 +10,7 @@ namespace {
 
 struct Preferences {
   std::mutex Mutex;
-  std::map<int, long> Values{{PREF_GrabDistance, 5}};
+  std::map<int, long> Values{{PREF_GrabDistance, 5}, {PREF_ImagePoolMB, 512}};
 };
 
 Preferences& Prefs() {

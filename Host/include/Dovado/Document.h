@@ -163,6 +163,7 @@ class DovadoDoc {
 // Preferences.
 enum PrefID : int {
   PREF_GrabDistance = 1,  // pick distance in viewer pixels (default 5)
+  PREF_ImagePoolMB = 2,   // MiB of freed image blocks kept for reuse (default 512; 0: none)
 };
 long GetPrefLong(int pref);
 void SetPrefLong(int pref, long value);

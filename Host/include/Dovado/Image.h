@@ -119,6 +119,14 @@ class Image : public Parameter {
 
  private:
   friend Image* NewImageTagList(const TagList& tags);
+
+// The pixel blocks of large images (4 MiB and more) go, when their image is freed, into a pool
+// that the next image of the same block size takes them from, cleared on the workers. The pool
+// holds at most the preference PREF_ImagePoolMB (MiB; 0 switches it off); the blocks freed
+// longest ago leave first. ImagePoolBytes tells what it holds now; EmptyImagePool gives every
+// block back to the system.
+size_t ImagePoolBytes();
+void EmptyImagePool();
   Image() = default;
   bool Allocate(int width, int height, int depth, const std::vector<int>& extra);
   template <class P, int Edge>

@@ -147,7 +147,9 @@ TEST(ToolChecksums, EveryToolGivesTheRecordedPixelsOnOneAndEightWorkers) {
   ASSERT_FALSE(tools.empty());
   const std::map<std::string, std::string> recorded = RecordedChecksums();
   const char* recordPath = std::getenv("TALVIX_RECORD_CHECKSUMS");
-  if (!recordPath) ASSERT_FALSE(recorded.empty()) << "no checksums in " << kChecksumFile;
+  if (!recordPath) {
+    ASSERT_FALSE(recorded.empty()) << "no checksums in " << kChecksumFile;
+  }
   std::ostringstream record;
   record << "# tool and frame depth, then what the tool's main output gave (VXF_ToolChecksumTest)\n";
   int compared = 0;
