@@ -330,3 +330,13 @@ TEST(ColorModelTest, RoundTrips) {
         EXPECT_NEAR(b2, b, 1e-5f) << "HSV " << r << " " << g << " " << b;
       }
 }
+
+// The 16-bit colour corrections read every channel as a fraction of 65535 by multiplication: for
+// every code it must be the quotient itself, so that integer results do not move.
+TEST(KColor32Test, CodeFractionIsTheQuotientForEveryCode) {
+  int differing = 0;
+  for (int32_t v = 0; v <= 65535; ++v) differing += KColor32::CodeFraction(v) != float(v) / 65535.0f;
+  EXPECT_EQ(differing, 0);
+  for (const int32_t v : {-1, -65535, 65536, 70000, 1 << 24, INT32_MAX, INT32_MIN})
+    EXPECT_EQ(KColor32::CodeFraction(v), float(v) / 65535.0f) << v;
+}
