@@ -3,7 +3,7 @@
 // - Invert, Color multiplying and Threshold rendered through the document (a new image every
 //   render) against a plain multi-threaded loop over the same frame into an image already in
 //   memory (invert: 65535 - v; multiply: red scaled by a 16.16 factor);
-// - Hue/Saturation on the 16-bit frame against the same tool on the float frame;
+// - Hue/Saturation on the 16-bit frame against the same tool on the same picture as floats;
 // - the host writing the float frame as OpenEXR against the library writing the same float buffer
 //   with all its threads; PNG 16-bit writing and reading against libpng alone on the same bytes.
 // Counters are per-iteration means in milliseconds; "ratio" is the figure over its reference.
@@ -99,10 +99,25 @@ BENCHMARK(BM_Throughput_Threshold16)->Unit(benchmark::kMillisecond)->UseRealTime
 
 // ---------------------------------------------------------------- Hue/Saturation, 16-bit over float
 
+// The 16-bit frame's picture as a float image: the same colours, so that both depths take the
+// same branches of the colour model.
+Image* FloatOfIntFrame() {
+  static Image* frame = DovadoTesting::MakeFloatImage(kWidth, kHeight, [](int x, int y) {
+    const Pixel p = DovadoTesting::ReadPixel(IntFrame(), x, y);
+    FltPixel f;
+    f.R = float(p.R) / 65535.0f;
+    f.G = float(p.G) / 65535.0f;
+    f.B = float(p.B) / 65535.0f;
+    f.A = float(p.A) / 65535.0f;
+    return f;
+  });
+  return frame;
+}
+
 void BM_Throughput_HueSat16OverFloat(benchmark::State& state) {
   SetAllWorkers();
   ToolFlow integer(state, "Talvix", "VessikLantry.VX_HueSaturation", IntFrame());
-  ToolFlow floating(state, "Talvix", "VessikLantry.VX_HueSaturation", FloatFrame());
+  ToolFlow floating(state, "Talvix", "VessikLantry.VX_HueSaturation", FloatOfIntFrame());
   if (!integer.Ready() || !floating.Ready()) return;
   integer.Get().Input("Hue").Set(0.3);
   floating.Get().Input("Hue").Set(0.3);
