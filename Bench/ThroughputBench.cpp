@@ -178,9 +178,14 @@ void BM_Throughput_ExrWriteFloat(benchmark::State& state) {
     auto start = std::chrono::steady_clock::now();
     if (!WriteImageFile(frame, ours, error)) state.SkipWithError(error.c_str());
     host += Seconds(start);
+    // The library's thread pool is process-wide: the reference has all workers' worth of threads
+    // while it writes, and the host finds the pool as the reference found it.
+    const int threads = Imf::globalThreadCount();
+    Imf::setGlobalThreadCount(GetWorkerCount());
     start = std::chrono::steady_clock::now();
     LibraryWriteExr(rgba, frame.Width, frame.Height, theirs);
     library += Seconds(start);
+    Imf::setGlobalThreadCount(threads);
   }
   const double n = double(state.iterations());
   state.counters["host_ms"] = host / n * 1e3;

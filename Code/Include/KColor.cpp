@@ -41,7 +41,12 @@ float KColor::Saturation() const {
 }
 
 
-KColor KColor::CorrectHLS(float hue, float satAdd, float lightAdd, float satMul, float lightMul, int setHue) const {
+namespace {
+
+// The correction itself, inlined into both depths' forms so that the 16-bit one keeps its
+// channels in registers across it.
+inline KColor CorrectedHLS(float r, float g, float b, float a, float hue, float satAdd, float lightAdd, float satMul,
+                           float lightMul, int setHue) {
   float H, L, S;
   RGBtoHLS(r, g, b, H, L, S);
   H = setHue ? hue : H + hue;
@@ -55,6 +60,12 @@ KColor KColor::CorrectHLS(float hue, float satAdd, float lightAdd, float satMul,
   HLStoRGB(H, L, S, result.r, result.g, result.b);
   result.a = a + lightAdd;
   return result;
+}
+
+}  // namespace
+
+KColor KColor::CorrectHLS(float hue, float satAdd, float lightAdd, float satMul, float lightMul, int setHue) const {
+  return CorrectedHLS(r, g, b, a, hue, satAdd, lightAdd, satMul, lightMul, setHue);
 }
 
 // ---------------------------------------------------------------- KColor32
@@ -89,8 +100,7 @@ KColor32 KColor32::CorrectHLS(float hue, float satAdd, float lightAdd, float sat
   const int32_t channels[4] = {r, g, b, a};
   float f[4];
   CodeFractions(channels, f);
-  const KColor c(f[0], f[1], f[2], f[3]);
-  const KColor corrected = c.CorrectHLS(hue, satAdd, lightAdd, satMul, lightMul, setHue);
+  const KColor corrected = CorrectedHLS(f[0], f[1], f[2], f[3], hue, satAdd, lightAdd, satMul, lightMul, setHue);
   const float out[4] = {corrected.r, corrected.g, corrected.b, corrected.a};
   int32_t codes[4];
   FromFloats(out, codes);
