@@ -2,7 +2,7 @@
 // inputs, gives the same pixels on one worker as on eight, and the same pixels as the checksums
 // recorded in ToolChecksums.txt. The tools are taken from the registry, so a tool registered later
 // is covered at once by the worker comparison; its checksum joins the file when the file is
-// recorded again (TALVIX_RECORD_CHECKSUMS=path writes every line to that path).
+// recorded again (TALVIX_RECORD_CHECKSUMS=path adds every line to that path).
 #include <gtest/gtest.h>
 
 #include <Dovado/Dovado.h>
@@ -16,6 +16,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "DovadoTesting/Harness.h"
@@ -142,7 +143,15 @@ std::map<std::string, std::string> RecordedChecksums() {
   return recorded;
 }
 
-TEST(ToolChecksums, EveryToolGivesTheRecordedPixelsOnOneAndEightWorkers) {
+// The tools are split into shares by their place in the sorted list, each depth and share a test
+// of its own, so that no single test runs long under the sanitizers.
+constexpr int kShares = 4;
+
+class ToolChecksums : public testing::TestWithParam<std::tuple<bool, int>> {};
+
+TEST_P(ToolChecksums, EveryToolGivesTheRecordedPixelsOnOneAndEightWorkers) {
+  const bool floatFrame = std::get<0>(GetParam());
+  const int share = std::get<1>(GetParam());
   const std::vector<std::string> tools = RegisteredTools();
   ASSERT_FALSE(tools.empty());
   const std::map<std::string, std::string> recorded = RecordedChecksums();
@@ -151,25 +160,30 @@ TEST(ToolChecksums, EveryToolGivesTheRecordedPixelsOnOneAndEightWorkers) {
     ASSERT_FALSE(recorded.empty()) << "no checksums in " << kChecksumFile;
   }
   std::ostringstream record;
-  record << "# tool and frame depth, then what the tool's main output gave (VXF_ToolChecksumTest)\n";
   int compared = 0;
-  for (const std::string& id : tools) {
-    for (const bool floatFrame : {false, true}) {
-      const std::string key = id + (floatFrame ? " float" : " int16");
-      const std::string outcome = RenderedOnBothCounts(id, floatFrame);
-      record << key << "\t" << outcome << "\n";
-      const auto found = recorded.find(key);
-      if (found == recorded.end()) continue;  // registered after the file was recorded
-      EXPECT_EQ(outcome, found->second) << key;
-      ++compared;
-    }
+  for (size_t i = size_t(share); i < tools.size(); i += kShares) {
+    const std::string key = tools[i] + (floatFrame ? " float" : " int16");
+    const std::string outcome = RenderedOnBothCounts(tools[i], floatFrame);
+    record << key << "\t" << outcome << "\n";
+    const auto found = recorded.find(key);
+    if (found == recorded.end()) continue;  // registered after the file was recorded
+    EXPECT_EQ(outcome, found->second) << key;
+    ++compared;
   }
   if (recordPath) {
-    std::ofstream out(recordPath);
+    // Every test adds its lines: remove the file before recording it anew.
+    std::ofstream out(recordPath, std::ios::app);
     out << record.str();
   } else {
     EXPECT_GT(compared, 0);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(DepthsAndShares, ToolChecksums,
+                         testing::Combine(testing::Bool(), testing::Range(0, kShares)),
+                         [](const testing::TestParamInfo<std::tuple<bool, int>>& info) {
+                           return std::string(std::get<0>(info.param) ? "Float" : "Int16") + "Share" +
+                                  std::to_string(std::get<1>(info.param));
+                         });
 
 }  // namespace
