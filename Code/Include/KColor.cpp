@@ -41,7 +41,12 @@ float KColor::Saturation() const {
 }
 
 
-KColor KColor::CorrectHLS(float hue, float satAdd, float lightAdd, float satMul, float lightMul, int setHue) const {
+namespace {
+
+// The correction itself, inlined into both depths' forms so that the 16-bit one keeps its
+// channels in registers across it.
+inline KColor CorrectedHLS(float r, float g, float b, float a, float hue, float satAdd, float lightAdd, float satMul,
+                           float lightMul, int setHue) {
   float H, L, S;
   RGBtoHLS(r, g, b, H, L, S);
   H = setHue ? hue : H + hue;
@@ -57,15 +62,49 @@ KColor KColor::CorrectHLS(float hue, float satAdd, float lightAdd, float satMul,
   return result;
 }
 
+}  // namespace
+
+KColor KColor::CorrectHLS(float hue, float satAdd, float lightAdd, float satMul, float lightMul, int setHue) const {
+  return CorrectedHLS(r, g, b, a, hue, satAdd, lightAdd, satMul, lightMul, setHue);
+}
+
 // ---------------------------------------------------------------- KColor32
 
 
+namespace {
+
+// CodeFraction of four channels: when all are codes, one loop of multiplications that runs the
+// four side by side.
+inline void CodeFractions(const int32_t in[4], float out[4]) {
+  if ((uint32_t(in[0]) | uint32_t(in[1]) | uint32_t(in[2]) | uint32_t(in[3])) <= 65535u) {
+    for (int i = 0; i < 4; ++i) out[i] = float(double(in[i]) * (1.0 / 65535.0));
+  } else {
+    for (int i = 0; i < 4; ++i) out[i] = KColor32::CodeFraction(in[i]);
+  }
+}
+
+// FromFloat of four channels, its clamps written as selects (negatives and NaN give 0, values
+// above 1 give 65535) so that the four conversions run side by side.
+inline void FromFloats(const float in[4], int32_t out[4]) {
+  for (int i = 0; i < 4; ++i) {
+    float v = in[i] > 0.0f ? in[i] : 0.0f;
+    v = v < 1.0f ? v : 1.0f;
+    out[i] = int32_t(double(v) * 65535.0);
+  }
+}
+
+}  // namespace
+
 KColor32 KColor32::CorrectHLS(float hue, float satAdd, float lightAdd, float satMul, float lightMul,
                               int setHue) const {
-  const KColor c(float(r) / 65535.0f, float(g) / 65535.0f, float(b) / 65535.0f, float(a) / 65535.0f);
-  KColor32 result;
-  result = c.CorrectHLS(hue, satAdd, lightAdd, satMul, lightMul, setHue);
-  return result;
+  const int32_t channels[4] = {r, g, b, a};
+  float f[4];
+  CodeFractions(channels, f);
+  const KColor corrected = CorrectedHLS(f[0], f[1], f[2], f[3], hue, satAdd, lightAdd, satMul, lightMul, setHue);
+  const float out[4] = {corrected.r, corrected.g, corrected.b, corrected.a};
+  int32_t codes[4];
+  FromFloats(out, codes);
+  return KColor32(codes[0], codes[1], codes[2], codes[3]);
 }
 
 KColor32 KColor32::CalcColor(const KColor& c) const {

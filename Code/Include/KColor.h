@@ -160,6 +160,13 @@ class KColor32 {
   // Multiplication by a colour whose r, g, b may exceed 1: the excess spills evenly into r, g and b.
   KColor32 CalcColor(const KColor& c) const;
 
+  // float(v) / 65535, the fraction of full intensity a channel value stands for. For the codes
+  // 0..65535 the double product by the reciprocal, rounded to float, is that quotient exactly (a
+  // test checks every code) and costs a multiplication instead of a division.
+  static float CodeFraction(int32_t v) {
+    if (uint32_t(v) <= 65535u) return float(double(v) * (1.0 / 65535.0));
+    return float(v) / 65535.0f;
+  }
   // The integer part of a fraction of full intensity, clamped to 0..65535; NaN gives 0.
   static int32_t FromFloat(float v) {
     if (v < 0.0f) return 0;

@@ -85,6 +85,68 @@ inline KColor ApplyAt(KEffectColor& effect, const uint8_t* from, Dovado::FltPixe
   return effect.F(k);
 }
 
+// A plain row of four-channel pixels goes through F in batches: the channels of a batch are
+// widened into colours in one loop, F runs over the colours in a loop that does nothing else, and
+// the results are narrowed in a third. The conversion loops vectorise, and F's argument and result
+// never wait on a store of mixed widths.
+template <class P>
+struct Batch;
+
+template <>
+struct Batch<Dovado::Pixel> {
+  using Colour = KColor32;
+  struct Stored {
+    uint16_t c[4];
+  };
+  static void Widen(const uint8_t* from, int32_t* to, int count) {
+    uint16_t channels[4 * kSize];
+    std::memcpy(channels, from, size_t(count) * sizeof(Stored));
+    for (int i = 0; i < 4 * count; ++i) to[i] = int32_t(channels[i]);
+  }
+  // Clamped to 0..65535, as StoreResult does.
+  static void Narrow(const int32_t* from, uint8_t* to, int count) {
+    uint16_t channels[4 * kSize];
+    for (int i = 0; i < 4 * count; ++i) {
+      const int32_t v = from[i];
+      channels[i] = uint16_t(v < 0 ? 0 : (v > 65535 ? 65535 : v));
+    }
+    std::memcpy(to, channels, size_t(count) * sizeof(Stored));
+  }
+  static constexpr int kSize = 256;
+};
+
+template <>
+struct Batch<Dovado::FltPixel> {
+  using Colour = KColor;
+  struct Stored {
+    float c[4];
+  };
+  static void Widen(const uint8_t* from, float* to, int count) { std::memcpy(to, from, size_t(count) * sizeof(Stored)); }
+  static void Narrow(const float* from, uint8_t* to, int count) { std::memcpy(to, from, size_t(count) * sizeof(Stored)); }
+  static constexpr int kSize = 256;
+};
+
+template <class P>
+void BatchedRow(KEffectColor& effect, const uint8_t* from, uint8_t* to, int columns) {
+  using B = Batch<P>;
+  using Colour = typename B::Colour;
+  using Channel = decltype(Colour().r);
+  static_assert(sizeof(Colour) == 4 * sizeof(Channel) && std::is_standard_layout<Colour>::value,
+                "four packed channels");
+  Channel in[4 * B::kSize], out[4 * B::kSize];
+  for (int x = 0; x < columns; x += B::kSize) {
+    const int count = std::min(B::kSize, columns - x);
+    B::Widen(from + size_t(x) * sizeof(typename B::Stored), in, count);
+    for (int i = 0; i < count; ++i) {
+      Colour c;
+      std::memcpy(static_cast<void*>(&c), in + 4 * i, sizeof c);
+      const Colour result = effect.F(c);
+      std::memcpy(out + 4 * i, &result, sizeof result);
+    }
+    B::Narrow(out, to + size_t(x) * sizeof(typename B::Stored), count);
+  }
+}
+
 template <class P>
 bool SameDepth(const Dovado::Image& image) {
   return image.IsFloat() == std::is_same<P, Dovado::FltPixel>::value;
@@ -150,6 +212,10 @@ void KProcessImageColor::RowOf(int y, int columns) const {
   const ChannelMask mask(data);
   P s, q;
   if (AllChannels && !PreDivide && SameDepth<P>(in) && SameDepth<P>(out) && out.GetExtraChannels().empty()) {
+    if (fromStride == int(sizeof(typename Batch<P>::Stored)) && toStride == fromStride) {
+      BatchedRow<P>(f, from, to, columns);
+      return;
+    }
     for (int x = 0; x < columns; ++x, from += fromStride, to += toStride)
       StoreResult(to, ApplyAt(f, from, static_cast<P*>(nullptr)));
     return;

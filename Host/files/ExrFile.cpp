@@ -9,6 +9,7 @@
 #include <ImfIO.h>
 #include <ImfInputFile.h>
 #include <ImfOutputFile.h>
+#include <ImfThreading.h>
 #include <half.h>
 
 #include <algorithm>
@@ -186,6 +187,14 @@ class HeaderWalk {
   int64_t m_Size = 0;
 };
 
+// The library compresses and decompresses blocks of lines on threads of its own: as many as the
+// host has workers. Its pool is process-wide, so it is resized only when the count changed.
+int LibraryThreads() {
+  const int threads = GetWorkerCount();
+  if (Imf::globalThreadCount() != threads) Imf::setGlobalThreadCount(threads);
+  return threads;
+}
+
 // Reads the four channels into rgba (4 floats a pixel, top row first). A file with luminance
 // only fills R, G and B from it; a missing alpha reads as opaque.
 void ReadChannels(Imf::InputFile& file, const Imath::Box2i& window, std::vector<float>& rgba) {
@@ -207,16 +216,18 @@ void ReadChannels(Imf::InputFile& file, const Imath::Box2i& window, std::vector<
     for (size_t i = 0; i < rgba.size(); i += 4) rgba[i + 1] = rgba[i + 2] = rgba[i];
 }
 
+// Row by row on the workers, straight into the image's rows.
 void StorePixels(const std::vector<float>& rgba, Image& image) {
-  const float* in = rgba.data();
-  for (int row = 0; row < image.Height; ++row) {
-    const int y = image.Height - 1 - row;
-    for (int x = 0; x < image.Width; ++x, in += 4) {
+  const size_t width = size_t(image.Width);
+  ForEachRow(image.Height, [&](int row) {
+    const float* in = rgba.data() + size_t(row) * width * 4;
+    uint8_t* out = image.GetRowPtr(image.Height - 1 - row);
+    for (int x = 0; x < image.Width; ++x, in += 4, out += image.PixelStride()) {
       FltPixel p;
       p.R = in[0]; p.G = in[1]; p.B = in[2]; p.A = in[3];
-      image.SetPixel(x, y, p);
+      image.WritePixel(out, p);
     }
-  }
+  });
 }
 
 constexpr const char* kNormalNames[3] = {"N.X", "N.Y", "N.Z"};
@@ -275,15 +286,15 @@ template <class T>
 void WriteChannels(const Image& image, Imf::PixelType type, const std::string& path) {
   const size_t width = size_t(image.Width);
   std::vector<T> rgba(width * size_t(image.Height) * 4);
-  T* out = rgba.data();
-  for (int row = 0; row < image.Height; ++row) {
-    const int y = image.Height - 1 - row;
-    for (int x = 0; x < image.Width; ++x, out += 4) {
+  ForEachRow(image.Height, [&](int row) {
+    T* out = rgba.data() + size_t(row) * width * 4;
+    const uint8_t* in = image.GetRowPtr(image.Height - 1 - row);
+    for (int x = 0; x < image.Width; ++x, out += 4, in += image.PixelStride()) {
       FltPixel p;
-      image.GetPixel(x, y, p);
+      image.ReadPixel(in, p);
       out[0] = T(p.R); out[1] = T(p.G); out[2] = T(p.B); out[3] = T(p.A);
     }
-  }
+  });
   Imf::Header header(image.Width, image.Height, float(image.XScale / image.YScale));
   Imf::FrameBuffer frame;
   for (int c = 0; c < 4; ++c) {
@@ -293,7 +304,7 @@ void WriteChannels(const Image& image, Imf::PixelType type, const std::string& p
   std::vector<T> normals;
   if (image.HasChannel(CHAN_NORMX) || image.HasChannel(CHAN_NORMY) || image.HasChannel(CHAN_NORMZ))
     WriteNormals(image, type, header, frame, normals);
-  Imf::OutputFile file(path.c_str(), header);
+  Imf::OutputFile file(path.c_str(), header, LibraryThreads());
   file.setFrameBuffer(frame);
   file.writePixels(image.Height);
 }
@@ -312,7 +323,7 @@ Image* ReadExr(const std::string& path, FILE* stream, int depth, std::string& er
   try {
     std::rewind(stream);
     FileStream input(stream, path);
-    Imf::InputFile file(input);
+    Imf::InputFile file(input, LibraryThreads());
     if (!file.isComplete()) {
       error = path + ": truncated OpenEXR file";
       return nullptr;

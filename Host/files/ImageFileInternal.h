@@ -2,7 +2,9 @@
 // Shared pieces of the image-file readers and writers.
 #include <cstdio>
 #include <string>
+#include <type_traits>
 
+#include "Dovado/Threads.h"
 #include "ImageFile.h"
 
 namespace Dovado {
@@ -27,6 +29,14 @@ class TempFile {
   FILE* m_Stream = nullptr;
   bool m_Committed = false;
 };
+
+// Runs fn(row) for every row < rows on the host's workers (each row writes only its own pixels);
+// the first exception a row throws reaches the caller after every row has run.
+template <class F>
+void ForEachRow(int rows, F&& fn) {
+  using Fn = std::remove_reference_t<F>;
+  RunOnWorkers(rows, [](void* context, int row) { (*static_cast<Fn*>(context))(row); }, &fn);
+}
 
 // Straight-alpha 16-bit values from a premultiplied pixel, and back.
 void Unpremultiply(const FltPixel& p, uint16_t out[4]);

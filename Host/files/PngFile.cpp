@@ -78,8 +78,10 @@ bool ReadBody(PngState& s, PngPixels& px) {
 
 inline uint32_t BigEndian16(const png_byte* b) { return uint32_t(b[0]) << 8 | b[1]; }
 
+// Row by row on the workers: libpng decodes the rows in order on this thread, but the byte order
+// and the alpha of each row are independent of the others.
 void StorePixels(const PngPixels& px, Image& image) {
-  for (int row = 0; row < image.Height; ++row) {
+  ForEachRow(image.Height, [&](int row) {
     const png_byte* in = px.Rows[size_t(row)];
     const int y = image.Height - 1 - row;
     for (int x = 0; x < image.Width; ++x, in += 8) {
@@ -95,7 +97,7 @@ void StorePixels(const PngPixels& px, Image& image) {
         image.SetPixel(x, y, p);
       }
     }
-  }
+  });
 }
 
 bool WriteRows(PngState& s, FILE* file, PngPixels& px, int bits) {
@@ -117,23 +119,26 @@ void EncodePixels(const Image& image, const ImageWriteOptions& options, PngPixel
   px.Height = png_uint_32(image.Height);
   px.Bytes.resize(rowBytes * size_t(image.Height));
   px.Rows.resize(size_t(image.Height));
-  for (int row = 0; row < image.Height; ++row) {
-    png_byte* out = px.Bytes.data() + rowBytes * size_t(row);
-    px.Rows[size_t(row)] = out;
-    const int y = image.Height - 1 - row;
-    for (int x = 0; x < image.Width; ++x) {
+  for (int row = 0; row < image.Height; ++row) px.Rows[size_t(row)] = px.Bytes.data() + rowBytes * size_t(row);
+  // Row by row on the workers; libpng then compresses the finished rows in order.
+  ForEachRow(image.Height, [&](int row) {
+    png_byte* out = px.Rows[size_t(row)];
+    const uint8_t* in = image.GetRowPtr(image.Height - 1 - row);
+    for (int x = 0; x < image.Width; ++x, in += image.PixelStride()) {
       uint16_t v[4];
-      Pixel p;
-      image.GetPixel(x, y, p);
-      if (options.Premultiplied) {
-        const uint32_t stored[4] = {p.R, p.G, p.B, p.A};
-        for (int c = 0; c < 4; ++c) v[c] = uint16_t(std::min(stored[c], 65535u));
-      } else if (image.IsFloat()) {
-        FltPixel f;
-        image.GetPixel(x, y, f);
-        Unpremultiply(f, v);
+      if (options.Premultiplied || !image.IsFloat()) {
+        Pixel p;
+        image.ReadPixel(in, p);
+        if (options.Premultiplied) {
+          const uint32_t stored[4] = {p.R, p.G, p.B, p.A};
+          for (int c = 0; c < 4; ++c) v[c] = uint16_t(std::min(stored[c], 65535u));
+        } else {
+          Unpremultiply(p, v);
+        }
       } else {
-        Unpremultiply(p, v);
+        FltPixel f;
+        image.ReadPixel(in, f);
+        Unpremultiply(f, v);
       }
       for (int c = 0; c < 4; ++c) {
         if (bytesPerChannel == 1) {
@@ -144,7 +149,7 @@ void EncodePixels(const Image& image, const ImageWriteOptions& options, PngPixel
         }
       }
     }
-  }
+  });
 }
 
 }  // namespace

@@ -65,11 +65,17 @@ std::vector<int> ExtraChannels(const TagList& tags, const Image* like) {
 }
 
 // A zero-filled block of at least bytes, starting on a row boundary; mapped tells its length
-// when it was mapped from the system (0: from the heap).
+// when it was mapped from the system (0: from the heap). A block from the pool of freed ones is
+// cleared on the workers, so that it starts as a freshly mapped one does.
 void* AllocateBlock(size_t bytes, size_t& mapped) {
   mapped = 0;
   if (bytes < kMapFrom) return std::calloc(bytes + kRowAlign, 1);
   const size_t length = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+  if (void* pooled = ImageInternal::TakePooledBlock(length)) {
+    ImageInternal::ClearBlock(static_cast<uint8_t*>(pooled), bytes);
+    mapped = length;
+    return pooled;
+  }
   void* block = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (block == MAP_FAILED) return nullptr;
   ::madvise(block, length, MADV_HUGEPAGE);
@@ -80,7 +86,7 @@ void* AllocateBlock(size_t bytes, size_t& mapped) {
 }  // namespace
 
 Image::~Image() {
-  if (m_MappedBytes) ::munmap(m_Block, m_MappedBytes);
+  if (m_MappedBytes) ImageInternal::ReleaseMappedBlock(m_Block, m_MappedBytes);
   else std::free(m_Block);
   delete m_SAT;
 }

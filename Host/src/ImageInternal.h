@@ -32,6 +32,13 @@ inline uint16_t ToCode(float v) {
   return uint16_t(v + 0.5f);
 }
 
+// The pool of freed mapped pixel blocks (ImagePool.cpp). TakePooledBlock hands out a block of
+// exactly length bytes, or null; its contents are what its last image left. ReleaseMappedBlock
+// keeps a block within the pool's cap, or unmaps it. ClearBlock zeroes bytes on the workers.
+void* TakePooledBlock(size_t length);
+void ReleaseMappedBlock(void* block, size_t length);
+void ClearBlock(uint8_t* data, size_t bytes);
+
 // Splits [0, count) into blocks and runs fn(begin, end) for each on the worker pool. Each block
 // writes only its own range. A single block runs on the calling thread.
 template <class F>

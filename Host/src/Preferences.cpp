@@ -25,8 +25,10 @@ long DefaultMaxImagePixels() {
 
 struct Preferences {
   std::mutex Mutex;
-  std::map<int, long> Values{
-      {PREF_GrabDistance, 5}, {PREF_MaxImageSide, 32768}, {PREF_MaxImagePixels, DefaultMaxImagePixels()}};
+  std::map<int, long> Values{{PREF_GrabDistance, 5},
+                             {PREF_MaxImageSide, 32768},
+                             {PREF_MaxImagePixels, DefaultMaxImagePixels()},
+                             {PREF_ImagePoolMB, 512}};
 };
 
 Preferences& Prefs() {

@@ -168,6 +168,7 @@ enum PrefID : int {
   PREF_GrabDistance = 1,    // pick distance in viewer pixels (default 5)
   PREF_MaxImageSide = 2,    // widest and highest image read from a file (default 32768)
   PREF_MaxImagePixels = 3,  // most pixels of an image read from a file (default by memory, see ImageSizeAllowed)
+  PREF_ImagePoolMB = 4,     // MiB of freed image blocks kept for reuse (default 512; 0: none)
 };
 long GetPrefLong(int pref);
 void SetPrefLong(int pref, long value);

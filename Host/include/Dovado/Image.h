@@ -124,6 +124,7 @@ class Image : public Parameter {
 
  private:
   friend Image* NewImageTagList(const TagList& tags);
+
   Image() = default;
   bool Allocate(int width, int height, int depth, const std::vector<int>& extra);
   template <class P, int Edge>
@@ -156,6 +157,14 @@ Image* NewImageTagList(const TagList& tags);
 // its size): at most PREF_MaxImageSide on either side and PREF_MaxImagePixels in all. Readers
 // ask before they allocate anything; false with a message that names the size and the limit.
 bool ImageSizeAllowed(int64_t width, int64_t height, std::string& why);
+
+// The pixel blocks of large images (4 MiB and more) go, when their image is freed, into a pool
+// that the next image of the same block size takes them from, cleared on the workers. The pool
+// holds at most the preference PREF_ImagePoolMB (MiB; 0 switches it off); the blocks freed
+// longest ago leave first. ImagePoolBytes tells what it holds now; EmptyImagePool gives every
+// block back to the system.
+size_t ImagePoolBytes();
+void EmptyImagePool();
 
 // Levels on channels first..last (3 = alpha), in place: v' = clamp((v - low) / (high - low)),
 // then v'^(1 / gamma), then contract (ce < 0) or expand (ce > 0): v' = clamp(v' + ce * v' (1 - v') * 2).

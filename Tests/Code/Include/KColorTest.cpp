@@ -330,3 +330,40 @@ TEST(ColorModelTest, RoundTrips) {
         EXPECT_NEAR(b2, b, 1e-5f) << "HSV " << r << " " << g << " " << b;
       }
 }
+
+// The 16-bit colour corrections read every channel as a fraction of 65535 by multiplication: for
+// every code it must be the quotient itself, so that integer results do not move.
+TEST(KColor32Test, CodeFractionIsTheQuotientForEveryCode) {
+  int differing = 0;
+  for (int32_t v = 0; v <= 65535; ++v) differing += KColor32::CodeFraction(v) != float(v) / 65535.0f;
+  EXPECT_EQ(differing, 0);
+  for (const int32_t v : {-1, -65535, 65536, 70000, 1 << 24, INT32_MAX, INT32_MIN})
+    EXPECT_EQ(KColor32::CodeFraction(v), float(v) / 65535.0f) << v;
+}
+
+// The 16-bit colour correction gives exactly what the float correction of the channels as
+// fractions gives, truncated and clamped by FromFloat, for codes and for values outside 0..65535,
+// with settings that push results below 0 and above 1.
+TEST(KColor32Test, CorrectHLSIsTheFloatCorrectionOfTheFractions) {
+  const int32_t values[] = {0, 1, 257, 12345, 32767, 32768, 50000, 65534, 65535, -40, 70000};
+  struct Settings {
+    float hue, satAdd, lightAdd, satMul, lightMul;
+    int setHue;
+  };
+  const Settings settings[] = {{0.3f, 0.0f, 0.0f, 1.0f, 1.0f, 0}, {-0.7f, 0.4f, 0.5f, 1.5f, 1.2f, 0},
+                               {0.25f, -0.3f, -0.6f, 0.5f, 2.0f, 1}};
+  int differing = 0;
+  for (const Settings& s : settings)
+    for (const int32_t r : values)
+      for (const int32_t g : values)
+        for (const int32_t b : values)
+          for (const int32_t a : {0, 30000, 65535}) {
+            const KColor32 c(r, g, b, a);
+            const KColor f(float(r) / 65535.0f, float(g) / 65535.0f, float(b) / 65535.0f, float(a) / 65535.0f);
+            const KColor expected = f.CorrectHLS(s.hue, s.satAdd, s.lightAdd, s.satMul, s.lightMul, s.setHue);
+            const KColor32 got = c.CorrectHLS(s.hue, s.satAdd, s.lightAdd, s.satMul, s.lightMul, s.setHue);
+            differing += got.r != KColor32::FromFloat(expected.r) || got.g != KColor32::FromFloat(expected.g) ||
+                         got.b != KColor32::FromFloat(expected.b) || got.a != KColor32::FromFloat(expected.a);
+          }
+  EXPECT_EQ(differing, 0);
+}
