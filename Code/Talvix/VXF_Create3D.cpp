@@ -91,6 +91,8 @@ bool KOperatorCreate3D::OnConnect(Dovado::Link* link, Dovado::Link* other, Dovad
   return result;
 }
 
+void KOperatorCreate3D::SizeFromMaterial(Dovado::SurfaceData3D*, Dovado::MtlData*) {}
+
 Dovado::MtlData* KOperatorCreate3D::MakeMaterial(Dovado::Request* req) {
   if (useStandardMaterial && standardMaterial) {
     Dovado::TagList empty;
@@ -136,6 +138,7 @@ Dovado::Node3D* KOperatorCreate3D::CreateScene(Dovado::Request* req, Dovado::Tag
       if (i > 0) material->Use();
       node->AddMtl(material, surface->GetMtlSlotName(i), false);
     }
+    SizeFromMaterial(surface, material);
     if (slots < 1) material->Recycle();
   }
   surface->Use();

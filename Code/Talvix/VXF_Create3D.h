@@ -34,6 +34,11 @@ class KOperatorCreate3D : public Dovado::Transform3DOperator {
   Dovado::MtlStdInputs* standardMaterial = nullptr;
   bool useStandardMaterial = false;
 
+ protected:
+  // Called once the node has its materials, before it takes the surface data: creators whose
+  // size comes from the material set it here. Does nothing by default.
+  virtual void SizeFromMaterial(Dovado::SurfaceData3D* surface, Dovado::MtlData* material);
+
  private:
   void AddSurfaceInputs(const KCreate3DLayout& layout, const Dovado::ScriptVal& table, const Dovado::TagList& tags);
   void AddMaterialInput(const KCreate3DLayout& layout);

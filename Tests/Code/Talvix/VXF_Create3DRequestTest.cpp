@@ -16,6 +16,7 @@
 #include "KDataObjectCreate3D.h"
 #include "KEffectCut3D.h"
 #include "KEffectObjectCreate3D.h"
+#include "KOperatorFoldCreate3D.h"
 #include "KRegistration.h"
 
 using namespace Dovado;
@@ -82,6 +83,9 @@ TEST(Create3DRegistration, EntriesKindsAndMenus) {
     bool menu;
   };
   const Case cases[] = {{"VessikLantry.VX_ObjectCreate3D", CK_Creator3D, true},
+                        {"Samples.VX_FoldCreate3D", CK_Creator3D, true},
+                        {"Samples.VX_DataFoldCreateInputs3D", CK_InputSet3D, false},
+                        {"Samples.VX_DataFoldCreate3D", CK_SurfaceData3D, false},
                         {"VessikLantry.VX_InputsObjectCreate3D", CK_InputSet3D, false},
                         {"VessikLantry.VX_DataObjectCreate3D", CK_SurfaceData3D, false},
                         {"VessikLantry.VX_Cut3D", CK_Cut3D, true}};
@@ -94,6 +98,7 @@ TEST(Create3DRegistration, EntriesKindsAndMenus) {
     EXPECT_EQ(kind, c.kind);
     EXPECT_EQ(entry->IsMenuEntry(), c.menu);
   }
+  EXPECT_EQ(ClassRegistry.Find(ID("VessikLantry.VX_FoldCreate3D", true)), nullptr);
   uint64_t flag = 0;
   EXPECT_TRUE(ClassRegistry.Find(ID("VessikLantry.VX_Cut3D", true))->Find(RegTag_Flag18, &flag));
   EXPECT_FALSE(ClassRegistry.Find(ID("VessikLantry.VX_ObjectCreate3D", true))->Find(RegTag_Flag18, &flag));
@@ -373,4 +378,100 @@ TEST(Cut3D, GeometryWithoutFacesPassesUnchanged) {
   EXPECT_EQ(out, points);
   out->Recycle();
   points->Recycle();
+}
+
+// ---- Fold Create 3D ----
+
+TEST(FoldCreate3D, PlainGridSizedByTheMaterialAndItsBox) {
+  Creator c("Samples.VX_FoldCreate3D");
+  c.Set("Size", 3.0);  // replaced by the material's size
+  Held out = c.Render();
+  ASSERT_NE(AsScene(out), nullptr);
+  CheckedSceneText(AsScene(out));
+  const std::unique_ptr<K3Object> mesh = WorldMesh(AsScene(out));
+  EXPECT_EQ(mesh->GetPolyCount(), 100);
+  EXPECT_EQ(mesh->GetVertexCount(), 121);
+  KVector3 lo, hi;
+  mesh->BoundingBox(lo, hi);
+  EXPECT_FLOAT_EQ(lo.x, -0.5f);
+  EXPECT_FLOAT_EQ(hi.y, 0.5f);
+  auto* data = dynamic_cast<SurfaceData3D*>(FirstSurface(AsScene(out)->GetRootNode())->GetData());
+  AABB box;
+  data->BuildBoundingBox(box);
+  EXPECT_NEAR(box.Max[0], 0.6f, 1e-6f);
+  EXPECT_NEAR(box.Min[1], -0.6f, 1e-6f);
+  EXPECT_NEAR(box.Max[2], 0.1f, 1e-6f);
+  EXPECT_FALSE(box.Empty);
+}
+
+TEST(FoldCreate3D, ParallelTwoByTwoShowsTheFirstColumn) {
+  Creator c("Samples.VX_FoldCreate3D");
+  c.Set("Subdivision Width", 2);
+  c.Set("Subdivision Height", 2);
+  c.Set("Type", 1);
+  c.Set("Overlap", 0.0);
+  c.Set("Grow Out", 0.5);
+  EXPECT_EQ(WorldMesh(AsScene(c.Render()))->GetPolyCount(), 2);
+}
+
+TEST(FoldCreate3D, InputsFollowTypeAndSizeLock) {
+  Creator c("Samples.VX_FoldCreate3D");
+  EXPECT_NE(c.tool.Input("Fold Direction").Get(), c.tool.Input("Fold From").Get());
+  c.Set("Type", 0);
+  EXPECT_TRUE(c.tool.Input("Fold Map")->IsVisible());
+  EXPECT_TRUE(c.tool.Input("Fold From")->IsVisible());
+  EXPECT_TRUE(c.tool.Input("Fold Direction")->IsVisible());
+  EXPECT_FALSE(c.tool.Input("Overlap")->IsVisible());
+  c.Set("Type", 2);
+  EXPECT_FALSE(c.tool.Input("Fold Map")->IsVisible());
+  EXPECT_FALSE(c.tool.Input("Map Channel")->IsVisible());
+  EXPECT_TRUE(c.tool.Input("Overlap")->IsVisible());
+
+  Input* width = c.tool.Input("Size").Get();
+  Input* height = c.tool.Input("Height").Get();
+  ASSERT_NE(width, nullptr);
+  ASSERT_NE(height, nullptr);
+  EXPECT_FALSE(height->IsVisible());
+  c.Set("Lock Width/Height", 0.0);
+  EXPECT_STREQ(width->GetName(), "Width");
+  EXPECT_TRUE(height->IsVisible());
+  c.Set("Lock Width/Height", 1.0);
+  EXPECT_STREQ(width->GetName(), "Size");
+  EXPECT_FALSE(height->IsVisible());
+}
+
+TEST(FoldCreate3D, TheMappedOrderKeepsItsMapAfterTheRequest) {
+  Creator c("Samples.VX_FoldCreate3D");
+  Image* image = MakeFloatImage(16, 16, [](int x, int) {
+    FltPixel p;
+    p.R = p.G = p.B = p.A = float(x) / 15.0f;
+    return p;
+  });
+  Tool source = c.h.Source(image);
+  image->Recycle();
+  c.h.Connect(source, "Output", c.tool, "Fold Map");
+  c.Set("Subdivision Width", 4);
+  c.Set("Subdivision Height", 2);
+  c.Set("Type", 0);
+  c.Set("Grow Out", 0.5);
+  Held first = c.Render(1.0);
+  // Built after the request, twice and from a copy, always from the map: the left half only.
+  const std::string text = CheckedSceneText(AsScene(first));
+  const std::unique_ptr<K3Object> mesh = WorldMesh(AsScene(first));
+  EXPECT_EQ(mesh->GetPolyCount(), 4);
+  // The grid keeps every vertex; the cells drawn lie left of x = 0.
+  for (const K3Poly* poly : mesh->polys)
+    for (int v : poly->vertices) EXPECT_LT(mesh->GetVertexPosition(v).x, 0.01f);
+  c.Set("Grow Out", 1.0);
+  Held second = c.Render(2.0);
+  EXPECT_EQ(CheckedSceneText(AsScene(first)), text);
+  EXPECT_EQ(WorldMesh(AsScene(second))->GetPolyCount(), 8);
+}
+
+TEST(FoldCreate3D, HugeCellCountsFailTheStep) {
+  Creator c("Samples.VX_FoldCreate3D");
+  c.Set("Subdivision Width", 1e6);
+  c.Set("Subdivision Height", 1e6);
+  EXPECT_THROW(c.Render(), std::exception);
+  EXPECT_NE(c.h.Doc().GetLastError().find("Fold Create 3D"), std::string::npos);
 }
