@@ -111,7 +111,7 @@ class KInputsCreate3D : public Dovado::SurfaceInputs3D, public KTool {
         return nullptr;
       }
       surface->SetBlock(effect.block);
-      if (Traits::kSizeInputs) ReadSize(req, surface->block);
+      if constexpr (Traits::kSizeInputs) ReadSize(req, surface->block);
       // What the request lent the effect is not kept: the data owns copies of it.
       FreeObjectTargets();
     }

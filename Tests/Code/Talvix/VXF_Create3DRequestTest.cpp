@@ -5,6 +5,7 @@
 
 #include <Dovado/Dovado.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -17,6 +18,10 @@
 #include "KEffectCut3D.h"
 #include "KEffectObjectCreate3D.h"
 #include "KOperatorFoldCreate3D.h"
+#include "KShape.h"
+#include "KShapeGroup.h"
+#include "KShapeList.h"
+#include "KShapeParameter.h"
 #include "KRegistration.h"
 
 using namespace Dovado;
@@ -84,6 +89,9 @@ TEST(Create3DRegistration, EntriesKindsAndMenus) {
   };
   const Case cases[] = {{"VessikLantry.VX_ObjectCreate3D", CK_Creator3D, true},
                         {"Samples.VX_FoldCreate3D", CK_Creator3D, true},
+                        {"VessikLantry.VX_ShapeCreate3D", CK_Creator3D, true},
+                        {"VessikLantry.VX_InputsShapeCreate3D", CK_InputSet3D, false},
+                        {"VessikLantry.VX_DataShapeCreate3D", CK_SurfaceData3D, false},
                         {"Samples.VX_DataFoldCreateInputs3D", CK_InputSet3D, false},
                         {"Samples.VX_DataFoldCreate3D", CK_SurfaceData3D, false},
                         {"VessikLantry.VX_InputsObjectCreate3D", CK_InputSet3D, false},
@@ -474,4 +482,114 @@ TEST(FoldCreate3D, HugeCellCountsFailTheStep) {
   c.Set("Subdivision Height", 1e6);
   EXPECT_THROW(c.Render(), std::exception);
   EXPECT_NE(c.h.Doc().GetLastError().find("Fold Create 3D"), std::string::npos);
+}
+
+// ---- Shape Create 3D ----
+
+namespace {
+
+// A group of one list per square, each square of the given half size about its centre x.
+KShapeParameter* Squares(std::initializer_list<float> centres, float half) {
+  auto* group = new KShapeGroup();
+  for (float cx : centres) {
+    auto* shape = new KShape();
+    shape->MoveTo(KVector2(cx - half, -half));
+    shape->LineTo(KVector2(cx + half, -half));
+    shape->LineTo(KVector2(cx + half, half));
+    shape->LineTo(KVector2(cx - half, half), true);
+    group->Add(new KShapeList(), false);
+    group->lists.back()->AddLast(shape);
+  }
+  return new KShapeParameter(group, false);
+}
+
+std::vector<float> DistinctZ(const K3Object& mesh) {
+  std::vector<float> z;
+  for (const K3Vertex* v : mesh.vertices) {
+    bool seen = false;
+    for (float known : z) seen = seen || std::fabs(known - v->position.z) < 1e-5f;
+    if (!seen) z.push_back(v->position.z);
+  }
+  std::sort(z.begin(), z.end());
+  return z;
+}
+
+}  // namespace
+
+TEST(ShapeCreate3D, CapsWallsBevelsAndTwoSolids) {
+  struct Case {
+    const char* what;
+    double depth, steps, edge, lock, width, height;
+    bool capFront, capBack;
+    std::vector<float> z;
+  };
+  const Case cases[] = {
+      {"walls in steps", 0.4, 2, 0, 1, 0.05, 0.05, true, true, {-0.4f, -0.2f, 0.0f}},
+      {"no depth: the front cap", 0.0, 1, 0, 1, 0, 0, true, true, {0.0f}},
+      {"no depth: the back cap mirrored at 0", 0.0, 1, 0, 1, 0, 0, false, true, {0.0f}},
+      {"bevel lock: height as width", 0.4, 1, 1, 1, 0.05, 0.01, true, true, {-0.4f, -0.35f, -0.05f, 0.0f}},
+      {"bevel at most half the depth", 0.1, 1, 1, 1, 0.09, 0.0, true, true, {-0.1f, -0.05f, 0.0f}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    Creator c("VessikLantry.VX_ShapeCreate3D");
+    KShapeParameter* shape = Squares({0.0f}, 0.25f);
+    c.tool.Input("Shape").Set(shape);
+    shape->Recycle();
+    c.Set("Extrude", k.depth);
+    c.Set("Extrude Steps", k.steps);
+    c.Set("Edge Type", k.edge);
+    c.Set("Bevel Lock", k.lock);
+    c.Set("Bevel Width", k.width);
+    c.Set("Bevel Height", k.height);
+    c.Set("Bevel Steps", 1);
+    c.Set("Cap Front", k.capFront ? 1 : 0);
+    c.Set("Cap Back", k.capBack ? 1 : 0);
+    Held out = c.Render();
+    CheckedSceneText(AsScene(out));
+    const std::unique_ptr<K3Object> mesh = WorldMesh(AsScene(out));
+    ASSERT_GT(mesh->GetPolyCount(), 0);
+    const std::vector<float> z = DistinctZ(*mesh);
+    ASSERT_EQ(z.size(), k.z.size());
+    for (size_t i = 0; i < z.size(); ++i) EXPECT_NEAR(z[i], k.z[i], 1e-5f);
+  }
+}
+
+TEST(ShapeCreate3D, TwoListsGiveTwoSolidsAndTheShapeOutlivesTheRequest) {
+  Creator c("VessikLantry.VX_ShapeCreate3D");
+  KShapeParameter* one = Squares({-0.3f}, 0.1f);
+  c.tool.Input("Shape").Set(one);
+  one->Recycle();
+  c.Set("Extrude", 0.2);
+  const int single = WorldMesh(AsScene(c.Render(1.0)))->GetPolyCount();
+  KShapeParameter* two = Squares({-0.3f, 0.3f}, 0.1f);
+  c.tool.Input("Shape").Set(two);
+  two->Recycle();
+  Held out = c.Render(2.0);
+  const std::string text = CheckedSceneText(AsScene(out));
+  EXPECT_EQ(WorldMesh(AsScene(out))->GetPolyCount(), 2 * single);
+  // The input's shape replaced: the stored copy still builds the same mesh.
+  KShapeParameter* other = Squares({0.0f}, 0.4f);
+  c.tool.Input("Shape").Set(other);
+  other->Recycle();
+  c.Render(3.0);
+  EXPECT_EQ(CheckedSceneText(AsScene(out)), text);
+  auto* data = dynamic_cast<SurfaceData3D*>(FirstSurface(AsScene(out)->GetRootNode())->GetData());
+  AABB box;
+  data->BuildBoundingBox(box);
+  EXPECT_FLOAT_EQ(box.Min[0], -0.5f);
+  EXPECT_FLOAT_EQ(box.Max[2], 0.201f);
+}
+
+TEST(ShapeCreate3D, NoShapeGivesNoFacesAndEdgeTypeShowsTheBevelInputs) {
+  Creator c("VessikLantry.VX_ShapeCreate3D");
+  EXPECT_EQ(WorldMesh(AsScene(c.Render()))->GetPolyCount(), 0);
+  c.Set("Bevel Lock", 0);
+  c.Set("Bevel Lock", 1);
+  c.Set("Edge Type", 1);
+  for (const char* shown : {"Bevel Lock", "Bevel Width", "Bevel Steps"})
+    EXPECT_TRUE(c.tool.Input(shown)->IsVisible()) << shown;
+  EXPECT_FALSE(c.tool.Input("Bevel Height")->IsVisible());
+  c.Set("Edge Type", 0);
+  EXPECT_FALSE(c.tool.Input("Bevel Width")->IsVisible());
 }
