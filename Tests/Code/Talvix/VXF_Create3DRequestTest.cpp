@@ -18,6 +18,7 @@
 #include "KEffectCut3D.h"
 #include "KEffectObjectCreate3D.h"
 #include "KOperatorFoldCreate3D.h"
+#include "KOperatorWorldSpaceCreate3D.h"
 #include "KShape.h"
 #include "KShapeGroup.h"
 #include "KShapeList.h"
@@ -90,6 +91,9 @@ TEST(Create3DRegistration, EntriesKindsAndMenus) {
   const Case cases[] = {{"VessikLantry.VX_ObjectCreate3D", CK_Creator3D, true},
                         {"Samples.VX_FoldCreate3D", CK_Creator3D, true},
                         {"VessikLantry.VX_ShapeCreate3D", CK_Creator3D, true},
+                        {"VessikLantry.VX_WorldPositionCreate3D", CK_Creator3D, true},
+                        {"VessikLantry.VX_InputsWorldSpaceCreate3D", CK_InputSet3D, false},
+                        {"VessikLantry.VX_DataWorldPositionCreate3D", CK_SurfaceData3D, false},
                         {"VessikLantry.VX_InputsShapeCreate3D", CK_InputSet3D, false},
                         {"VessikLantry.VX_DataShapeCreate3D", CK_SurfaceData3D, false},
                         {"Samples.VX_DataFoldCreateInputs3D", CK_InputSet3D, false},
@@ -592,4 +596,85 @@ TEST(ShapeCreate3D, NoShapeGivesNoFacesAndEdgeTypeShowsTheBevelInputs) {
   EXPECT_FALSE(c.tool.Input("Bevel Height")->IsVisible());
   c.Set("Edge Type", 0);
   EXPECT_FALSE(c.tool.Input("Bevel Width")->IsVisible());
+}
+
+// ---- World Position Create 3D ----
+
+namespace {
+
+struct WorldScene : Creator {
+  WorldScene() : Creator("VessikLantry.VX_WorldPositionCreate3D") {
+    Image* image = MakeFloatImage(9, 9, [](int x, int y) {
+      FltPixel p;
+      p.R = float(x) / 8.0f;
+      p.G = float(y) / 8.0f;
+      p.B = 0.25f;
+      p.A = 1.0f;
+      return p;
+    });
+    Tool source = h.Source(image);
+    image->Recycle();
+    h.Connect(source, "Output", tool, "Position Map");
+    Set("Subdivision Width", 2);
+    Set("Subdivision Height", 2);
+  }
+};
+
+}  // namespace
+
+TEST(WorldPositionCreate3D, FragmentsAndMeshOfTwoByTwoSamples) {
+  {
+    WorldScene s;
+    s.Set("Fragment Size", 0.05);
+    Held out = s.Render();
+    CheckedSceneText(AsScene(out));
+    const std::unique_ptr<K3Object> mesh = WorldMesh(AsScene(out));
+    ASSERT_EQ(mesh->GetPolyCount(), 4);
+    for (const K3Poly* poly : mesh->polys) {
+      const KVector3 a = mesh->GetVertexPosition(poly->vertices[0]);
+      const KVector3 c = mesh->GetVertexPosition(poly->vertices[2]);
+      EXPECT_NEAR(c.x - a.x, 0.1f, 1e-5f);
+      EXPECT_NEAR(a.z, 0.25f, 1e-5f);
+    }
+  }
+  {
+    WorldScene s;
+    s.Set("Type", 1);
+    const std::unique_ptr<K3Object> mesh = WorldMesh(AsScene(s.Render()));
+    ASSERT_EQ(mesh->GetPolyCount(), 4);
+    // The quads of the last column and row run from their centre to their own point: B, C, D alike.
+    int collapsed = 0;
+    for (const K3Poly* poly : mesh->polys) {
+      const KVector3 b = mesh->GetVertexPosition(poly->vertices[1]);
+      const KVector3 d = mesh->GetVertexPosition(poly->vertices[2]);
+      const KVector3 c = mesh->GetVertexPosition(poly->vertices[3]);
+      if ((b - d).Length() < 1e-6f && (c - d).Length() < 1e-6f) ++collapsed;
+    }
+    EXPECT_EQ(collapsed, 3);
+  }
+}
+
+TEST(WorldPositionCreate3D, ChannelsClipAndNoMap) {
+  FltPixel pixel;
+  pixel.R = 0.5f;
+  pixel.PosY = 0.25f;
+  EXPECT_FLOAT_EQ(GetChannel(pixel, 0, true, 2.0f), -1.0f);
+  EXPECT_FLOAT_EQ(GetChannel(pixel, 4, false, 2.0f), 0.5f);
+  EXPECT_FLOAT_EQ(GetChannel(pixel, 9, false, 1.0f), 0.5f);
+  {
+    // A relative clip below every quad's size: all quads stay, coloured 0.
+    WorldScene s;
+    s.Set("Type", 1);
+    s.Set("Clip Type", 2);
+    s.Set("Clip Relative", 0.0);
+    const std::unique_ptr<K3Object> mesh = WorldMesh(AsScene(s.Render()));
+    ASSERT_EQ(mesh->GetPolyCount(), 4);
+    for (const K3Vertex* v : mesh->vertices) EXPECT_EQ(v->color.a, 0.0f);
+    EXPECT_TRUE(s.tool.Input("Clip Relative")->IsVisible());
+    EXPECT_FALSE(s.tool.Input("Clip Absolute")->IsVisible());
+  }
+  {
+    Creator c("VessikLantry.VX_WorldPositionCreate3D");
+    EXPECT_EQ(WorldMesh(AsScene(c.Render()))->GetPolyCount(), 0);
+  }
 }
