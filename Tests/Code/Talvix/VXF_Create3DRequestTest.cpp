@@ -17,6 +17,10 @@
 #include "KDataObjectCreate3D.h"
 #include "KEffectCut3D.h"
 #include "KEffectObjectCreate3D.h"
+#include "KData.h"
+#include "KDataChannel.h"
+#include "KDataParameter.h"
+#include "KOperatorDataCreate3D.h"
 #include "KOperatorFoldCreate3D.h"
 #include "KOperatorWorldSpaceCreate3D.h"
 #include "KShape.h"
@@ -91,6 +95,9 @@ TEST(Create3DRegistration, EntriesKindsAndMenus) {
   const Case cases[] = {{"VessikLantry.VX_ObjectCreate3D", CK_Creator3D, true},
                         {"Samples.VX_FoldCreate3D", CK_Creator3D, true},
                         {"VessikLantry.VX_ShapeCreate3D", CK_Creator3D, true},
+                        {"VessikLantry.VX_DataCreate3D", CK_Creator3D, true},
+                        {"VessikLantry.VX_InputsDataCreate3D", CK_InputSet3D, false},
+                        {"VessikLantry.VX_DataDataCreate3D", CK_SurfaceData3D, false},
                         {"VessikLantry.VX_WorldPositionCreate3D", CK_Creator3D, true},
                         {"VessikLantry.VX_InputsWorldSpaceCreate3D", CK_InputSet3D, false},
                         {"VessikLantry.VX_DataWorldPositionCreate3D", CK_SurfaceData3D, false},
@@ -677,4 +684,39 @@ TEST(WorldPositionCreate3D, ChannelsClipAndNoMap) {
     Creator c("VessikLantry.VX_WorldPositionCreate3D");
     EXPECT_EQ(WorldMesh(AsScene(c.Render()))->GetPolyCount(), 0);
   }
+}
+
+// ---- Data Create 3D ----
+
+TEST(DataCreate3D, PointsFromThePositionChannelColouredWhereColoursReach) {
+  auto* data = new KData(KDataType(0));
+  auto* position = new KDataChannel("position", KPT_Point3D, 3);
+  for (int i = 0; i < 3; ++i) position->SetVector3(i, KVector3(float(i), 0.5f, -0.25f), 0);
+  auto* colour = new KDataChannel("color", KPT_Color, 2);
+  colour->SetFloatConstant(0.5f);
+  data->AddChannel(position);
+  data->AddChannel(colour);
+  auto* value = new KDataParameter(data, false);
+  struct Case {
+    const char* positionName;
+    int points;
+  };
+  for (const Case& k : {Case{"position", 3}, Case{"*", 3}, Case{"nothing", 0}}) {
+    SCOPED_TRACE(k.positionName);
+    Creator c("VessikLantry.VX_DataCreate3D");
+    c.tool.Input("Data").Set(value);
+    c.tool.Input("Channel Name Position (3f out)").Set(k.positionName);
+    Held out = c.Render();
+    CheckedSceneText(AsScene(out));
+    const std::unique_ptr<K3Object> mesh = WorldMesh(AsScene(out));
+    ASSERT_EQ(mesh->GetVertexCount(), k.points);
+    ASSERT_EQ(mesh->GetPolyCount(), k.points);
+    if (!k.points) continue;
+    EXPECT_FLOAT_EQ(mesh->GetVertexPosition(2).x, 2.0f);
+    EXPECT_FLOAT_EQ(mesh->GetVertex(1)->color.r, 0.5f);
+    EXPECT_FLOAT_EQ(mesh->GetVertex(2)->color.r, 1.0f);  // past the colour channel's end
+  }
+  value->Recycle();
+  Creator none("VessikLantry.VX_DataCreate3D");
+  EXPECT_EQ(WorldMesh(AsScene(none.Render()))->GetVertexCount(), 0);
 }
