@@ -84,15 +84,9 @@ KOperatorFoldCreate3D::KOperatorFoldCreate3D(const Dovado::Registry* reg, const 
 
 KOperatorFoldCreate3D::~KOperatorFoldCreate3D() = default;
 
-// Width the third size value, height the second x the fourth / the first: a texture's aspect.
 void KOperatorFoldCreate3D::SizeFromMaterial(Dovado::SurfaceData3D* surface, Dovado::MtlData* material) {
-  auto* fold = dynamic_cast<KDataFoldCreate3D*>(surface);
-  if (!fold) return;
-  float size[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-  material->GetMtlSize(size);
-  if (!(size[0] > 0.0f)) return;
-  fold->block.width = size[2];
-  fold->block.height = size[1] * size[3] / size[0];
+  if (auto* data = dynamic_cast<KDataFoldCreate3D*>(surface))
+    KCreate3DMaterialSize(material, data->block.width, data->block.height);
 }
 
 // ---- registration: the input set, the data class, the operator ----

@@ -16,6 +16,16 @@ double KCreate3DNumber(Dovado::Request* req, Dovado::Input* input, double fallba
   return number ? number->Value : fallback;
 }
 
+bool KCreate3DMaterialSize(Dovado::MtlData* material, float& width, float& height) {
+  if (!material) return false;
+  float size[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+  material->GetMtlSize(size);
+  if (!(size[0] > 0.0f)) return false;
+  width = size[2];
+  height = size[1] * size[3] / size[0];
+  return true;
+}
+
 KOperatorCreate3D::KOperatorCreate3D(const Dovado::Registry* reg, const Dovado::ScriptVal& table,
                                      const Dovado::TagList& tags, const KCreate3DLayout& layout)
     : Dovado::Transform3DOperator(reg, table, tags) {

@@ -47,5 +47,9 @@ class KOperatorCreate3D : public Dovado::Transform3DOperator {
   Dovado::MtlData* MakeMaterial(Dovado::Request* req);
 };
 
+// The size a material gives a creator: width the third size value, height the second x the
+// fourth / the first (a texture's aspect). False, and nothing set, without a usable size.
+bool KCreate3DMaterialSize(Dovado::MtlData* material, float& width, float& height);
+
 // The number an input gives for the request, or fallback when it gives none.
 double KCreate3DNumber(Dovado::Request* req, Dovado::Input* input, double fallback);

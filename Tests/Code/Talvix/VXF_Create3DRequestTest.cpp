@@ -22,6 +22,7 @@
 #include "KDataParameter.h"
 #include "KOperatorDataCreate3D.h"
 #include "KOperatorFoldCreate3D.h"
+#include "KOperatorHeightfieldCreate3D.h"
 #include "KOperatorWorldSpaceCreate3D.h"
 #include "KShape.h"
 #include "KShapeGroup.h"
@@ -95,6 +96,9 @@ TEST(Create3DRegistration, EntriesKindsAndMenus) {
   const Case cases[] = {{"VessikLantry.VX_ObjectCreate3D", CK_Creator3D, true},
                         {"Samples.VX_FoldCreate3D", CK_Creator3D, true},
                         {"VessikLantry.VX_ShapeCreate3D", CK_Creator3D, true},
+                        {"VessikLantry.VX_HeightfieldCreate3D", CK_Creator3D, true},
+                        {"VessikLantry.VX_InputsHeightfieldCreate3D", CK_InputSet3D, false},
+                        {"VessikLantry.VX_DataHeightfieldCreate3D", CK_SurfaceData3D, false},
                         {"VessikLantry.VX_DataCreate3D", CK_Creator3D, true},
                         {"VessikLantry.VX_InputsDataCreate3D", CK_InputSet3D, false},
                         {"VessikLantry.VX_DataDataCreate3D", CK_SurfaceData3D, false},
@@ -719,4 +723,82 @@ TEST(DataCreate3D, PointsFromThePositionChannelColouredWhereColoursReach) {
   value->Recycle();
   Creator none("VessikLantry.VX_DataCreate3D");
   EXPECT_EQ(WorldMesh(AsScene(none.Render()))->GetVertexCount(), 0);
+}
+
+// ---- Heightfield Create 3D ----
+
+TEST(HeightfieldCreate3D, FlatGridWithoutMapsAndItsBox) {
+  Creator c("VessikLantry.VX_HeightfieldCreate3D");
+  c.Set("Subdivision Width", 4);
+  c.Set("Subdivision Height", 3);
+  Held out = c.Render();
+  CheckedSceneText(AsScene(out));
+  const std::unique_ptr<K3Object> mesh = WorldMesh(AsScene(out));
+  EXPECT_EQ(mesh->GetPolyCount(), 12);
+  KVector3 lo, hi;
+  mesh->BoundingBox(lo, hi);
+  EXPECT_FLOAT_EQ(lo.x, -0.5f);
+  EXPECT_FLOAT_EQ(hi.y, 0.5f);
+  EXPECT_FLOAT_EQ(hi.z, 0.0f);
+  c.Set("Map High Offset", 0.1);
+  c.Set("Map Low Scale", 0.5);
+  Held boxed = c.Render(2.0);
+  auto* data = dynamic_cast<SurfaceData3D*>(FirstSurface(AsScene(boxed)->GetRootNode())->GetData());
+  AABB box;
+  data->BuildBoundingBox(box);
+  EXPECT_FLOAT_EQ(box.Max[0], 0.5f);
+  EXPECT_FLOAT_EQ(box.Min[1], -0.5f);
+  EXPECT_FLOAT_EQ(box.Max[2], 1.1f);
+}
+
+TEST(HeightfieldCreate3D, BarsFromEitherDepthWindOutwardAndKeepTheirMaps) {
+  for (bool floatMap : {false, true}) {
+    SCOPED_TRACE(floatMap ? "float map" : "16-bit map");
+    Creator c("VessikLantry.VX_HeightfieldCreate3D");
+    const auto paint = [](int x, int) {
+      const float v = x < 8 ? 0.25f : 0.75f;
+      return FltPixel{v, v, v, 1.0f};
+    };
+    Image* image = floatMap ? MakeFloatImage(16, 16, paint) : MakeImage(16, 16, [&](int x, int y) {
+      const FltPixel f = paint(x, y);
+      const uint16_t v = uint16_t(f.R * 65535.0f + 0.5f);
+      Pixel p;
+      p.R = p.G = p.B = v;
+      p.A = 65535;
+      return p;
+    });
+    Tool source = c.h.Source(image);
+    image->Recycle();
+    c.h.Connect(source, "Output", c.tool, "Map High");
+    c.Set("Type", 1);
+    c.Set("Subdivision Width", 2);
+    c.Set("Subdivision Height", 2);
+    c.Set("Map Low Offset", -0.05);
+    Held out = c.Render();
+    const std::string text = CheckedSceneText(AsScene(out));
+    const std::unique_ptr<K3Object> mesh = WorldMesh(AsScene(out));
+    ASSERT_EQ(mesh->GetPolyCount(), 4 * 6);
+    EXPECT_GT(SignedVolume(*mesh), 0.0);
+    KVector3 lo, hi;
+    mesh->BoundingBox(lo, hi);
+    EXPECT_NEAR(hi.z, 0.75f, 1e-3f);
+    EXPECT_NEAR(lo.z, -0.05f, 1e-5f);
+    // A later request leaves the first scene's data, maps included, as it was.
+    c.Set("Type", 0);
+    c.Render(2.0);
+    EXPECT_EQ(CheckedSceneText(AsScene(out)), text);
+  }
+}
+
+TEST(HeightfieldCreate3D, InputsFollowSampleTypeAndLock) {
+  Creator c("VessikLantry.VX_HeightfieldCreate3D");
+  c.Set("Sample Type", 1);
+  EXPECT_TRUE(c.tool.Input("Sample Offset X")->IsVisible());
+  c.Set("Sample Type", 2);
+  EXPECT_FALSE(c.tool.Input("Sample Offset X")->IsVisible());
+  c.Set("Subdivision Lock", 1);
+  EXPECT_FALSE(c.tool.Input("Subdivision Height")->IsVisible());
+  c.Set("Subdivision Width", 3);
+  c.Set("Subdivision Height", 7);
+  EXPECT_EQ(WorldMesh(AsScene(c.Render()))->GetPolyCount(), 9);
 }
