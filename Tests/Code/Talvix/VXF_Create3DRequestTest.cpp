@@ -22,6 +22,7 @@
 #include "KDataParameter.h"
 #include "KOperatorDataCreate3D.h"
 #include "KOperatorFoldCreate3D.h"
+#include "KOperatorTubeCreate3D.h"
 #include "KOperatorHeightfieldCreate3D.h"
 #include "KOperatorWorldSpaceCreate3D.h"
 #include "KShape.h"
@@ -96,6 +97,9 @@ TEST(Create3DRegistration, EntriesKindsAndMenus) {
   const Case cases[] = {{"VessikLantry.VX_ObjectCreate3D", CK_Creator3D, true},
                         {"Samples.VX_FoldCreate3D", CK_Creator3D, true},
                         {"VessikLantry.VX_ShapeCreate3D", CK_Creator3D, true},
+                        {"VessikLantry.VX_TubeCreate3D", CK_Creator3D, true},
+                        {"VessikLantry.VX_InputsTubeCreate3D", CK_InputSet3D, false},
+                        {"VessikLantry.VX_DataTubeCreate3D", CK_SurfaceData3D, false},
                         {"VessikLantry.VX_HeightfieldCreate3D", CK_Creator3D, true},
                         {"VessikLantry.VX_InputsHeightfieldCreate3D", CK_InputSet3D, false},
                         {"VessikLantry.VX_DataHeightfieldCreate3D", CK_SurfaceData3D, false},
@@ -801,4 +805,62 @@ TEST(HeightfieldCreate3D, InputsFollowSampleTypeAndLock) {
   c.Set("Subdivision Width", 3);
   c.Set("Subdivision Height", 7);
   EXPECT_EQ(WorldMesh(AsScene(c.Render()))->GetPolyCount(), 9);
+}
+
+// ---- Tube Create 3D ----
+
+TEST(TubeCreate3D, AutomaticPointsRunUpTheZAxis) {
+  Creator c("VessikLantry.VX_TubeCreate3D");
+  c.Set("Point Creation", 1);
+  c.Set("Point Jitter Multiplier", 0.0);
+  Held out = c.Render();
+  CheckedSceneText(AsScene(out));
+  const std::unique_ptr<K3Object> mesh = WorldMesh(AsScene(out));
+  ASSERT_GT(mesh->GetPolyCount(), 0);
+  KVector3 lo, hi;
+  mesh->BoundingBox(lo, hi);
+  EXPECT_NEAR(lo.z, 0.0f, 1e-3f);
+  EXPECT_NEAR(hi.z, 4.0f, 1e-3f);
+  EXPECT_LT(std::max(std::fabs(lo.x), std::fabs(hi.x)), 0.2f);
+  EXPECT_LT(std::max(std::fabs(lo.y), std::fabs(hi.y)), 0.2f);
+}
+
+TEST(TubeCreate3D, GeneratorLimitsPointsDegreeAndFailedFits) {
+  K3ObjectTubeData block;
+  block.pointCount = 1000;  // as a connected number could give
+  block.profileSegments = 4;
+  block.shaping.segments = 16;
+  for (int i = 0; i < K3ObjectTubeData::kMaxPoints; ++i) block.points[i] = KVector3(0.0f, 0.0f, float(i));
+  {
+    K3ObjectTubeData copy = block;
+    K3ObjectTube tube(copy);
+    KVector3 lo, hi;
+    tube.BoundingBox(lo, hi);
+    EXPECT_NEAR(hi.z, 63.0f, 1e-2f);
+  }
+  {
+    K3ObjectTubeData three = block;
+    three.pointCount = 3;
+    K3ObjectTube tube(three);
+    EXPECT_EQ(three.shaping.degree, 1);
+    EXPECT_GT(tube.GetPolyCount(), 0);
+  }
+  {
+    K3ObjectTubeData broken = block;
+    broken.pointCount = 4;
+    broken.points[1] = KVector3(std::nanf(""), 0.0f, 0.0f);
+    K3ObjectTube tube(broken);
+    EXPECT_EQ(tube.GetPolyCount(), 0);
+  }
+}
+
+TEST(TubeCreate3D, PointCountShowsTheManualPoints) {
+  Creator c("VessikLantry.VX_TubeCreate3D");
+  c.Set("Point Count", 3);
+  EXPECT_TRUE(c.tool.Input("Point 3 X")->IsVisible());
+  EXPECT_FALSE(c.tool.Input("Point 4 Z")->IsVisible());
+  EXPECT_FALSE(c.tool.Input("Point 64 Y")->IsVisible());
+  c.Set("Point Creation", 1);
+  EXPECT_FALSE(c.tool.Input("Point 1 X")->IsVisible());
+  EXPECT_TRUE(c.tool.Input("Point Offset Z")->IsVisible());
 }
