@@ -292,6 +292,29 @@ TEST(ObjectCreate3D, HugeSubdivisionsFailTheStepWithAMessage) {
   }
 }
 
+TEST(ObjectCreate3D, AnImageTexturesTheStandardMaterialAndTheTextureSizesTheFold) {
+  for (const char* id : {"VessikLantry.VX_ObjectCreate3D", "Samples.VX_FoldCreate3D"}) {
+    SCOPED_TRACE(id);
+    Creator c(id);
+    Image* image = MakeFloatImage(8, 4, [](int, int) { return FltPixel{0.5f, 0.5f, 0.5f, 1.0f}; });
+    Tool source = c.h.Source(image);
+    image->Recycle();
+    c.h.Connect(source, "Output", c.tool, "MaterialInput");
+    c.Set("Diffuse Red", 0.25);
+    EXPECT_TRUE(c.tool.Input("Diffuse Red")->IsVisible());
+    Held out = c.Render();
+    Node3D* node = FirstSurface(AsScene(out)->GetRootNode());
+    ASSERT_EQ(node->GetNumMtls(), 1);
+    EXPECT_NE(node->GetMtl(0)->GetTexture(), nullptr);
+    EXPECT_FLOAT_EQ(node->GetMtl(0)->Diffuse[0], 0.25f);
+    if (auto* fold = dynamic_cast<KDataFoldCreate3D*>(node->GetData())) {
+      // The material's size replaces the size inputs: width 1, height by the texture's aspect.
+      EXPECT_FLOAT_EQ(fold->block.width, 1.0f);
+      EXPECT_FLOAT_EQ(fold->block.height, 0.5f);
+    }
+  }
+}
+
 TEST(ObjectCreate3D, DataLivesOnAfterTheRequestAndCopiesAlike) {
   Creator c;
   c.Set("Type", 1);
