@@ -81,6 +81,8 @@ struct ParentCase {
 const ParentCase kBasesAndTypes[] = {
     {"VX_ThreadedOperator", ThreadedOperator::ClassID},
     {"VX_SourceOperator", ThreadedOperator::ClassID},
+    {"VX_MaskOperator", ThreadedOperator::ClassID},
+    {"VX_Transform3DOperator", ThreadedOperator::ClassID},
     {"VessikLantry.VX_DataParameter", Parameter::ClassID},
     {"VessikLantry.VX_ShapeParameter", Parameter::ClassID},
     {"VessikLantry.VX_Region3DParameter", Parameter::ClassID},
