@@ -5,6 +5,7 @@
 #include <Dovado/Dovado.h>
 
 #include "DovadoTesting/Harness.h"
+#include "Effects3D/K3Object.h"
 #include "KEffectInvert.h"
 #include "VXF_MaskOperator.h"
 #include "VXF_Surface3D.h"
@@ -24,8 +25,43 @@ namespace {
 DORMANT_TEST_TOOLS(VX_DECLARE_TOOL)
 DORMANT_TEST_TOOLS(VX_DEFINE_TOOL_STATICS)
 
+// A transform-3-D tool with an effect: it sets the tool part's effect before Initialise, and the
+// effect makes one triangle.
+class MeshInvert : public KEffectInvert, public K3MeshSource {
+ public:
+  K3Object* NewMesh() override {
+    auto* mesh = new K3Object();
+    const int a = mesh->AddVertex(KVector3(0, 0, 0), KVector2(0, 0), KColor(1, 1, 1, 1), 1.0f);
+    const int b = mesh->AddVertex(KVector3(1, 0, 0), KVector2(1, 0), KColor(1, 1, 1, 1), 1.0f);
+    const int c = mesh->AddVertex(KVector3(0, 1, 0), KVector2(0, 1), KColor(1, 1, 1, 1), 1.0f);
+    mesh->AddTriangle(a, b, c, 0, true);
+    return mesh;
+  }
+};
+
+class VX_TestMeshTool : public VX_Transform3DOperator {
+ public:
+  VX_TestMeshTool(const Registry* reg, const ScriptVal& table, const TagList& tags)
+      : VX_Transform3DOperator(reg, table, tags) {
+    effect = &mesh;
+    Initialise(&mesh, reg, table, tags);
+  }
+  ~VX_TestMeshTool() override { FreeObjectTargets(); }
+  uint32_t SizeOf() override { return sizeof(VX_TestMeshTool); }
+  MeshInvert mesh;
+  static ID ClassID;
+  static Registry Reg;
+};
+Object* VX_TestMeshTool_newfunc(const Registry* reg, const ScriptVal& table, const TagList& tags) {
+  return KNewObject<VX_TestMeshTool>(reg, table, tags);
+}
+ID VX_TestMeshTool::ClassID("TalvixTest.VX_TestMeshTool", true);
+ScriptInfoT<VX_TestMeshTool> __ScriptInfo_VX_TestMeshTool(1, VX_TestMeshTool::ClassID.Text(), "", "");
+Registry VX_TestMeshTool::Reg;
+
 const bool s_entered = [] {
-  const VX_ToolRow rows[] = {DORMANT_TEST_TOOLS(VX_TOOL_ROW)};
+  const VX_ToolRow rows[] = {DORMANT_TEST_TOOLS(VX_TOOL_ROW) VX_TOOL_ROW(
+      VX_TestMeshTool, VX_Transform3DOperator, KEffectInvert, "TalvixTest.VX_TestMeshTool", kScene3D)};
   bool ok = true;
   for (const VX_ToolRow& row : rows) ok = VX_EnterTool(row) && ok;
   return ok;
@@ -98,4 +134,27 @@ TEST(VX_Transform3DOperator, AMaterialGraphTakesOverFromTheStandardMaterialOnce)
     EXPECT_EQ(op->materialFlag, s.flag);
     EXPECT_EQ(op->standardMaterialInputs->IsSteppedBack(), !s.flag);
   }
+}
+
+TEST(VX_Transform3DOperator, AnEffectSetBeforeInitialiseMakesTheMesh) {
+  Harness harness(16, 8);
+  Tool tool = harness.CreateTool("TalvixTest.VX_TestMeshTool");
+  auto* op = dynamic_cast<VX_TestMeshTool*>(tool.Get());
+  ASSERT_NE(op, nullptr);
+  ASSERT_NE(op->surfaceInputs, nullptr);
+  EXPECT_EQ(op->surfaceInputs->meshSource, &op->mesh);
+  const Held out = harness.Render(tool);
+  Scene3D* scene = AsScene(out);
+  ASSERT_NE(scene, nullptr);
+  CheckedSceneText(scene);  // the geometry builds alike every time and from a copy
+  Node3D* node = FirstSurface(scene->GetRootNode());
+  ASSERT_NE(node, nullptr);
+  auto* surface = dynamic_cast<SurfaceData3D*>(node->GetData());
+  ASSERT_NE(surface, nullptr);
+  std::vector<Geometry3D*> list;
+  TagList tags;
+  surface->CreateGeometryTagList(list, tags);
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0]->NumFaces, 1u);
+  for (Geometry3D* g : list) g->Recycle();
 }
