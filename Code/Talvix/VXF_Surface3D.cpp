@@ -54,6 +54,7 @@ VX_SurfaceInputs3D::~VX_SurfaceInputs3D() = default;
 
 bool VX_SurfaceInputs3D::Init() {
   first = nullptr;
+  operatorFlag = false;
   return true;
 }
 

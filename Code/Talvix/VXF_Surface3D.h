@@ -53,6 +53,8 @@ class VX_SurfaceInputs3D : public Dovado::SurfaceInputs3D {
   Dovado::Data3D* ProcessTagList(Dovado::Request* req, Dovado::Data3D* data, Dovado::TagList& tags) override;
 
   void* first = nullptr;
+  // Set by the transform-3-D operator base that asked for the set.
+  bool operatorFlag = false;
   K3MeshSource* meshSource = nullptr;
 
   static Dovado::ID ClassID;

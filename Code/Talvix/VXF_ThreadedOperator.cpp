@@ -5,8 +5,10 @@
 #include "KProcessImage.h"
 #include "KRegistration.h"
 #include "VXF_DuplicateOperator3D.h"
+#include "VXF_MaskOperator.h"
 #include "VXF_SceneGeometryOperator3D.h"
 #include "VXF_Surface3D.h"
+#include "VXF_Transform3DOperator.h"
 
 namespace {
 
@@ -132,13 +134,14 @@ void AddIdentityInput(Dovado::ThreadedOperator*) {}
 
 namespace {
 
+template <class Init = decltype(Dovado::Operator::RegInit), class Cleanup = decltype(Dovado::Operator::RegCleanup)>
 bool EnterOperatorBase(Dovado::Registry& reg, const Dovado::ID& id, const Dovado::ScriptInfo& scriptInfo,
-                       const std::type_info& type) {
+                       const std::type_info& type, Init* init = &Dovado::Operator::RegInit,
+                       Cleanup* cleanup = &Dovado::Operator::RegCleanup) {
   return KRegisterGuarded(id.Text(), [&] {
     Dovado::SetTypeInfo(type, typeid(Dovado::ThreadedOperator));
     KRegPairs pairs;
-    KAddHead(pairs, &Dovado::Operator::RegInit, &Dovado::Operator::RegCleanup, 0,
-             &Dovado::ThreadedOperator::ClassID, &scriptInfo, "ThisClass");
+    KAddHead(pairs, init, cleanup, 0, &Dovado::ThreadedOperator::ClassID, &scriptInfo, "ThisClass");
     pairs.Enter(reg, id);
   });
 }
@@ -163,6 +166,13 @@ static const bool s_SourceOperatorEntered =
 
 // The 3-D bases: two operator bases entered like the others, and the generic surface input set
 // and surface data, which the host makes through their factories.
+
+Dovado::ID VX_MaskOperator::ClassID("VX_MaskOperator", true);
+static Dovado::ScriptInfoT<VX_MaskOperator> __ScriptInfo_VX_MaskOperator(1, VX_MaskOperator::ClassID.Text(), "", "");
+Dovado::Registry VX_MaskOperator::Reg;
+static const bool s_MaskOperatorEntered =
+    EnterOperatorBase(VX_MaskOperator::Reg, VX_MaskOperator::ClassID, __ScriptInfo_VX_MaskOperator,
+                      typeid(VX_MaskOperator));
 
 Dovado::ID VX_SceneGeometryOperator3D::ClassID("VX_SceneGeometryOperator3D", true);
 static Dovado::ScriptInfoT<VX_SceneGeometryOperator3D> __ScriptInfo_VX_SceneGeometryOperator3D(
@@ -218,3 +228,12 @@ static const bool s_SurfaceData3DEntered = EnterSurfaceType(
     typeid(Dovado::SurfaceData3D), &Dovado::Object::RegInit, &Dovado::Object::RegCleanup, 0x300800,
     &Dovado::SurfaceData3D::ClassID, "VX_SurfaceData3D", &KNewObject<VX_SurfaceData3D>,
     "VessikLantryVX_SurfaceData3D");
+
+Dovado::ID VX_Transform3DOperator::ClassID("VX_Transform3DOperator", true);
+static Dovado::ScriptInfoT<VX_Transform3DOperator> __ScriptInfo_VX_Transform3DOperator(
+    1, VX_Transform3DOperator::ClassID.Text(), "", "");
+Dovado::Registry VX_Transform3DOperator::Reg;
+static const bool s_Transform3DOperatorEntered =
+    EnterOperatorBase(VX_Transform3DOperator::Reg, VX_Transform3DOperator::ClassID,
+                      __ScriptInfo_VX_Transform3DOperator, typeid(VX_Transform3DOperator),
+                      &Dovado::Transform3DOperator::RegInit, &Dovado::Transform3DOperator::RegCleanup);

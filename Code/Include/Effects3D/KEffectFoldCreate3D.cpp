@@ -14,7 +14,7 @@ const uint32_t kOverlap = KId("Over");
 
 }  // namespace
 
-KEffectFoldCreate3D::KEffectFoldCreate3D() {
+KEffectFoldCreate3D::KEffectFoldCreate3D(uint32_t foldDirectionId) {
   block.type = 1;
   block.direction = 0;
   parameters.AddSliderInt(&block.cellsAcross, 10, "Subdivision Width", KId("SuWi"), KPFL_SoftMaximum, 1, 40);
@@ -27,8 +27,9 @@ KEffectFoldCreate3D::KEffectFoldCreate3D() {
   parameters.AddButtons(&block.direction, 0, "Direction", KId("Dire"), 0x0, "Horizontal", "Vertical", "[end]");
   parameters.AddCheckbox(&block.flipHorizontal, false, "Flip Horizontal", KId("FlHo"), 0x0, 2);
   parameters.AddCheckbox(&block.flipVertical, false, "Flip Vertical", KId("FlVe"), 0x0, 2);
-  // "Fold Direction" has an id of its own, so that the "Type" rule's "FoFr" reaches "Fold From".
-  parameters.AddButtons(&block.foldDirection, 0, "Fold Direction", KId("FoDi"), 0x0, "Front", "Back", "Alternate",
+  // Fold Create 3D gives "Fold Direction" an id of its own, so that the "Type" rule's "FoFr"
+  // reaches "Fold From" alone.
+  parameters.AddButtons(&block.foldDirection, 0, "Fold Direction", foldDirectionId, 0x0, "Front", "Back", "Alternate",
                         "Random", "[end]");
   parameters.AddButtons(&block.foldFrom, 0, "Fold From", kFoldFrom, 0x0, "Most Recent", "Least Recent", "[end]");
   parameters.AddSlider(&block.foldLength, 1.0f, "Fold Length", KId("FoLe"), KPFL_SoftMinimum | KPFL_SoftMaximum, 0.0, 5.0);

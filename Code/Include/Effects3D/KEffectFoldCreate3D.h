@@ -8,7 +8,11 @@ class KEffectFoldCreate3D : public KEffectCreate3D {
   // The target of every parameter; copied into the surface data.
   K3ObjectFoldData block;
 
-  KEffectFoldCreate3D();
+  KEffectFoldCreate3D() : KEffectFoldCreate3D(KId("FoDi")) {}
   // "Type" shows the mapped inputs ("Fold Map", "Map Channel", "Fold From") or "Overlap".
   KMessageList* AffectInputs(unsigned id, KParameterValue& value) override;
+
+ protected:
+  // The same inputs with "Fold Direction" under the id given.
+  explicit KEffectFoldCreate3D(uint32_t foldDirectionId);
 };

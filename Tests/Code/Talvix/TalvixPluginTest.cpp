@@ -81,6 +81,10 @@ struct ParentCase {
 const ParentCase kBasesAndTypes[] = {
     {"VX_ThreadedOperator", ThreadedOperator::ClassID},
     {"VX_SourceOperator", ThreadedOperator::ClassID},
+    {"VX_MaskOperator", ThreadedOperator::ClassID},
+    {"VX_Transform3DOperator", ThreadedOperator::ClassID},
+    {"VessikLantry.VX_InputsStitchCreate3D", SurfaceInputs3D::ClassID},
+    {"VessikLantry.VX_DataStitchCreate3D", SurfaceData3D::ClassID},
     {"VessikLantry.VX_DataParameter", Parameter::ClassID},
     {"VessikLantry.VX_ShapeParameter", Parameter::ClassID},
     {"VessikLantry.VX_Region3DParameter", Parameter::ClassID},
@@ -242,6 +246,12 @@ TEST(DovadoList, ShowsTheColourToolsAndWithAllTheBasesAndTypes) {
     const std::string line = LineOf(all, c.id);
     EXPECT_NE(line.find(std::string(" ") + c.parent.Text() + " "), std::string::npos) << c.id << "\n" << all;
   }
+  // Stitch Create 3D's operator has no entry: only its input set and data are listed.
+  size_t stitchLines = 0;
+  std::istringstream lines(all);
+  for (std::string line; std::getline(lines, line);)
+    if (line.find("StitchCreate3D") != std::string::npos) ++stitchLines;
+  EXPECT_EQ(stitchLines, 2u) << all;
 }
 
 TEST(DovadoList, ShowsTheImageTools) {

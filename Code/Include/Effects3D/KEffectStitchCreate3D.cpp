@@ -1,0 +1,3 @@
+#include "Effects3D/KEffectStitchCreate3D.h"
+
+KEffectStitchCreate3D::KEffectStitchCreate3D() : KEffectFoldCreate3D(KId("FoFr")) {}
