@@ -1,0 +1,80 @@
+// The dormant effects through the host: this test program, never the plug-in, enters them as
+// tools made with the catalogue's class macro under "TalvixTest.<Class>" IDs. They render on 16-bit
+// and float images on one worker and on many, identically; the plug-in itself registers none.
+#include <gtest/gtest.h>
+
+#include <Dovado/Plugin.h>
+#include <Dovado/Registry.h>
+
+#include <string>
+
+#include "KEffectClouds.h"
+#include "ToolSceneSupport.h"
+#include "VXF_ToolClass.h"
+
+namespace {
+
+// The rows need menu texts; the dormant effects have none of their own.
+template <class Effect>
+struct Dormant : Effect {
+  static const char* Category() { return "TalvixTest"; }
+  static const char* Name(KProcessNameType) { return "Dormant"; }
+};
+
+using TestClouds = Dormant<KEffectClouds>;
+
+}  // namespace
+
+#define VX_DORMANT_TOOLS(TOOL) \
+  TOOL(VXT_Clouds, VX_ThreadedOperator, TestClouds, "TalvixTest.KEffectClouds", kImage)
+
+VX_DORMANT_TOOLS(VX_DECLARE_TOOL)
+VX_DORMANT_TOOLS(VX_DEFINE_TOOL_STATICS)
+
+static const VX_ToolRow kDormantRows[] = {VX_DORMANT_TOOLS(VX_TOOL_ROW)};
+
+static const bool s_DormantEntered = [] {
+  for (const VX_ToolRow& row : kDormantRows) VX_EnterTool(row);
+  return true;
+}();
+
+namespace {
+
+using ToolScenes::Scene;
+
+const char* const kDormantNames[] = {"Clouds", "LIC", "Flow", "VectorFlow", "VectorBlurOld", "TalvixTest"};
+
+Dovado::FltPixel Painted(int x, int y) {
+  return ToolScenes::Fx(float(x) / 13.0f, float(y) / 7.0f, 0.3f + 0.01f * float(x * y), 0.25f + 0.05f * float(y));
+}
+
+TEST(VXF_DormantTools, PluginRegistersNoneOfThem) {
+  std::string error;
+  Dovado::PluginModule* module = Dovado::LoadPlugin(DovadoTesting::PluginPath("Talvix").c_str(), &error);
+  ASSERT_NE(module, nullptr) << error;
+  EXPECT_FALSE(module->Entries.empty());
+  for (const Dovado::Registry* entry : module->Entries) {
+    const std::string id = entry->GetID().Text();
+    for (const char* name : kDormantNames) EXPECT_EQ(id.find(name), std::string::npos) << id;
+  }
+  Dovado::UnloadPlugin(module);
+}
+
+TEST(VXF_DormantTools, CloudsPassesEveryPixelThroughAtBothDepths) {
+  for (const bool floatImage : {false, true}) {
+    SCOPED_TRACE(floatImage ? "float" : "16-bit");
+    Scene scene("TalvixTest.KEffectClouds", 13, 7, Painted, floatImage);
+    const DovadoTesting::Held out = ToolScenes::RenderEveryWay(scene);
+    ASSERT_NE(out.AsImage(), nullptr);
+    Dovado::Image* expected = ToolScenes::ImageOf(13, 7, Painted, floatImage);
+    EXPECT_EQ(DovadoTesting::CompareImages(out.AsImage(), expected), "");
+    expected->Recycle();
+  }
+}
+
+TEST(VXF_DormantTools, CloudsHoldsOnlyItsChapter) {
+  KEffectClouds clouds;
+  ASSERT_EQ(clouds.parameters.Count(), 1);
+}
+
+}  // namespace
