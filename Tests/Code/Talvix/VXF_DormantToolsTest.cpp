@@ -6,9 +6,11 @@
 #include <Dovado/Plugin.h>
 #include <Dovado/Registry.h>
 
+#include <cmath>
 #include <string>
 
 #include "KEffectClouds.h"
+#include "KEffectLIC.h"
 #include "ToolSceneSupport.h"
 #include "VXF_ToolClass.h"
 
@@ -22,11 +24,13 @@ struct Dormant : Effect {
 };
 
 using TestClouds = Dormant<KEffectClouds>;
+using TestLIC = Dormant<KEffectLIC>;
 
 }  // namespace
 
-#define VX_DORMANT_TOOLS(TOOL) \
-  TOOL(VXT_Clouds, VX_ThreadedOperator, TestClouds, "TalvixTest.KEffectClouds", kImage)
+#define VX_DORMANT_TOOLS(TOOL)                                                          \
+  TOOL(VXT_Clouds, VX_ThreadedOperator, TestClouds, "TalvixTest.KEffectClouds", kImage) \
+  TOOL(VXT_LIC, VX_ThreadedOperator, TestLIC, "TalvixTest.KEffectLIC", kImage)
 
 VX_DORMANT_TOOLS(VX_DECLARE_TOOL)
 VX_DORMANT_TOOLS(VX_DEFINE_TOOL_STATICS)
@@ -46,6 +50,12 @@ const char* const kDormantNames[] = {"Clouds", "LIC", "Flow", "VectorFlow", "Vec
 
 Dovado::FltPixel Painted(int x, int y) {
   return ToolScenes::Fx(float(x) / 13.0f, float(y) / 7.0f, 0.3f + 0.01f * float(x * y), 0.25f + 0.05f * float(y));
+}
+
+// Rings of brightness for the convolution to follow.
+Dovado::FltPixel Rings(int x, int y) {
+  const float d = std::hypot(float(x) - 15.0f, float(y) - 8.0f);
+  return ToolScenes::Fx(0.5f + 0.5f * std::sin(d), float(x) / 30.0f, float(y) / 17.0f, 1.0f);
 }
 
 TEST(VXF_DormantTools, PluginRegistersNoneOfThem) {
@@ -69,6 +79,22 @@ TEST(VXF_DormantTools, CloudsPassesEveryPixelThroughAtBothDepths) {
     Dovado::Image* expected = ToolScenes::ImageOf(13, 7, Painted, floatImage);
     EXPECT_EQ(DovadoTesting::CompareImages(out.AsImage(), expected), "");
     expected->Recycle();
+  }
+}
+
+TEST(VXF_DormantTools, LICSmearsAndKeepsRowZeroAtBothDepths) {
+  for (const bool floatImage : {false, true}) {
+    SCOPED_TRACE(floatImage ? "float" : "16-bit");
+    Scene scene("TalvixTest.KEffectLIC", 30, 17, Rings, floatImage);
+    scene.Set({{"Length", 6.0}, {"Filter", 3.0}});
+    const DovadoTesting::Held out = ToolScenes::RenderEveryWay(scene);
+    ASSERT_NE(out.AsImage(), nullptr);
+    const float tolerance = floatImage ? 0.0f : 0.5f / 65535.0f;
+    for (int x = 0; x < 30; x++) ToolScenes::ExpectPixel(out, x, 0, Rings(x, 0), tolerance + 1e-6f);
+    int changed = 0;
+    for (int y = 1; y < 17; y++)
+      for (int x = 0; x < 30; x++) changed += std::fabs(ToolScenes::At(out, x, y).G - Rings(x, y).G) > 0.01f;
+    EXPECT_GT(changed, 20);
   }
 }
 
