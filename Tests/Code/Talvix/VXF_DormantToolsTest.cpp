@@ -5,12 +5,15 @@
 
 #include <Dovado/Plugin.h>
 #include <Dovado/Registry.h>
+#include <Dovado/Sources.h>
 
 #include <cmath>
 #include <string>
 
 #include "KEffectClouds.h"
+#include "KEffectFlow.h"
 #include "KEffectLIC.h"
+#include "KEffectVectorFlow.h"
 #include "ToolSceneSupport.h"
 #include "VXF_ToolClass.h"
 
@@ -25,12 +28,16 @@ struct Dormant : Effect {
 
 using TestClouds = Dormant<KEffectClouds>;
 using TestLIC = Dormant<KEffectLIC>;
+using TestFlow = Dormant<KEffectFlow>;
+using TestVectorFlow = Dormant<KEffectVectorFlow>;
 
 }  // namespace
 
 #define VX_DORMANT_TOOLS(TOOL)                                                          \
   TOOL(VXT_Clouds, VX_ThreadedOperator, TestClouds, "TalvixTest.KEffectClouds", kImage) \
-  TOOL(VXT_LIC, VX_ThreadedOperator, TestLIC, "TalvixTest.KEffectLIC", kImage)
+  TOOL(VXT_LIC, VX_ThreadedOperator, TestLIC, "TalvixTest.KEffectLIC", kImage)       \
+  TOOL(VXT_Flow, VX_ThreadedOperator, TestFlow, "TalvixTest.KEffectFlow", kImage)    \
+  TOOL(VXT_VectorFlow, VX_ThreadedOperator, TestVectorFlow, "TalvixTest.KEffectVectorFlow", kImageTime)
 
 VX_DORMANT_TOOLS(VX_DECLARE_TOOL)
 VX_DORMANT_TOOLS(VX_DEFINE_TOOL_STATICS)
@@ -95,6 +102,84 @@ TEST(VXF_DormantTools, LICSmearsAndKeepsRowZeroAtBothDepths) {
     for (int y = 1; y < 17; y++)
       for (int x = 0; x < 30; x++) changed += std::fabs(ToolScenes::At(out, x, y).G - Rings(x, y).G) > 0.01f;
     EXPECT_GT(changed, 20);
+  }
+}
+
+// Columns of colour: a shift straight up or down keeps every inner row.
+Dovado::FltPixel Columns(int x, int) { return ToolScenes::Fx(float(x) / 20.0f, 0.5f, 1.0f - float(x) / 20.0f, 1.0f); }
+Dovado::FltPixel Grey(int, int) { return ToolScenes::Fx(0.5f, 0.5f, 0.5f, 1.0f); }
+
+TEST(VXF_DormantTools, FlowOnAFlatMapShiftsAlongTheColumns) {
+  for (const bool floatImage : {false, true}) {
+    SCOPED_TRACE(floatImage ? "float" : "16-bit");
+    Scene scene("TalvixTest.KEffectFlow", 20, 12, Columns, floatImage);
+    Dovado::Image* grey = ToolScenes::ImageOf(20, 12, Grey, floatImage);
+    const DovadoTesting::Tool map = scene.harness.Source(grey);
+    grey->Recycle();
+    scene.harness.Connect(map, "Output", scene.tool, "Flow map");
+    scene.Set({{"Scale", 0.1}});
+    const DovadoTesting::Held out = ToolScenes::RenderEveryWay(scene);
+    ASSERT_NE(out.AsImage(), nullptr);
+    for (int y = 0; y < 9; y++)
+      for (int x = 0; x < 20; x++) ToolScenes::ExpectColour(out, x, y, Columns(x, y).R, 0.5f, Columns(x, y).B, 1e-3f);
+  }
+}
+
+// Frame k of a slowly drifting pattern; the still scene uses the same frame for every k.
+Dovado::Image* Drift(int k, bool moving, bool floatImage) {
+  return ToolScenes::ImageOf(
+      24, 16,
+      [k, moving](int x, int y) {
+        const float s = 0.5f + 0.3f * std::sin((float(x) - (moving ? float(k) : 0.0f)) * 0.5f) * std::cos(float(y) * 0.4f);
+        return ToolScenes::Fx(s, 0.5f * s, 1.0f - s, 1.0f);
+      },
+      floatImage);
+}
+
+TEST(VXF_DormantTools, VectorFlowReadsTheSequence) {
+  for (const bool floatImage : {false, true}) {
+    SCOPED_TRACE(floatImage ? "float" : "16-bit");
+    for (const bool moving : {false, true}) {
+      DovadoTesting::Harness harness(24, 16);
+      DovadoTesting::Tool tool = harness.CreateTool("TalvixTest.KEffectVectorFlow");
+      DovadoTesting::Tool source = harness.Source(nullptr);
+      auto* frames = dynamic_cast<Dovado::ImageSource*>(source.Get());
+      ASSERT_NE(frames, nullptr);
+      for (int k = 0; k <= 4; k++) {
+        Dovado::Image* image = Drift(k, moving, floatImage);
+        frames->SetFrame(k, image);
+        image->Recycle();
+      }
+      harness.Connect(source, "Output", tool, "Input");
+      tool.Input("Iterations").Set(8.0);
+      DovadoTesting::Held many, one;
+      {
+        const ToolScenes::Workers w(8);
+        many = harness.Render(tool, "Output", 2.0);
+      }
+      {
+        const ToolScenes::Workers w(1);
+        tool.Input("Lambda").Set(30.0);
+        one = harness.Render(tool, "Output", 2.0 + 1e-6);
+      }
+      ASSERT_NE(many.AsImage(), nullptr);
+      ASSERT_NE(one.AsImage(), nullptr);
+      EXPECT_EQ(DovadoTesting::CompareImages(many.AsImage(), one.AsImage()), "");
+      const Dovado::Image* out = many.AsImage();
+      ASSERT_TRUE(out->HasChannel(Dovado::CHAN_VELX));
+      const Dovado::FltPixel centre = DovadoTesting::ReadFltPixel(out, 12, 8);
+      if (moving) {
+        // Frame 1 lies a pixel to the left of frame 2.
+        EXPECT_LT(centre.VelX, 0.0f);
+      } else {
+        for (int y = 0; y < 16; y++)
+          for (int x = 0; x < 24; x++) {
+            const Dovado::FltPixel p = DovadoTesting::ReadFltPixel(out, x, y);
+            ASSERT_EQ(p.VelX, 0.0f);
+            ASSERT_EQ(p.VelY, 0.0f);
+          }
+      }
+    }
   }
 }
 
