@@ -13,6 +13,7 @@
 #include "KEffectClouds.h"
 #include "KEffectFlow.h"
 #include "KEffectLIC.h"
+#include "KEffectVectorBlurOld.h"
 #include "KEffectVectorFlow.h"
 #include "ToolSceneSupport.h"
 #include "VXF_ToolClass.h"
@@ -30,6 +31,7 @@ using TestClouds = Dormant<KEffectClouds>;
 using TestLIC = Dormant<KEffectLIC>;
 using TestFlow = Dormant<KEffectFlow>;
 using TestVectorFlow = Dormant<KEffectVectorFlow>;
+using TestVectorBlurOld = Dormant<KEffectVectorBlurOld>;
 
 }  // namespace
 
@@ -37,7 +39,8 @@ using TestVectorFlow = Dormant<KEffectVectorFlow>;
   TOOL(VXT_Clouds, VX_ThreadedOperator, TestClouds, "TalvixTest.KEffectClouds", kImage) \
   TOOL(VXT_LIC, VX_ThreadedOperator, TestLIC, "TalvixTest.KEffectLIC", kImage)       \
   TOOL(VXT_Flow, VX_ThreadedOperator, TestFlow, "TalvixTest.KEffectFlow", kImage)    \
-  TOOL(VXT_VectorFlow, VX_ThreadedOperator, TestVectorFlow, "TalvixTest.KEffectVectorFlow", kImageTime)
+  TOOL(VXT_VectorFlow, VX_ThreadedOperator, TestVectorFlow, "TalvixTest.KEffectVectorFlow", kImageTime) \
+  TOOL(VXT_VectorBlurOld, VX_ThreadedOperator, TestVectorBlurOld, "TalvixTest.KEffectVectorBlurOld", kImage)
 
 VX_DORMANT_TOOLS(VX_DECLARE_TOOL)
 VX_DORMANT_TOOLS(VX_DEFINE_TOOL_STATICS)
@@ -180,6 +183,24 @@ TEST(VXF_DormantTools, VectorFlowReadsTheSequence) {
           }
       }
     }
+  }
+}
+
+TEST(VXF_DormantTools, OldVectorBlurSmearsAlongItsAngleAtBothDepths) {
+  for (const bool floatImage : {false, true}) {
+    SCOPED_TRACE(floatImage ? "float" : "16-bit");
+    Scene scene("TalvixTest.KEffectVectorBlurOld", 30, 17, Rings, floatImage);
+    scene.Set({{"Length", 0.1}, {"Quality", 3.0}});
+    const DovadoTesting::Held out = ToolScenes::RenderEveryWay(scene);
+    ASSERT_NE(out.AsImage(), nullptr);
+    // A horizontal line: rows of one colour keep it, and colours mix along the rows.
+    int changed = 0;
+    for (int y = 0; y < 17; y++)
+      for (int x = 3; x < 27; x++) {
+        ASSERT_NEAR(ToolScenes::At(out, x, y).B, Rings(x, y).B, 1e-3f);
+        changed += std::fabs(ToolScenes::At(out, x, y).R - Rings(x, y).R) > 0.01f;
+      }
+    EXPECT_GT(changed, 50);
   }
 }
 
