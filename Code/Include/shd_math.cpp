@@ -94,7 +94,8 @@ double spline(double x, int nknots, const double* knots) {
   static const double kCR20 = -0.5, kCR21 = 1e-10, kCR22 = 0.5, kCR23 = 1e-10;
   static const double kCR30 = 1e-10, kCR31 = 1.0, kCR32 = 1e-10, kCR33 = 1e-10;
   const int nspans = nknots - 3;
-  x = clamp(x, 0.0, 1.0) * nspans;
+  // NaN counts as the start, like values below 0.
+  x = (x >= 0.0 ? clamp(x, 0.0, 1.0) : 0.0) * nspans;
   int span = int(x);
   if (span >= nspans) span = nspans - 1;
   x -= span;
@@ -169,7 +170,9 @@ struct Lattice {
   int b0, b1;
   double r0, r1;
   explicit Lattice(double c) {
-    const double t = c + kOffset;
+    double t = c + kOffset;
+    // Coordinates whose cell no int holds (or NaN) read the cell at 0 instead.
+    if (!(t > -2147483648.0 && t < 2147483647.0)) t = 0.0;
     const int32_t it = int32_t(t);
     b0 = it & kBM;
     b1 = (b0 + 1) & kBM;

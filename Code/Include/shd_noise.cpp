@@ -73,6 +73,8 @@ void BuildImpulseTab() {
 
 // trunc, minus one for negative non-whole values.
 int32_t Floor(double c) {
+  // Coordinates whose cell no int holds (or NaN) read the cell at 0 instead.
+  if (!(c > -2147483648.0 && c < 2147483647.0)) return 0;
   const int32_t t = int32_t(c);
   return (c < 0.0 && double(t) != c) ? t - 1 : t;
 }
@@ -102,7 +104,7 @@ double GLattice(int32_t ix, int32_t iy, int32_t iz, double fx, double fy, double
 }  // namespace
 
 double catrom2(double d) {
-  if (d >= 4.0) return 0.0;
+  if (!(d < 4.0)) return 0.0;
   if (!catromReady) {
     catromReady = true;
     for (int i = 0; i < kCatromEntries; i++) {
@@ -111,7 +113,9 @@ double catrom2(double d) {
                              : 0.5 * (4.0 + x * (-8.0 + x * (5.0 - x)));
     }
   }
-  const int i = int(std::floor(d * 100.0 + 0.5));
+  const double at = std::floor(d * 100.0 + 0.5);
+  if (!(at >= 0.0)) return 0.0;
+  const int i = int(at);
   if (i < 0 || i >= kCatromEntries) return 0.0;
   return catromTab[i];
 }

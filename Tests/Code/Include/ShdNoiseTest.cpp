@@ -129,6 +129,17 @@ TEST(ShdNoise, GradientNoisesZeroOnLatticeAndBounded) {
   EXPECT_DOUBLE_EQ(gvnoise(0.3, 0.7, 0.1), 0.3 * vnoise(0.3, 0.7, 0.1) + 0.7 * gnoise(0.3, 0.7, 0.1));
 }
 
+// Coordinates no cell index holds read cell 0 rather than overflowing the index.
+TEST(ShdNoise, CoordinatesBeyondAnyCellStayDefined) {
+  for (double c : {1e300, -1e300, std::nan(""), 3e9}) {
+    const double v[3] = {c, 0.5, 0.25};
+    EXPECT_TRUE(std::isfinite(pnoise3(v))) << c;
+    EXPECT_TRUE(std::isfinite(pnoise1(c))) << c;
+    volatile double sink = gnoise(0.5, c, 0.25) + vnoise(c, 0.5, 0.25) + scnoise(c, 0.5, 0.25);
+    (void)sink;
+  }
+}
+
 TEST(ShdNoise, NoisesAreContinuousAcrossCells) {
   for (double x : {-1.0, 0.0, 2.0}) {
     const double e = 1e-7;
