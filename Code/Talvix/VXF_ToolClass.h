@@ -10,6 +10,7 @@
 
 #include "KRegistration.h"
 #include "VXF_Talvix.h"
+#include "VXF_ThreadedOperator.h"
 
 // The host-facing class joins its operator base and one algorithm object and adds nothing else:
 // the object is built after the base and handed to Initialise, which makes the host inputs.
