@@ -2,4 +2,22 @@
 // Catalogue rows of image tools built on shapes and growth (pack, worm, grow and their kin): host-facing class, operator base, algorithm class,
 // registration ID, kind of entry.
 
-#define VX_CATALOGUE_GROWTH(TOOL)
+#include "KEffectFragments.h"
+#include "KEffectGrow.h"
+#include "KEffectGrowColor.h"
+#include "KEffectPack.h"
+#include "KEffectPainterly.h"
+#include "KEffectSpread.h"
+#include "KEffectSwitcher.h"
+#include "KEffectWirelessLink.h"
+
+#define VX_CATALOGUE_GROWTH(TOOL)                                                                          \
+  TOOL(VX_Fragments, VX_ThreadedOperator, KEffectFragments, "VessikLantry.VX_Fragments", kImage)           \
+  TOOL(VX_Grow, VX_ThreadedOperator, KEffectGrow, "VessikLantry.VX_Grow", kImage)                           \
+  TOOL(VX_GrowColor, VX_ThreadedOperator, KEffectGrowColor, "VessikLantry.VX_GrowColor", kImage)            \
+  TOOL(VX_Pack, VX_ThreadedOperator, KEffectPack, "VessikLantry.VX_Pack", kImage)                           \
+  TOOL(VX_Painterly, VX_ThreadedOperator, KEffectPainterly, "VessikLantry.VX_Painterly", kImage)           \
+  TOOL(VX_Spread, VX_ThreadedOperator, KEffectSpread, "VessikLantry.VX_Spread", kImage)                     \
+  TOOL(VX_Switcher, VX_ThreadedOperator, KEffectSwitcher, "VessikLantry.VX_Switcher", kImage)               \
+  TOOL(VX_WirelessLink, VX_ThreadedOperator, KEffectWirelessLink, "VessikLantry.VX_WirelessLink", kImage)   \
+  TOOL(VX_WirelessLinky, VX_SourceOperator, KEffectWirelessLinky, "VessikLantry.VX_WirelessLinky", kSource)

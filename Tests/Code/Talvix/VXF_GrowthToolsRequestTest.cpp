@@ -1,0 +1,189 @@
+// The pack and routing tools through the host: registration, inputs shown and hidden, images
+// passed on or none.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "ToolSceneSupport.h"
+
+using namespace ToolScenes;
+
+namespace {
+
+Dovado::FltPixel Flat(float v) { return Fx(v, v * 0.5f, 0.25f, 1.0f); }
+
+Dovado::Image* FlatImage(float v) {
+  return ImageOf(16, 8, [v](int, int) { return Flat(v); }, false);
+}
+
+}  // namespace
+
+TEST(VXF_Pack, PacksOnBothDepthsAtAnyWorkerCount) {
+  for (const bool floatImage : {false, true}) {
+    Scene scene("VessikLantry.VX_Pack", 64, 40, [](int x, int y) {
+      return Fx(0.5f, 0.5f, 0.5f, (x - 32) * (x - 32) + (y - 20) * (y - 20) < 300 ? 1.0f : 0.0f);
+    }, floatImage);
+    scene.Set({{"Maximum Elements", 500}, {"Size Maximum", 0.05}, {"Overlap", 1}});
+    const DovadoTesting::Held out = RenderEveryWay(scene);
+    // Items only inside the disc; the corners stay transparent black.
+    ExpectPixel(out, 0, 0, Fx(0, 0, 0, 0), 0.0f);
+    ExpectPixel(out, 63, 39, Fx(0, 0, 0, 0), 0.0f);
+    EXPECT_GT(At(out, 32, 20).A + At(out, 31, 20).A + At(out, 33, 20).A + At(out, 32, 21).A, 0.0f);
+  }
+}
+
+TEST(VXF_Switcher, ShowsOneFreeInputBeyondTheHighestInUse) {
+  DovadoTesting::Harness harness(16, 8);
+  const DovadoTesting::Tool tool = harness.CreateTool("VessikLantry.VX_Switcher");
+  const auto visible = [&tool](const char* name) { return tool.Input(name)->IsVisible(); };
+  EXPECT_TRUE(visible("Image 1"));
+  EXPECT_FALSE(visible("Image 2"));
+  Dovado::Image* a = FlatImage(0.2f);
+  const DovadoTesting::Tool one = harness.Source(a);
+  a->Recycle();
+  harness.Connect(one, "Output", tool, "Image 1");
+  EXPECT_TRUE(visible("Image 2"));
+  EXPECT_FALSE(visible("Image 3"));
+  harness.Connect(one, "Output", tool, "Image 3");
+  EXPECT_TRUE(visible("Image 4"));
+  EXPECT_FALSE(visible("Image 5"));
+  // Disconnecting below the highest changes nothing; the highest drops by one only.
+  harness.Disconnect(tool, "Image 1");
+  EXPECT_TRUE(visible("Image 4"));
+  harness.Disconnect(tool, "Image 3");
+  EXPECT_TRUE(visible("Image 3"));
+  EXPECT_FALSE(visible("Image 4"));
+}
+
+TEST(VXF_Switcher, IndexChoosesTheMainOrANumberedInput) {
+  DovadoTesting::Harness harness(16, 8);
+  const DovadoTesting::Tool tool = harness.CreateTool("VessikLantry.VX_Switcher");
+  Dovado::Image* main = FlatImage(0.2f);
+  Dovado::Image* second = FlatImage(0.8f);
+  const DovadoTesting::Tool m = harness.Source(main), s = harness.Source(second);
+  main->Recycle();
+  second->Recycle();
+  harness.Connect(m, "Output", tool, "Image");
+  harness.Connect(s, "Output", tool, "Image 2");
+  const struct {
+    int index;
+    float expect;  // below 0: no image
+  } cases[] = {{0, 0.2f}, {2, 0.8f}, {5, -1.0f}, {1, -1.0f}};
+  double time = 1.0;
+  for (const auto& c : cases) {
+    tool.Input("Index").Set(double(c.index));
+    const DovadoTesting::Held out = harness.Render(tool, "Output", time++);
+    if (c.expect < 0.0f) {
+      EXPECT_FALSE(out.AsImage()) << c.index;
+    } else {
+      ASSERT_TRUE(out.AsImage()) << c.index;
+      EXPECT_NEAR(At(out, 3, 3).R, c.expect, 1e-4f) << c.index;
+    }
+  }
+}
+
+TEST(VXF_WirelessLink, CopiesTheFirstConnectedLink) {
+  for (const char* id : {"VessikLantry.VX_WirelessLink", "VessikLantry.VX_WirelessLinky"}) {
+    DovadoTesting::Harness harness(16, 8);
+    const DovadoTesting::Tool tool = harness.CreateTool(id);
+    EXPECT_FALSE(harness.Render(tool, "Output", 1.0).AsImage()) << id;
+    Dovado::Image* two = FlatImage(0.4f);
+    Dovado::Image* seven = FlatImage(0.9f);
+    const DovadoTesting::Tool t = harness.Source(two), s = harness.Source(seven);
+    two->Recycle();
+    seven->Recycle();
+    harness.Connect(s, "Output", tool, "Link 7");
+    harness.Connect(t, "Output", tool, "Link 2");
+    const DovadoTesting::Held out = harness.Render(tool, "Output", 2.0);
+    ASSERT_TRUE(out.AsImage()) << id;
+    EXPECT_NEAR(At(out, 5, 5).R, 0.4f, 1e-4f) << id;
+    harness.Disconnect(tool, "Link 2");
+    EXPECT_NEAR(At(harness.Render(tool, "Output", 3.0), 5, 5).R, 0.9f, 1e-4f) << id;
+  }
+}
+
+TEST(VXF_Spread, FillsASquareAroundOneOpaquePixelPerPass) {
+  for (const bool floatImage : {false, true})
+    for (const int passes : {0, 1, 3}) {
+      Scene scene("VessikLantry.VX_Spread", 21, 15, [](int x, int y) {
+        return x == 10 && y == 7 ? Fx(0.5f, 0.25f, 1.0f, 1.0f) : Fx(0, 0, 0, 0);
+      }, floatImage);
+      scene.Set({{"Iterations", double(passes)}});
+      const DovadoTesting::Held out = RenderEveryWay(scene);
+      for (int y = 0; y < 15; ++y)
+        for (int x = 0; x < 21; ++x) {
+          const bool inside = std::abs(x - 10) <= passes && std::abs(y - 7) <= passes;
+          ExpectPixel(out, x, y, inside ? Fx(0.5f, 0.25f, 1.0f, 1.0f) : Fx(0, 0, 0, 0), 1e-4f);
+        }
+    }
+}
+
+TEST(VXF_Grow, EachSharedIdInputSetsItsOwnTarget) {
+  // Luminance 0.5 everywhere; the one seed in the middle (20, 5).
+  const struct {
+    const char* name;
+    Settings settings;
+    int visibleFrom;  // distances from the seed that show, along the row
+    int visibleTo;
+  } cases[] = {
+      {"band", {{"Grow Start", 0.1}, {"Grow End", 0.3}}, 5, 12},
+      {"swapped", {{"Grow Start", 0.3}, {"Grow End", 0.1}}, 5, 12},
+      {"channel low above the image", {{"Channel Low", 0.6}, {"Grow Start", 0.1}, {"Grow End", 0.3}}, -1, -1},
+  };
+  for (const bool floatImage : {false, true})
+    for (const auto& c : cases) {
+      Scene scene("VessikLantry.VX_Grow", 41, 11, [](int, int) { return Fx(0.5f, 0.5f, 0.5f, 1.0f); }, floatImage);
+      scene.Set({{"Softness Start", 0.0}, {"Softness End", 0.0}});
+      scene.Set(c.settings);
+      const DovadoTesting::Held out = RenderEveryWay(scene);
+      for (int d = 0; d <= 20; ++d) {
+        // The seed pixel itself keeps its distance 0 even outside the channel range.
+        const bool shown = d >= c.visibleFrom && d <= c.visibleTo;
+        EXPECT_NEAR(At(out, 20 + d, 5).A, shown ? 1.0f : 0.0f, 1e-4f) << c.name << " at distance " << d;
+      }
+    }
+}
+
+TEST(VXF_GrowColor, FillsTransparentPartsWithTheEdgeColour) {
+  for (const bool floatImage : {false, true}) {
+    Scene scene("VessikLantry.VX_GrowColor", 40, 20, [](int x, int) {
+      return x < 10 ? Fx(0.8f, 0.4f, 0.2f, 1.0f) : Fx(0, 0, 0, 0);
+    }, floatImage);
+    // Blur sizes are 720ths of the width: 5 x 2^7 reaches across the 40 pixels.
+    scene.Set({{"Resolution", 5.0}});
+    const DovadoTesting::Held out = RenderEveryWay(scene);
+    ExpectPixel(out, 5, 10, Fx(0.8f, 0.4f, 0.2f, 1.0f), 1e-3f);
+    // Far from the edge the colour is the edge colour, opaque.
+    ExpectPixel(out, 30, 10, Fx(0.8f, 0.4f, 0.2f, 1.0f), 2e-2f);
+  }
+}
+
+TEST(VXF_Fragments, ShowsFragmentsWithinTheSizeLimits) {
+  // Two squares: 4 x 4 on the left, 10 x 10 on the right, of a 40 x 20 image.
+  const Painter paint = [](int x, int y) {
+    const bool small = x >= 2 && x < 6 && y >= 2 && y < 6;
+    const bool large = x >= 20 && x < 30 && y >= 5 && y < 15;
+    return small || large ? Fx(0.6f, 0.6f, 0.6f, 1.0f) : Fx(0, 0, 0, 0);
+  };
+  const struct {
+    const char* name;
+    Settings settings;
+    float small;
+    float large;
+  } cases[] = {
+      {"defaults", {}, 0.6f, 0.6f},
+      // sqrt(100 / 800) = 0.354, sqrt(16 / 800) = 0.141
+      {"size maximum 0.2", {{"Size Maximum", 0.2}}, 0.6f, 0.0f},
+      {"size minimum 0.2", {{"Size Minimum", 0.2}}, 0.0f, 0.6f},
+      {"channel low above", {{"Channel Low", 0.9}}, 0.0f, 0.0f},
+  };
+  for (const bool floatImage : {false, true})
+    for (const auto& c : cases) {
+      Scene scene("VessikLantry.VX_Fragments", 40, 20, paint, floatImage);
+      scene.Set(c.settings);
+      const DovadoTesting::Held out = RenderEveryWay(scene);
+      EXPECT_NEAR(At(out, 3, 3).R, c.small, 1e-4f) << c.name;
+      EXPECT_NEAR(At(out, 25, 10).R, c.large, 1e-4f) << c.name;
+      EXPECT_NEAR(At(out, 12, 10).A, 0.0f, 1e-4f) << c.name;
+    }
+}
