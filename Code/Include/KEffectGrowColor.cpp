@@ -8,6 +8,8 @@
 namespace {
 // Blur sizes are in 720ths of the width: past a thousand widths every blur is flat already.
 constexpr double kWidestBlur = 720.0 * 1000.0;
+constexpr int kBlurType = 9;
+constexpr int kGaussian = 4;
 }  // namespace
 
 KEffectGrowColor::KEffectGrowColor() {
@@ -62,7 +64,9 @@ void KEffectGrowColor::Blur(int step, KImage* in, KImage* out) {
     stop = true;
     return;
   }
-  blurred = out->BlurOf(rx, ry, 9, 15, 1.0, 1.0);
+  blurred = out->BlurOf(rx, ry, kBlurType, 15, 1.0, 1.0);
+  // A host without that blur kind gets its Gaussian, the nearest it has.
+  if (!blurred) blurred = out->BlurOf(rx, ry, kGaussian, 15, 1.0, 1.0);
   if (!blurred) stop = true;
   again = false;
 }
