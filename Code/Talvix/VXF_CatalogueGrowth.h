@@ -2,6 +2,8 @@
 // Catalogue rows of image tools built on shapes and growth (pack, worm, grow and their kin): host-facing class, operator base, algorithm class,
 // registration ID, kind of entry.
 
+#include "KEffectAnalyzer.h"
+#include "KEffectBlurSpace.h"
 #include "KEffectFragments.h"
 #include "KEffectGrow.h"
 #include "KEffectGrowColor.h"
@@ -12,6 +14,8 @@
 #include "KEffectWirelessLink.h"
 
 #define VX_CATALOGUE_GROWTH(TOOL)                                                                          \
+  TOOL(VX_Analyzer, VX_ThreadedOperator, KEffectAnalyzer, "VessikLantry.VX_Analyzer", kImage)              \
+  TOOL(VX_BlurSpace, VX_ThreadedOperator, KEffectBlurSpace, "VessikLantry.VX_BlurSpace", kImage)           \
   TOOL(VX_Fragments, VX_ThreadedOperator, KEffectFragments, "VessikLantry.VX_Fragments", kImage)           \
   TOOL(VX_Grow, VX_ThreadedOperator, KEffectGrow, "VessikLantry.VX_Grow", kImage)                           \
   TOOL(VX_GrowColor, VX_ThreadedOperator, KEffectGrowColor, "VessikLantry.VX_GrowColor", kImage)            \

@@ -187,3 +187,40 @@ TEST(VXF_Fragments, ShowsFragmentsWithinTheSizeLimits) {
       EXPECT_NEAR(At(out, 12, 10).A, 0.0f, 1e-4f) << c.name;
     }
 }
+
+TEST(VXF_Analyzer, DrawsOneBarPerChannelClass) {
+  const struct {
+    const char* name;
+    float value;
+    int column;
+  } cases[] = {{"half", 32768.0f / 65535.0f, 128}, {"top counts in the last class", 1.0f, 255}, {"zero", 0.0f, 0}};
+  for (const auto& c : cases) {
+    Scene scene("VessikLantry.VX_Analyzer", 64, 40, [&c](int, int) { return Fx(c.value, c.value, c.value, 1.0f); },
+                false);
+    const DovadoTesting::Held out = RenderEveryWay(scene);
+    ASSERT_TRUE(out.AsImage()) << c.name;
+    EXPECT_EQ(out.AsImage()->Width, 256) << c.name;
+    EXPECT_EQ(out.AsImage()->Height, 256) << c.name;
+    // The class of every sampled pixel holds a bar reaching the bottom row; its neighbours none.
+    EXPECT_NEAR(At(out, c.column, 255).R, 1.0f, 1e-6f) << c.name;
+    EXPECT_NEAR(At(out, 255, 255).A, 1.0f, 1e-6f) << c.name;
+    EXPECT_NEAR(At(out, c.column == 0 ? 1 : c.column - 1, 255).R, 0.0f, 1e-6f) << c.name;
+  }
+}
+
+TEST(VXF_BlurSpace, LockRenamesAndZeroSizesPass) {
+  Scene scene("VessikLantry.VX_BlurSpace", 32, 16, [](int x, int) {
+    return x < 16 ? Fx(1, 0, 0, 1) : Fx(0, 0, 1, 1);
+  }, false);
+  EXPECT_FALSE(scene.Visible("Blur Size Y"));
+  scene.Set({{"Lock X/Y", 0}});
+  EXPECT_TRUE(scene.Visible("Blur Size Y"));
+  scene.Set({{"Lock X/Y", 1}, {"Blur Size", 40.0}});
+  const DovadoTesting::Held blurred = RenderEveryWay(scene);
+  // Across the edge the colours mix; far from it they stay.
+  EXPECT_GT(At(blurred, 15, 8).B, 0.05f);
+  EXPECT_NEAR(At(blurred, 0, 8).R, 1.0f, 0.05f);
+  scene.Set({{"Blur Size", 0.0}});
+  const DovadoTesting::Held passed = scene.Render(8, 5.0);
+  ExpectPixel(passed, 15, 8, Fx(1, 0, 0, 1), 0.0f);
+}
