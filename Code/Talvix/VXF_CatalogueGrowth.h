@@ -9,6 +9,7 @@
 #include "KEffectGrowColor.h"
 #include "KEffectPack.h"
 #include "KEffectPainterly.h"
+#include "KEffectRasterize.h"
 #include "KEffectSpread.h"
 #include "KEffectSwitcher.h"
 #include "KEffectWirelessLink.h"
@@ -21,6 +22,7 @@
   TOOL(VX_GrowColor, VX_ThreadedOperator, KEffectGrowColor, "VessikLantry.VX_GrowColor", kImage)            \
   TOOL(VX_Pack, VX_ThreadedOperator, KEffectPack, "VessikLantry.VX_Pack", kImage)                           \
   TOOL(VX_Painterly, VX_ThreadedOperator, KEffectPainterly, "VessikLantry.VX_Painterly", kImage)           \
+  TOOL(VX_Rasterize, VX_ThreadedOperator, KEffectRasterize, "VessikLantry.VX_Rasterize", kImage)           \
   TOOL(VX_Spread, VX_ThreadedOperator, KEffectSpread, "VessikLantry.VX_Spread", kImage)                     \
   TOOL(VX_Switcher, VX_ThreadedOperator, KEffectSwitcher, "VessikLantry.VX_Switcher", kImage)               \
   TOOL(VX_WirelessLink, VX_ThreadedOperator, KEffectWirelessLink, "VessikLantry.VX_WirelessLink", kImage)   \

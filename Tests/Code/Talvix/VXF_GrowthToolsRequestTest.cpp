@@ -224,3 +224,14 @@ TEST(VXF_BlurSpace, LockRenamesAndZeroSizesPass) {
   const DovadoTesting::Held passed = scene.Render(8, 5.0);
   ExpectPixel(passed, 15, 8, Fx(1, 0, 0, 1), 0.0f);
 }
+
+TEST(VXF_GrowthTools, RasterizeDrawsAtAnyWorkerCount) {
+  for (const bool floatImage : {false, true}) {
+    Scene scene("VessikLantry.VX_Rasterize", 60, 40, [](int x, int) {
+      return Fx(x / 60.0f, 0.5f, 0.5f, 1.0f);
+    }, floatImage);
+    scene.Set({{"Size", 0.02}, {"Size white", 1.5}, {"Shape color", 1}});
+    const DovadoTesting::Held out = RenderEveryWay(scene);
+    ASSERT_TRUE(out.AsImage());
+  }
+}
