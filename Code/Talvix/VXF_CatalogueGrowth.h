@@ -4,9 +4,11 @@
 
 #include "KEffectAnalyzer.h"
 #include "KEffectBlurSpace.h"
+#include "KEffectFlur.h"
 #include "KEffectFragments.h"
 #include "KEffectGrow.h"
 #include "KEffectGrowColor.h"
+#include "KEffectMicrowaves.h"
 #include "KEffectPack.h"
 #include "KEffectPainterly.h"
 #include "KEffectRasterize.h"
@@ -17,9 +19,11 @@
 #define VX_CATALOGUE_GROWTH(TOOL)                                                                          \
   TOOL(VX_Analyzer, VX_ThreadedOperator, KEffectAnalyzer, "VessikLantry.VX_Analyzer", kImage)              \
   TOOL(VX_BlurSpace, VX_ThreadedOperator, KEffectBlurSpace, "VessikLantry.VX_BlurSpace", kImage)           \
+  TOOL(VX_Flur, VX_ThreadedOperator, KEffectFlur, "VessikLantry.VX_Flur", kImage)                           \
   TOOL(VX_Fragments, VX_ThreadedOperator, KEffectFragments, "VessikLantry.VX_Fragments", kImage)           \
   TOOL(VX_Grow, VX_ThreadedOperator, KEffectGrow, "VessikLantry.VX_Grow", kImage)                           \
   TOOL(VX_GrowColor, VX_ThreadedOperator, KEffectGrowColor, "VessikLantry.VX_GrowColor", kImage)            \
+  TOOL(VX_Microwaves, VX_ThreadedOperator, KEffectMicrowaves, "VessikLantry.VX_Microwaves", kImage)        \
   TOOL(VX_Pack, VX_ThreadedOperator, KEffectPack, "VessikLantry.VX_Pack", kImage)                           \
   TOOL(VX_Painterly, VX_ThreadedOperator, KEffectPainterly, "VessikLantry.VX_Painterly", kImage)           \
   TOOL(VX_Rasterize, VX_ThreadedOperator, KEffectRasterize, "VessikLantry.VX_Rasterize", kImage)           \

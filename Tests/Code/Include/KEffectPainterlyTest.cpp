@@ -78,3 +78,24 @@ TEST(KEffectPainterly, LargeBrightClassesDoNotOverflow) {
                                                                 KRunnerTests::Mode::EightWorkers);
   for (const int x : {0, 1000, 3839}) EXPECT_EQ(ReadInt(*out, x, 1).R, 65535u) << x;
 }
+
+#include "KEffectFlur.h"
+#include "KEffectMicrowaves.h"
+
+TEST(KRadialStreaks, DecaysAt720Wide) {
+  auto image = MakeImage(720, 2, Depth::Int16);
+  KEffectFlur flur;
+  flur.length = 0.5f;
+  flur.Init(image.get());
+  KEffectMicrowaves rays;
+  rays.length = 0.5f;
+  rays.Init(image.get());
+  EXPECT_EQ(flur.decay, 0.9990234375f);
+  EXPECT_EQ(rays.decay, 0.9990234375f);
+  rays.Done(nullptr);
+  // Flur keeps its decay negative below 720 pixels wide at length 0.
+  auto narrow = MakeImage(360, 2, Depth::Int16);
+  flur.length = 0.0f;
+  flur.Init(narrow.get());
+  EXPECT_EQ(flur.decay, -1.0f);
+}

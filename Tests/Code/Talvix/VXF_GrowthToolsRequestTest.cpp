@@ -235,3 +235,40 @@ TEST(VXF_GrowthTools, RasterizeDrawsAtAnyWorkerCount) {
     ASSERT_TRUE(out.AsImage());
   }
 }
+
+TEST(VXF_RadialStreaks, LengthOneSpreadsTheCentreAndLengthZeroKeepsTheSeeds) {
+  for (const bool floatImage : {false, true}) {
+    const Painter paint = [](int x, int y) {
+      return x == 10 && y == 7 ? Fx(0.9f, 0.3f, 0.6f, 1.0f) : Fx(0.2f, 0.2f, 0.2f, 1.0f);
+    };
+    Scene flur("VessikLantry.VX_Flur", 21, 15, paint, floatImage);
+    flur.Set({{"Length", 1.0}});
+    const DovadoTesting::Held spread = RenderEveryWay(flur);
+    for (const auto& p : {std::make_pair(0, 0), std::make_pair(20, 14), std::make_pair(5, 9)})
+      ExpectPixel(spread, p.first, p.second, Fx(0.9f, 0.3f, 0.6f, 1.0f), 1e-4f);
+
+    Scene rays("VessikLantry.VX_Microwaves", 21, 15, paint, floatImage);
+    rays.Set({{"Length", 0.0}, {"Blend original", 0.0}});
+    const DovadoTesting::Held seeds = RenderEveryWay(rays);
+    ExpectPixel(seeds, 3, 3, Fx(0.01f, 0.01f, 0.01f, 0.05f), 1e-4f);
+    ExpectPixel(seeds, 10, 7, Fx(0.045f, 0.015f, 0.03f, 0.05f), 1e-4f);
+  }
+}
+
+TEST(VXF_RadialStreaks, RaysRadiateAndCentresFarOutsideFinish) {
+  for (const bool floatImage : {false, true}) {
+    Scene rays("VessikLantry.VX_Microwaves", 40, 30, [](int x, int y) {
+      return x == 20 && y == 15 ? Fx(1, 1, 1, 1) : Fx(0, 0, 0, 0);
+    }, floatImage);
+    rays.Set({{"Length", 1.0}, {"Brightness", 0.1}});
+    const DovadoTesting::Held out = RenderEveryWay(rays);
+    // With no decay the centre's light reaches the border along every straight ray.
+    EXPECT_GT(At(out, 39, 15).R, 0.05f);
+    EXPECT_GT(At(out, 20, 0).R, 0.05f);
+    rays.In("Center").SetPoint(1e9, -1e9);
+    EXPECT_TRUE(rays.Render(8, 7.0).AsImage());
+    Scene flur("VessikLantry.VX_Flur", 40, 30, [](int x, int) { return Fx(x / 40.0f, 0, 0, 1); }, floatImage);
+    flur.In("Center").SetPoint(-1e9, 1e9);
+    EXPECT_TRUE(flur.Render(8, 7.0).AsImage());
+  }
+}
