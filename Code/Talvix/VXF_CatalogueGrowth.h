@@ -4,6 +4,7 @@
 
 #include "KEffectAnalyzer.h"
 #include "KEffectBlurSpace.h"
+#include "KEffectFind.h"
 #include "KEffectFlur.h"
 #include "KEffectFragments.h"
 #include "KEffectGrow.h"
@@ -19,6 +20,8 @@
 #define VX_CATALOGUE_GROWTH(TOOL)                                                                          \
   TOOL(VX_Analyzer, VX_ThreadedOperator, KEffectAnalyzer, "VessikLantry.VX_Analyzer", kImage)              \
   TOOL(VX_BlurSpace, VX_ThreadedOperator, KEffectBlurSpace, "VessikLantry.VX_BlurSpace", kImage)           \
+  TOOL(VX_Extend, VX_ThreadedOperator, KEffectExtend, "VessikLantry.VX_Extend", kImage)                     \
+  TOOL(VX_Find, VX_ThreadedOperator, KEffectFind, "VessikLantry.VX_Find", kImage)                           \
   TOOL(VX_Flur, VX_ThreadedOperator, KEffectFlur, "VessikLantry.VX_Flur", kImage)                           \
   TOOL(VX_Fragments, VX_ThreadedOperator, KEffectFragments, "VessikLantry.VX_Fragments", kImage)           \
   TOOL(VX_Grow, VX_ThreadedOperator, KEffectGrow, "VessikLantry.VX_Grow", kImage)                           \

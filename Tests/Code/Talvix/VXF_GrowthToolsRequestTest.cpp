@@ -272,3 +272,62 @@ TEST(VXF_RadialStreaks, RaysRadiateAndCentresFarOutsideFinish) {
     EXPECT_TRUE(flur.Render(8, 7.0).AsImage());
   }
 }
+
+TEST(VXF_Find, MarksABlackRectangleWithItsMargin) {
+  // A black 6 x 4 rectangle at columns 10-15, rows 8-11 of a white image.
+  for (const bool floatImage : {false, true}) {
+    Scene scene("VessikLantry.VX_Find", 30, 20, [](int x, int y) {
+      return x >= 10 && x <= 15 && y >= 8 && y <= 11 ? Fx(0, 0, 0, 1) : Fx(1, 1, 1, 1);
+    }, floatImage);
+    const DovadoTesting::Held out = RenderEveryWay(scene);
+    for (int y = 0; y < 20; ++y)
+      for (int x = 0; x < 30; ++x) {
+        const bool inside = x >= 10 && x <= 15 && y >= 8 && y <= 11;
+        const bool margin = x >= 10 && x <= 15 && (y == 7 || y == 12);
+        const bool red = inside && (y == 8 || x == 10), green = inside && (y == 11 || x == 15);
+        ExpectPixel(out, x, y, Fx(red ? 1.0f : 0.0f, green ? 1.0f : 0.0f, inside ? 1.0f : (margin ? 0.5f : 0.0f), 0.0f),
+                    1e-4f);
+      }
+  }
+}
+
+TEST(VXF_Find, BandsLargerThanTheImageFindNothing) {
+  const struct {
+    const char* name;
+    Settings settings;
+  } cases[] = {
+      {"wider than the image", {{"Size Horizontal", 20}}},
+      {"taller than the image", {{"Size Vertical", 20}}},
+      {"threshold 1", {{"Threshold Border", 1.0}}},
+  };
+  for (const auto& c : cases) {
+    Scene scene("VessikLantry.VX_Find", 16, 12, [](int x, int y) {
+      return (x + y) % 3 == 0 ? Fx(0, 0, 0, 1) : Fx(1, 1, 1, 1);
+    }, false);
+    scene.Set(c.settings);
+    const DovadoTesting::Held out = RenderEveryWay(scene);
+    if (c.settings[0].first[0] == 'T') {
+      for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < 16; ++x) ExpectPixel(out, x, y, Fx(0, 0, 0, 0), 0.0f);
+    }
+    for (int x = 0; x < 16; ++x) EXPECT_EQ(At(out, x, 0).B, 0.0f) << c.name;
+  }
+}
+
+TEST(VXF_Extend, DarkPixelsRepeatTheLastBrightOne) {
+  // Row: bright at columns 3 and 12, dark elsewhere; the walk starts at column 8.
+  const Painter paint = [](int x, int) {
+    return x == 3 ? Fx(0.9f, 0.9f, 0.9f, 1) : (x == 12 ? Fx(0.7f, 0.7f, 0.7f, 1) : Fx(0.1f, 0.1f, 0.1f, 1));
+  };
+  for (const bool floatImage : {false, true}) {
+    Scene scene("VessikLantry.VX_Extend", 16, 4, paint, floatImage);
+    scene.Set({{"Channel", 4}, {"Range low", 0.5}, {"Hold", 0}});
+    scene.In("Start").SetPoint(8.2 / 16.0, 0.5);  // fractions of the frame, read as pixels
+    const DovadoTesting::Held out = RenderEveryWay(scene);
+    for (int x = 0; x < 16; ++x) {
+      const float v = x <= 3 ? 0.9f : (x < 12 ? 0.0f : 0.7f);
+      const float expected = x > 3 && x < 12 ? 0.0f : v;
+      EXPECT_NEAR(At(out, x, 2).R, expected, 1e-4f) << x;
+    }
+  }
+}
