@@ -331,3 +331,26 @@ TEST(VXF_Extend, DarkPixelsRepeatTheLastBrightOne) {
     }
   }
 }
+
+TEST(VXF_GrowthTools, ShapeToolsDrawAtAnyWorkerCount) {
+  for (const char* id : {"VessikLantry.VX_Connect", "VessikLantry.VX_Spiral"})
+    for (const bool floatImage : {false, true}) {
+      Scene scene(id, 48, 32, [](int, int) { return Fx(0, 0, 0, 1); }, floatImage);
+      const DovadoTesting::Held out = RenderEveryWay(scene);
+      float sum = 0.0f;
+      for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 48; ++x) sum += At(out, x, y).R;
+      EXPECT_GT(sum, 1.0f) << id << " draws a path";
+    }
+}
+
+TEST(VXF_Connect, NumberOfPointsShowsThePoints) {
+  Scene scene("VessikLantry.VX_Connect", 16, 8, [](int, int) { return Fx(0, 0, 0, 1); }, false);
+  EXPECT_TRUE(scene.Visible("Point 4"));
+  EXPECT_FALSE(scene.Visible("Point 5"));
+  EXPECT_FALSE(scene.Visible("Subdivision"));
+  scene.Set({{"Number Of Points", 6}, {"Type", 1}});
+  EXPECT_TRUE(scene.Visible("Point 6"));
+  EXPECT_FALSE(scene.Visible("Point 7"));
+  EXPECT_TRUE(scene.Visible("Subdivision"));
+}
