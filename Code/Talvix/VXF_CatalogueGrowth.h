@@ -3,6 +3,7 @@
 // registration ID, kind of entry.
 
 #include "EffectsShape/KEffectConnect.h"
+#include "EffectsShape/KEffectWorm.h"
 #include "KEffectAnalyzer.h"
 #include "KEffectBlurSpace.h"
 #include "KEffectFind.h"
@@ -36,4 +37,5 @@
   TOOL(VX_Spread, VX_ThreadedOperator, KEffectSpread, "VessikLantry.VX_Spread", kImage)                     \
   TOOL(VX_Switcher, VX_ThreadedOperator, KEffectSwitcher, "VessikLantry.VX_Switcher", kImage)               \
   TOOL(VX_WirelessLink, VX_ThreadedOperator, KEffectWirelessLink, "VessikLantry.VX_WirelessLink", kImage)   \
-  TOOL(VX_WirelessLinky, VX_SourceOperator, KEffectWirelessLinky, "VessikLantry.VX_WirelessLinky", kSource)
+  TOOL(VX_WirelessLinky, VX_SourceOperator, KEffectWirelessLinky, "VessikLantry.VX_WirelessLinky", kSource) \
+  TOOL(VX_Worm, VX_ThreadedOperator, KEffectWorm, "VessikLantry.VX_Worm", kImage)

@@ -137,10 +137,10 @@ KShape* KEffectSpiral::Path() const {
   auto* shape = new KShape;
   const double a0 = angleStart, a1 = angleEnd, r0 = radiusStart, r1 = radiusEnd, d = step;
   const KVector2 C = center;
-  // The rotation by d on screen, whose y axis points down.
+  // The rotation matrix by a applied to v.
   const auto rotate = [](const KVector2& v, double a) {
     const double c = std::cos(a), s = std::sin(a);
-    return KVector2(float(v.x * c + v.y * s), float(-v.x * s + v.y * c));
+    return KVector2(float(c * v.x - s * v.y), float(s * v.x + c * v.y));
   };
   KVector2 v(float(r0 * std::cos(a0)), float(-r0 * std::sin(a0)));
   shape->MoveTo(C + v);

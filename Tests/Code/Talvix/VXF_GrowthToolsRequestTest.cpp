@@ -333,7 +333,7 @@ TEST(VXF_Extend, DarkPixelsRepeatTheLastBrightOne) {
 }
 
 TEST(VXF_GrowthTools, ShapeToolsDrawAtAnyWorkerCount) {
-  for (const char* id : {"VessikLantry.VX_Connect", "VessikLantry.VX_Spiral"})
+  for (const char* id : {"VessikLantry.VX_Connect", "VessikLantry.VX_Spiral", "VessikLantry.VX_Worm"})
     for (const bool floatImage : {false, true}) {
       Scene scene(id, 48, 32, [](int, int) { return Fx(0, 0, 0, 1); }, floatImage);
       const DovadoTesting::Held out = RenderEveryWay(scene);

@@ -96,3 +96,52 @@ TEST(KEffectSpiral, DegenerateAndHugeRanges) {
     for (const KVector2& p : points) EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y)) << c.name;
   }
 }
+
+#include "EffectsShape/KEffectWorm.h"
+
+TEST(KEffectWorm, PathPointCounts) {
+  const struct {
+    const char* name;
+    int subdivisions;
+    int repeat;
+    size_t expect;
+  } cases[] = {
+      {"defaults", 16, 1, 18},
+      {"one chord per arc", 1, 1, 3},
+      {"repeated", 16, 2, 35},
+      {"typed huge counts are bounded", 1 << 30, 1 << 20, 0},
+  };
+  for (const auto& c : cases) {
+    KEffectWorm worm;
+    worm.subdivisions = c.subdivisions;
+    worm.repeat = c.repeat;
+    const std::unique_ptr<KShape> path(worm.Path());
+    const std::vector<KVector2> points = PointsOf(*path);
+    if (c.expect > 0) {
+      EXPECT_EQ(points.size(), c.expect) << c.name;
+    } else {
+      EXPECT_LE(points.size(), size_t(KEffectWorm::kMaxPathPoints) + 32 * 4096) << c.name;
+    }
+    // The first segment runs 0.1 to the right of the start.
+    EXPECT_NEAR(points[1].x, 0.6f, 1e-6f) << c.name;
+    EXPECT_NEAR(points[1].y, 0.5f, 1e-6f) << c.name;
+  }
+  KEffectWorm still;
+  still.lengths[0] = still.lengths[1] = 0.0f;
+  still.repeat = 1 << 30;
+  const std::unique_ptr<KShape> point(still.Path());
+  EXPECT_EQ(point->count, 1);
+}
+
+TEST(KEffectWorm, AbsoluteSegmentJoinsWithACurve) {
+  KEffectWorm worm;
+  worm.types[1] = 1;
+  worm.positions[1] = KVector2(0.2f, 0.8f);
+  const std::unique_ptr<KShape> path(worm.Path());
+  const std::vector<KVector2> points = PointsOf(*path);
+  ASSERT_GT(path->bezierCount, 0);
+  // The arc of segment 2 starts from the absolute position.
+  bool reached = false;
+  for (const KVector2& p : points) reached = reached || (std::fabs(p.x - 0.2f) < 1e-6f && std::fabs(p.y - 0.8f) < 1e-6f);
+  EXPECT_TRUE(reached);
+}
