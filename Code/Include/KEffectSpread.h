@@ -1,15 +1,18 @@
 #pragma once
 // The "Spread" tool: fills transparent pixels ring by ring with the mean colour of their opaque
-// neighbours, for a number of passes or until a pass fills nothing.
+// neighbours, for a number of passes or until a pass fills nothing. Each pass reads the result of
+// the one before; only the transparent pixels beside opaque ones (the front) can change, so a
+// pass visits the front alone.
+#include <vector>
+
 #include "KEffectThreads.h"
 #include "KProcessNameType.h"
 
 class KEffectSpread : public KEffectThreads {
  public:
   int iterations = 128;
-  // Owned copies of the input between Init and Done; latest holds the newest result.
-  KImage* buffers[2] = {nullptr, nullptr};
-  int latest = 0;
+  // Owned copy of the input between Init and Done, filled pass by pass.
+  KImage* buffer = nullptr;
 
   KEffectSpread();
   ~KEffectSpread();
@@ -22,9 +25,17 @@ class KEffectSpread : public KEffectThreads {
   void F(int step, int thread, KImage* in, KImage* out) override;
   void Done(KImage** out) override;
 
-  // One pass from one buffer to the other; false when no pixel was filled.
-  static bool Pass(const KImage& from, KImage& to);
-
  private:
+  struct Fill {
+    int x;
+    int y;
+    Dovado::FltPixel p;
+  };
+  // Pixel indices of the front, and which pixels are in it.
+  std::vector<int> m_Front;
+  std::vector<char> m_InFront;
+
+  void AddNeighboursToFront(int x, int y, std::vector<int>& front);
+  bool Pass();
   void Release();
 };

@@ -354,3 +354,15 @@ TEST(VXF_Connect, NumberOfPointsShowsThePoints) {
   EXPECT_FALSE(scene.Visible("Point 7"));
   EXPECT_TRUE(scene.Visible("Subdivision"));
 }
+
+TEST(VXF_Spread, MeetingFrontsTakeTheMeanOfTheirNeighbours) {
+  for (const bool floatImage : {false, true}) {
+    Scene scene("VessikLantry.VX_Spread", 5, 1, [](int x, int) {
+      return x == 0 ? Fx(1, 0, 0, 1) : (x == 4 ? Fx(0, 0, 1, 1) : Fx(0, 0, 0, 0));
+    }, floatImage);
+    const DovadoTesting::Held out = RenderEveryWay(scene);
+    ExpectPixel(out, 1, 0, Fx(1, 0, 0, 1), 1e-4f);
+    ExpectPixel(out, 2, 0, Fx(0.5f, 0, 0.5f, 1), 1e-4f);
+    ExpectPixel(out, 3, 0, Fx(0, 0, 1, 1), 1e-4f);
+  }
+}
