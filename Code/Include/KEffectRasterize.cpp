@@ -181,17 +181,12 @@ void KEffectRasterize::MakeRow(int t, KImage* in) {
 void KEffectRasterize::SortIntoBands() {
   const int bands = (height + kBandRows - 1) / kBandRows;
   m_Bands.assign(size_t(std::max(bands, 0)), {});
-  const double spanY = std::max(1, height - 1);
   for (int t = 0; t < int(m_Rows.size()); ++t)
     for (int n = 0; n < int(m_Rows[size_t(t)].size()); ++n) {
       const Dot& d = m_Rows[size_t(t)][size_t(n)];
-      // The rows the dot renderer may touch, with a pixel to spare on either side.
-      const double ry = keepHorizontal ? d.size.y : 1.5 * std::max(d.size.x, d.size.y);
-      const double y0 = std::floor((double(d.position.y) - ry) * spanY) - 2.0;
-      const double y1 = std::ceil((double(d.position.y) + ry) * spanY) + 2.0;
-      if (!(y1 >= 0.0) || !(y0 <= height - 1)) continue;
-      const int b0 = std::max(0, int(std::max(y0, 0.0)) / kBandRows);
-      const int b1 = std::min(bands - 1, int(std::min(y1, double(height - 1))) / kBandRows);
+      int y0, y1;
+      if (!KImageDotRows(d.position, d.size, keepHorizontal, height, y0, y1)) continue;
+      const int b0 = y0 / kBandRows, b1 = std::min(bands - 1, y1 / kBandRows);
       for (int b = b0; b <= b1; ++b) m_Bands[size_t(b)].emplace_back(t, n);
     }
 }

@@ -264,6 +264,9 @@ inline int PixelChannelValue(const Dovado::Pixel& p, int channel) {
 
 // The colour of a dot at its own position uv (the dot covers -1 to 1 on both axes).
 KColor KImageDrawDotColor(KVector2 uv, KColor colour, int colourMode, int shape, KImage* brush);
+// The rows a dot of DrawDot may write in an image of that height, with a row to spare on either
+// side; false when it reaches none.
+bool KImageDotRows(KVector2 pos, KVector2 size, bool unrotated, int height, int& first, int& last);
 
 // A wrapper of a host image the caller got from the host; null for a null image.
 KImage* ImageFromHost(Dovado::Image* image, bool owns);

@@ -276,6 +276,18 @@ KColor KImageDrawDotColor(KVector2 uv, KColor colour, int colourMode, int shape,
   }
 }
 
+bool KImageDotRows(KVector2 pos, KVector2 size, bool unrotated, int height, int& first, int& last) {
+  if (height < 1 || !std::isfinite(pos.y)) return false;
+  const double spanY = std::max(1, height - 1);
+  const double ry = unrotated ? size.y : 1.5 * std::max(size.x, size.y);
+  const double y0 = std::floor((double(pos.y) - ry) * spanY) - 2.0;
+  const double y1 = std::ceil((double(pos.y) + ry) * spanY) + 2.0;
+  if (!(y1 >= 0.0) || !(y0 <= double(height - 1))) return false;
+  first = int(std::max(y0, 0.0));
+  last = int(std::min(y1, double(height - 1)));
+  return true;
+}
+
 void KImage::DrawDot(KVector2 pos, KVector2 size, float angle, bool unrotated, int samples, int shape,
                      int colourMode, int blend, KColor colour, KImage* brush, int rowFirst, int rowLast) {
   if (!image || width < 1 || height < 1) return;

@@ -120,7 +120,9 @@ TEST(KEffectPackData, SphericalAspectFlattensTheTopAndBottomRows) {
   pack.Init(image.get());
   pack.Grow(1.0f);
   for (const KEffectPackShape& item : pack.items) {
-    if (item.position.y == 0.0f || item.position.y == 1.0f) EXPECT_NEAR(item.size.y, 0.0f, 1e-6f);
+    if (item.position.y == 0.0f || item.position.y == 1.0f) {
+      EXPECT_NEAR(item.size.y, 0.0f, 1e-6f);
+    }
   }
 }
 
