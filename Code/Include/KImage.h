@@ -180,8 +180,10 @@ class KImage {
   // Stamps one dot of shape 0 circle, 1 square, 2 diamond or 3 brush image at pos with the
   // given size (fractions of the image measured from the first pixel to the last), combined
   // by blend 0 maximum, 1 add, 2 difference or 3 screen; samples x samples sub-positions a pixel.
+  // Only rows rowFirst to rowLast are written, so that tasks drawing the same dots into bands of
+  // one image give the image of drawing them all on one thread.
   void DrawDot(KVector2 pos, KVector2 size, float angle, bool unrotated, int samples, int shape, int colourMode,
-               int blend, KColor colour, KImage* brush);
+               int blend, KColor colour, KImage* brush, int rowFirst = 0, int rowLast = 2147483647);
 
   // ---- new images (null when the host cannot make one)
   // Sizes in 720ths of the image width; a negative ySize repeats xSize. Channels: bits 0..3 are
@@ -262,6 +264,9 @@ inline int PixelChannelValue(const Dovado::Pixel& p, int channel) {
 
 // The colour of a dot at its own position uv (the dot covers -1 to 1 on both axes).
 KColor KImageDrawDotColor(KVector2 uv, KColor colour, int colourMode, int shape, KImage* brush);
+// The rows a dot of DrawDot may write in an image of that height, with a row to spare on either
+// side; false when it reaches none.
+bool KImageDotRows(KVector2 pos, KVector2 size, bool unrotated, int height, int& first, int& last);
 
 // A wrapper of a host image the caller got from the host; null for a null image.
 KImage* ImageFromHost(Dovado::Image* image, bool owns);

@@ -276,8 +276,20 @@ KColor KImageDrawDotColor(KVector2 uv, KColor colour, int colourMode, int shape,
   }
 }
 
+bool KImageDotRows(KVector2 pos, KVector2 size, bool unrotated, int height, int& first, int& last) {
+  if (height < 1 || !std::isfinite(pos.y)) return false;
+  const double spanY = std::max(1, height - 1);
+  const double ry = unrotated ? size.y : 1.5 * std::max(size.x, size.y);
+  const double y0 = std::floor((double(pos.y) - ry) * spanY) - 2.0;
+  const double y1 = std::ceil((double(pos.y) + ry) * spanY) + 2.0;
+  if (!(y1 >= 0.0) || !(y0 <= double(height - 1))) return false;
+  first = int(std::max(y0, 0.0));
+  last = int(std::min(y1, double(height - 1)));
+  return true;
+}
+
 void KImage::DrawDot(KVector2 pos, KVector2 size, float angle, bool unrotated, int samples, int shape,
-                     int colourMode, int blend, KColor colour, KImage* brush) {
+                     int colourMode, int blend, KColor colour, KImage* brush, int rowFirst, int rowLast) {
   if (!image || width < 1 || height < 1) return;
   const float aspect = FrameAspect();
   if (!brush) {
@@ -292,9 +304,9 @@ void KImage::DrawDot(KVector2 pos, KVector2 size, float angle, bool unrotated, i
   // A one-pixel-wide image maps every position onto its one column.
   const double spanX = std::max(1, width - 1), spanY = std::max(1, height - 1);
   const int x0 = std::max(0, ClampedInt(std::trunc((double(pos.x) - rx) * spanX - 1.0), -1, width));
-  const int y0 = std::max(0, ClampedInt(std::trunc((double(pos.y) - ry) * spanY - 1.0), -1, height));
+  const int y0 = std::max({0, rowFirst, ClampedInt(std::trunc((double(pos.y) - ry) * spanY - 1.0), -1, height)});
   const int x1 = std::min(width - 1, ClampedInt(std::trunc((double(pos.x) + rx) * spanX + 1.0), -1, width));
-  const int y1 = std::min(height - 1, ClampedInt(std::trunc((double(pos.y) + ry) * spanY + 1.0), -1, height));
+  const int y1 = std::min({height - 1, rowLast, ClampedInt(std::trunc((double(pos.y) + ry) * spanY + 1.0), -1, height)});
   if (!std::isfinite(pos.x) || !std::isfinite(pos.y)) return;
   const float s = std::sin(angle), c = std::cos(angle);
   // Sub-samples a pixel and axis, from 1 to 64.
