@@ -2,6 +2,7 @@
 // Catalogue rows of 3-D scene, duplicate and region tools: host-facing class, operator base, algorithm class,
 // registration ID, kind of entry.
 #include "Effects3D/KEffectAlign3D.h"
+#include "Effects3D/KEffectKill3D.h"
 #include "Effects3D/KEffectRegion3DCube.h"
 #include "Effects3D/KEffectRegion3DImage.h"
 #include "Effects3D/KEffectRegion3DMerge.h"
@@ -12,11 +13,14 @@
 #include "Effects3D/KEffectRegion3DSphere.h"
 #include "Effects3D/KEffectRegion3DTransform.h"
 #include "Effects3D/KEffectTool3D.h"
+#include "Effects3D/KEffectVertexPlay3D.h"
 #include "VXF_SceneGeometryOperator3D.h"
 
 #define VX_CATALOGUE_SCENE3D(TOOL)                                                                                \
   TOOL(VX_Align3D, VX_SceneGeometryOperator3D, KEffectAlign3D, "VessikLantry.VX_Align3D", kScene3D)                \
+  TOOL(VX_Kill3D, VX_SceneGeometryOperator3D, KEffectKill3D, "VessikLantry.VX_Kill3D", kScene3D)                   \
   TOOL(VX_Tool3D, VX_SceneGeometryOperator3D, KEffectTool3D, "VessikLantry.VX_Tool3D", kScene3D)                   \
+  TOOL(VX_VertexPlay3D, VX_SceneGeometryOperator3D, KEffectVertexPlay3D, "VessikLantry.VX_VertexPlay3D", kScene3D) \
   TOOL(VX_Region3DCube, VX_ThreadedOperator, KEffectRegion3DCube, "VessikLantry.VX_Region3DCube", kRegion)           \
   TOOL(VX_Region3DImage, VX_ThreadedOperator, KEffectRegion3DImage, "VessikLantry.VX_Region3DImage", kRegion)        \
   TOOL(VX_Region3DMerge, VX_ThreadedOperator, KEffectRegion3DMerge, "VessikLantry.VX_Region3DMerge", kRegion)        \

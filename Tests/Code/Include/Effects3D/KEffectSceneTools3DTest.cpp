@@ -1,11 +1,16 @@
 // The scene tools' meshes: Tool 3D and Align 3D on small meshes built here.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
+#include <vector>
 
 #include "Effects3D/K3Object.h"
 #include "Effects3D/K3ObjectGeneratorData.h"
 #include "Effects3D/KEffectAlign3D.h"
+#include "Effects3D/KEffectKill3D.h"
+#include "Effects3D/KEffectVertexPlay3D.h"
+#include "Effects3D/K3Poly.h"
 #include "Effects3D/KEffectTool3D.h"
 #include "Effects3D/KRegion3D.h"
 #include "KGrowData.h"
@@ -32,6 +37,25 @@ void ExpectSameMesh(const K3Object& a, const K3Object& b) {
     EXPECT_EQ(a.GetVertexPosition(i).z, b.GetVertexPosition(i).z);
   }
   for (int i = 0; i < a.GetPolyCount(); ++i) EXPECT_EQ(a.GetPoly(i)->vertices, b.GetPoly(i)->vertices);
+}
+
+// A flat hexagon in z = 0 without normal indices (as geometry without normals arrives), a
+// polygon of two corners, and a coloured triangle with one normal per corner.
+std::unique_ptr<K3Object> MixedMesh() {
+  auto mesh = std::make_unique<K3Object>();
+  for (int i = 0; i < 6; ++i) {
+    const float a = float(i) * 3.14159265f / 3.0f;
+    mesh->AddVertex(KVector3(std::cos(a), std::sin(a), 0), KVector2(0, 0), KColor(1, 1, 1, 1), 1.0f);
+  }
+  const int hexagon[6] = {0, 1, 2, 3, 4, 5};
+  mesh->AddPoly(6, hexagon, nullptr, 2);
+  const int pair[2] = {0, 3};
+  mesh->AddPoly(2, pair, nullptr, 0);
+  const int a = mesh->AddVertex(KVector3(5, 0, 0), KVector2(0, 0), KColor(0.5f, 0.5f, 0.5f, 0.5f), 1.0f);
+  const int b = mesh->AddVertex(KVector3(6, 0, 0), KVector2(0, 0), KColor(0.5f, 0.5f, 0.5f, 0.5f), 1.0f);
+  const int c = mesh->AddVertex(KVector3(5, 1, 0), KVector2(0, 0), KColor(0.5f, 0.5f, 0.5f, 0.5f), 1.0f);
+  mesh->AddTriangle(a, b, c, 1, true);
+  return mesh;
 }
 
 }  // namespace
@@ -84,4 +108,97 @@ TEST(KEffectSceneTools3DTest, GeneratorBlockRegionFlagAndRangeAmounts) {
   for (float a : K3RangeAmounts(10, range)) EXPECT_EQ(a, 0.0f);
   EXPECT_TRUE(K3RangeAmounts(0, range).empty());
   EXPECT_TRUE(K3RangeAmounts(-4, range).empty());
+}
+
+TEST(KEffectSceneTools3DTest, KillOverTheFullRangeRemovesEveryPolygon) {
+  const auto mesh = MixedMesh();
+  KEffectKill3D kill;
+  std::unique_ptr<K3Object> out(kill.ProcessGeometry(mesh.get()));
+  EXPECT_EQ(out->GetPolyCount(), 0);
+  // The copies of the dropped corners are freed (the leak check of the sanitizer build sees them).
+  EXPECT_EQ(out->GetVertexCount(), 0);
+}
+
+TEST(KEffectSceneTools3DTest, KillAtRangeMaxZeroKeepsEveryPolygonOnCornersOfItsOwn) {
+  const auto mesh = MixedMesh();
+  KEffectKill3D kill;
+  kill.data.range.range = KRange(0.0f, 0.0f);
+  std::unique_ptr<K3Object> out(kill.ProcessGeometry(mesh.get()));
+  // The hexagon becomes a quad of its first four corners; the two-corner polygon is left out.
+  ASSERT_EQ(out->GetPolyCount(), 2);
+  ASSERT_EQ(out->GetVertexCount(), 7);
+  EXPECT_EQ(out->GetPoly(0)->vertices, (std::vector<int>{0, 1, 2, 3}));
+  EXPECT_EQ(out->GetPoly(0)->material, 2);
+  EXPECT_EQ(out->GetPoly(1)->vertices, (std::vector<int>{4, 5, 6}));
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_NEAR(out->GetVertexPosition(i).x, mesh->GetVertexPosition(i).x, 1e-6f);
+    EXPECT_NEAR(out->GetVertexPosition(i).y, mesh->GetVertexPosition(i).y, 1e-6f);
+  }
+  // Without normal indices the hexagon's corners take its face normal, never a value past the list.
+  for (int j = 0; j < 4; ++j) {
+    const KVector3& n = out->GetNormalVector(out->GetPoly(0)->GetNormal(j));
+    EXPECT_NEAR(std::fabs(n.z), 1.0f, 1e-5f);
+  }
+  EXPECT_EQ(out->GetVertex(4)->color.a, 0.5f);
+}
+
+TEST(KEffectSceneTools3DTest, KillInsideARegionShrinksAndFades) {
+  const auto mesh = MixedMesh();
+  // A sphere around the hexagon only: the hexagon dies, the triangle stays whole.
+  KRegion3D sphere(KRT_Sphere);
+  KEffectKill3D kill;
+  kill.data.region = &sphere;
+  std::unique_ptr<K3Object> out(kill.ProcessGeometry(mesh.get()));
+  ASSERT_EQ(out->GetPolyCount(), 1);
+  EXPECT_EQ(out->GetVertexPosition(0).x, 5.0f);
+  // An inverted sphere: only the triangle dies. "Dead Scale" and "Dead Opacity" do not touch a
+  // polygon the region leaves alone (life 1).
+  KRegion3D outside(KRT_Sphere);
+  outside.Set(KMatrix4(), true, KVector3(0, 0, 0));
+  kill.data.region = &outside;
+  kill.data.deadScale = 0.0f;
+  kill.data.deadOpacity = 0.0f;
+  std::unique_ptr<K3Object> kept(kill.ProcessGeometry(mesh.get()));
+  ASSERT_EQ(kept->GetPolyCount(), 1);
+  EXPECT_EQ(kept->GetPoly(0)->VertexCount(), 4);
+  EXPECT_NEAR(kept->GetVertexPosition(0).x, 1.0f, 1e-6f);
+  EXPECT_EQ(kept->GetVertex(0)->color.r, 1.0f);
+}
+
+TEST(KEffectSceneTools3DTest, VertexPlayOffsetsJittersAndRegions) {
+  const auto mesh = MixedMesh();
+  KEffectVertexPlay3D play;
+  std::unique_ptr<K3Object> same(play.ProcessGeometry(mesh.get()));
+  ExpectSameMesh(*same, *mesh);
+
+  play.data.offset = KVector3(0, 1, 0);
+  std::unique_ptr<K3Object> lifted(play.ProcessGeometry(mesh.get()));
+  for (int i = 0; i < mesh->GetVertexCount(); ++i)
+    EXPECT_EQ(lifted->GetVertexPosition(i).y, mesh->GetVertexPosition(i).y + 1.0f) << i;
+
+  // A sphere of radius 2 at the origin holds the hexagon's corners but not the triangle.
+  KRegion3D sphere(KRT_Sphere);
+  KTransformation twice;
+  twice.type = 1;
+  twice.scale = KVector3(2, 2, 2);
+  sphere.Set(twice.GetMatrix(), false, KVector3(0, 0, 0));
+  play.data.region = &sphere;
+  std::unique_ptr<K3Object> inside(play.ProcessGeometry(mesh.get()));
+  EXPECT_EQ(inside->GetVertexPosition(1).y, mesh->GetVertexPosition(1).y + 1.0f);
+  EXPECT_EQ(inside->GetVertexPosition(6).y, mesh->GetVertexPosition(6).y);
+  play.data.region = nullptr;
+
+  // The jitter of a vertex depends on the seed and its index only, not on the range.
+  play.data.offset = KVector3(0, 0, 0);
+  play.data.offsetJitter = KVector3(0.5f, 0.5f, 0.5f);
+  play.data.seed = 7;
+  std::unique_ptr<K3Object> a(play.ProcessGeometry(mesh.get()));
+  play.data.range.type = KGrowData::kRandom;
+  std::unique_ptr<K3Object> b(play.ProcessGeometry(mesh.get()));
+  ExpectSameMesh(*a, *b);
+  const KVector3 d0 = a->GetVertexPosition(0) - mesh->GetVertexPosition(0);
+  const KVector3 d1 = a->GetVertexPosition(1) - mesh->GetVertexPosition(1);
+  EXPECT_NE(d0.x, d1.x);
+  EXPECT_LE(std::fabs(d0.x), 0.5f);
+  EXPECT_LE(std::fabs(d0.z), 0.5f);
 }

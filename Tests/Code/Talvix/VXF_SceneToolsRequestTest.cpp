@@ -1,0 +1,138 @@
+// The "Talvix\3D" scene tools through the host: their registry entries, and what they make of
+// an imported cube, read back as OBJ text.
+#include <gtest/gtest.h>
+
+#include <Dovado/Dovado.h>
+#include <Dovado/Scene3DTools.h>
+
+#include <algorithm>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "DovadoTesting/Harness.h"
+#include "RegistryEntryText.h"
+#include "VXF_SceneGeometryOperator3D.h"
+
+using namespace Dovado;
+using namespace DovadoTesting;
+using namespace RegistryText;
+
+namespace {
+
+struct SceneEntry {
+  const char* className;
+  const char* name;
+  const char* shortName;
+  const char* help;
+};
+
+const SceneEntry kSceneEntries[] = {
+    {"VX_Align3D", "Align 3D", "3Aln", "Align an object relative to "},
+    {"VX_Kill3D", "Kill 3D", "3Kil", "Kills (part of) an object"},
+    {"VX_Tool3D", "Tool 3D", "3Tool", "Tools to manipulate an object"},
+    {"VX_VertexPlay3D", "Vertex Play 3D", "3VP", "Manipulate objects on a vertex level."},
+};
+
+bool Has(const std::vector<std::string>& pairs, const std::string& pair) {
+  return std::find(pairs.begin(), pairs.end(), pair) != pairs.end();
+}
+
+std::string Cube() { return std::string(TALVIX_SOURCE_DIR) + "/Examples/objects/cube.obj"; }
+
+// The OBJ lines that begin with the prefix ("v ", "f ").
+std::vector<std::string> Lines(const std::string& obj, const char* prefix) {
+  std::vector<std::string> lines;
+  std::istringstream in(obj);
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind(prefix, 0) == 0) lines.push_back(line);
+  return lines;
+}
+
+// The y of every "v" line.
+std::vector<double> Ys(const std::string& obj) {
+  std::vector<double> ys;
+  for (const std::string& line : Lines(obj, "v ")) {
+    std::istringstream in(line.substr(2));
+    double x = 0, y = 0;
+    in >> x >> y;
+    ys.push_back(y);
+  }
+  return ys;
+}
+
+// The cube through one tool, set up by the caller, as OBJ text ("" without a scene).
+struct CubeScene {
+  Harness h;
+  Tool import;
+  Tool tool;
+  explicit CubeScene(const char* id) : import(h.CreateTool("Import3D")), tool(h.CreateTool(id)) {
+    import.Input("File").Set(Cube().c_str());
+    h.Connect(import, "Output", tool, "SceneInput");
+  }
+  std::string Obj(double time = 1.0) {
+    Held out = h.Render(tool, "Output", time);
+    if (!AsScene(out)) return "";
+    CheckedSceneText(AsScene(out));
+    return SceneToObj(AsScene(out));
+  }
+  std::string InputObj() {
+    Held in = h.Render(import);
+    return AsScene(in) ? SceneToObj(AsScene(in)) : "";
+  }
+};
+
+}  // namespace
+
+TEST(SceneToolsRequest, SceneToolsAreSceneEntries) {
+  for (const SceneEntry& t : kSceneEntries) {
+    const std::string id = std::string("VessikLantry.") + t.className;
+    SCOPED_TRACE(id);
+    const Registry* entry = ClassRegistry.Find(ID(id.c_str()));
+    ASSERT_NE(entry, nullptr);
+    const std::vector<std::string> pairs = Pairs(*entry);
+    for (const std::string& pair :
+         {TextPair(REG_ClassName, t.className), PtrPair(REG_ParentClassID, "parent VX_SceneGeometryOperator3D"),
+          IntPair(REG_ClassKind, 3), TextPair(REG_Category, "Talvix\\3D"), TextPair(REG_ShortName, t.shortName),
+          TextPair(REG_Name, t.name), TextPair(REG_Help, t.help), IntPair(REG_Flag03, 1), IntPair(REG_Flag17, 1),
+          IntPair(REG_Flag19, 1)})
+      EXPECT_TRUE(Has(pairs, pair)) << pair;
+    for (const std::string& pair : pairs) {
+      EXPECT_EQ(pair.find("tile"), std::string::npos) << pair;
+      EXPECT_EQ(pair.rfind(Hex(uint32_t(REG_OutputType)), 0), std::string::npos) << pair;
+    }
+    EXPECT_EQ(entry->GetParent(), &VX_SceneGeometryOperator3D::Reg);
+  }
+}
+
+TEST(SceneToolsRequest, KillOverTheFullRangeLeavesNoPolygonAndAtRangeMaxZeroKeepsAll) {
+  CubeScene scene("VessikLantry.VX_Kill3D");
+  EXPECT_TRUE(Lines(scene.Obj(1.0), "f ").empty());
+  scene.tool.Input("Range Max").Set(0.0);
+  const std::string kept = scene.Obj(2.0);
+  EXPECT_EQ(Lines(kept, "f ").size(), 6u);
+  // Every corner its own vertex: 6 quads, 24 vertices.
+  EXPECT_EQ(Lines(kept, "v ").size(), 24u);
+}
+
+TEST(SceneToolsRequest, ToolWithEverythingOffAndVertexPlayOffset) {
+  CubeScene tool("VessikLantry.VX_Tool3D");
+  const std::string in = tool.InputObj();
+  const std::string copied = tool.Obj();
+  EXPECT_EQ(Lines(copied, "v "), Lines(in, "v "));
+  EXPECT_EQ(Lines(copied, "f ").size(), Lines(in, "f ").size());
+
+  CubeScene play("VessikLantry.VX_VertexPlay3D");
+  play.tool.Input("Offset Y").Set(1.0);
+  const std::vector<double> before = Ys(in), after = Ys(play.Obj());
+  ASSERT_EQ(before.size(), after.size());
+  for (size_t i = 0; i < before.size(); ++i) EXPECT_NEAR(after[i], before[i] + 1.0, 1e-5) << i;
+}
+
+TEST(SceneToolsRequest, AlignDefaultsPutTheLowestYOnTheCentre) {
+  CubeScene align("VessikLantry.VX_Align3D");
+  const std::vector<double> ys = Ys(align.Obj());
+  ASSERT_FALSE(ys.empty());
+  EXPECT_NEAR(*std::min_element(ys.begin(), ys.end()), 0.0, 1e-5);
+  EXPECT_NEAR(*std::max_element(ys.begin(), ys.end()), 1.0, 1e-5);
+}
