@@ -30,6 +30,7 @@ struct SceneEntry {
 const SceneEntry kSceneEntries[] = {
     {"VX_Align3D", "Align 3D", "3Aln", "Align an object relative to "},
     {"VX_Kill3D", "Kill 3D", "3Kil", "Kills (part of) an object"},
+    {"VX_Objectify3D", "Objectify 3D", "3Obj", "Manibulates objects as a whole"},
     {"VX_Tool3D", "Tool 3D", "3Tool", "Tools to manipulate an object"},
     {"VX_VertexPlay3D", "Vertex Play 3D", "3VP", "Manipulate objects on a vertex level."},
 };
@@ -135,4 +136,17 @@ TEST(SceneToolsRequest, AlignDefaultsPutTheLowestYOnTheCentre) {
   ASSERT_FALSE(ys.empty());
   EXPECT_NEAR(*std::min_element(ys.begin(), ys.end()), 0.0, 1e-5);
   EXPECT_NEAR(*std::max_element(ys.begin(), ys.end()), 1.0, 1e-5);
+}
+
+TEST(SceneToolsRequest, ObjectifyWithOpacityZeroBlackensEveryColour) {
+  CubeScene objectify("VessikLantry.VX_Objectify3D");
+  objectify.tool.Input("Object Opacity").Set(0.0);
+  const std::vector<std::string> vertices = Lines(objectify.Obj(), "v ");
+  ASSERT_EQ(vertices.size(), 24u);
+  for (const std::string& line : vertices) {
+    std::istringstream in(line.substr(2));
+    double x, y, z, r = -1, g = -1, b = -1;
+    in >> x >> y >> z >> r >> g >> b;
+    EXPECT_EQ(r + g + b, 0.0) << line;
+  }
 }

@@ -9,6 +9,7 @@
 #include "Effects3D/K3ObjectGeneratorData.h"
 #include "Effects3D/KEffectAlign3D.h"
 #include "Effects3D/KEffectKill3D.h"
+#include "Effects3D/KEffectObjectify3D.h"
 #include "Effects3D/KEffectVertexPlay3D.h"
 #include "Effects3D/K3Poly.h"
 #include "Effects3D/KEffectTool3D.h"
@@ -201,4 +202,41 @@ TEST(KEffectSceneTools3DTest, VertexPlayOffsetsJittersAndRegions) {
   EXPECT_NE(d0.x, d1.x);
   EXPECT_LE(std::fabs(d0.x), 0.5f);
   EXPECT_LE(std::fabs(d0.z), 0.5f);
+}
+
+TEST(KEffectSceneTools3DTest, ObjectifyFadesAndMovesByTheRegion) {
+  const auto mesh = MixedMesh();
+  KEffectObjectify3D objectify;
+  std::unique_ptr<K3Object> same(objectify.ProcessGeometry(mesh.get()));
+  // The hexagon as the quad of its first four corners and the triangle; the pair is left out.
+  ASSERT_EQ(same->GetPolyCount(), 2);
+  ASSERT_EQ(same->GetVertexCount(), 7);
+  ASSERT_EQ(same->GetNormalCount(), 7);
+  EXPECT_EQ(same->GetVertexPosition(4).x, 5.0f);
+  EXPECT_NEAR(std::fabs(same->GetNormalVector(0).z), 1.0f, 1e-5f);
+
+  objectify.data.objectOpacity = 0.0f;
+  std::unique_ptr<K3Object> faded(objectify.ProcessGeometry(mesh.get()));
+  for (const K3Vertex* v : faded->vertices) {
+    EXPECT_EQ(v->color.r, 0.0f);
+    EXPECT_EQ(v->color.a, 0.0f);
+  }
+
+  // "By Element" with a region of radius 2 around the origin: the hexagon's element moves by the
+  // transform and fades, the triangle's element (centre near x = 5.5) stays.
+  KRegion3D sphere(KRT_Sphere);
+  KTransformation twice;
+  twice.type = 1;
+  twice.scale = KVector3(2, 2, 2);
+  sphere.Set(twice.GetMatrix(), false, KVector3(0, 0, 0));
+  objectify.data.region = &sphere;
+  objectify.data.grouping = K3ObjectObjectifyData::kByElement;
+  objectify.data.transform.position3D = KVector3(0, 0, 3);
+  std::unique_ptr<K3Object> split(objectify.ProcessGeometry(mesh.get()));
+  ASSERT_EQ(split->GetPolyCount(), 2);
+  EXPECT_NEAR(split->GetVertexPosition(0).z, 3.0f, 1e-6f);
+  EXPECT_EQ(split->GetVertex(0)->color.a, 0.0f);
+  EXPECT_EQ(split->GetVertexPosition(4).z, 0.0f);
+  EXPECT_EQ(split->GetVertex(4)->color.a, 0.5f);
+  objectify.data.region = nullptr;
 }
