@@ -4,6 +4,7 @@
 #include "Effects3D/KEffectAlign3D.h"
 #include "Effects3D/KEffectKill3D.h"
 #include "Effects3D/KEffectObjectify3D.h"
+#include "Effects3D/KEffectPolyPlay3D.h"
 #include "Effects3D/KEffectRegion3DCube.h"
 #include "Effects3D/KEffectRegion3DImage.h"
 #include "Effects3D/KEffectRegion3DMerge.h"
@@ -21,6 +22,7 @@
   TOOL(VX_Align3D, VX_SceneGeometryOperator3D, KEffectAlign3D, "VessikLantry.VX_Align3D", kScene3D)                \
   TOOL(VX_Kill3D, VX_SceneGeometryOperator3D, KEffectKill3D, "VessikLantry.VX_Kill3D", kScene3D)                   \
   TOOL(VX_Objectify3D, VX_SceneGeometryOperator3D, KEffectObjectify3D, "VessikLantry.VX_Objectify3D", kScene3D)    \
+  TOOL(VX_PolyPlay3D, VX_SceneGeometryOperator3D, KEffectPolyPlay3D, "VessikLantry.VX_PolyPlay3D", kScene3D)       \
   TOOL(VX_Tool3D, VX_SceneGeometryOperator3D, KEffectTool3D, "VessikLantry.VX_Tool3D", kScene3D)                   \
   TOOL(VX_VertexPlay3D, VX_SceneGeometryOperator3D, KEffectVertexPlay3D, "VessikLantry.VX_VertexPlay3D", kScene3D) \
   TOOL(VX_Region3DCube, VX_ThreadedOperator, KEffectRegion3DCube, "VessikLantry.VX_Region3DCube", kRegion)           \

@@ -9,7 +9,7 @@ K3PolyCorners::~K3PolyCorners() {
   }
 }
 
-bool K3PolyCorners::Read(const K3Object& mesh, int index) {
+bool K3PolyCorners::Read(const K3Object& mesh, int index, NormalRule rule) {
   const K3Poly* poly = mesh.GetPoly(index);
   const int m = poly->VertexCount() < 4 ? poly->VertexCount() : 4;
   const int k = poly->NormalCount() < 4 ? poly->NormalCount() : 4;
@@ -21,15 +21,20 @@ bool K3PolyCorners::Read(const K3Object& mesh, int index) {
   };
   // Geometry without normals has no normal 0 to read: the face normal stands in.
   bool faceNormal = k == 0;
-  for (int j = 0; !faceNormal && j < (k == m ? m : 1); ++j) faceNormal = !validNormal(j);
+  for (int j = 0; !faceNormal && j < k; ++j) faceNormal = !validNormal(j);
+  const auto normalOf = [&](int j) {
+    const bool own = rule == kAllOrFirst ? k == m : j < k;
+    return mesh.GetNormalVector(poly->GetNormal(own ? j : 0));
+  };
   const KVector3 face = faceNormal ? poly->NormalOrtho(&mesh) : KVector3();
   KVector3 sum;
   for (int j = 0; j < m; ++j) {
     vertices[j] = new K3Vertex(*mesh.GetVertex(poly->GetVertex(j)));
     sum = sum + vertices[j]->position;
-    normals[j] = faceNormal ? face : mesh.GetNormalVector(poly->GetNormal(k == m ? j : 0));
+    normals[j] = faceNormal ? face : normalOf(j);
   }
   count = m;
+  hadNormals = !faceNormal;
   centre = m > 0 ? KVector3(sum.x / float(m), sum.y / float(m), sum.z / float(m)) : KVector3();
   return true;
 }

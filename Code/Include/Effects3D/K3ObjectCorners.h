@@ -16,10 +16,17 @@ struct K3PolyCorners {
   // Frees the copies that no mesh took over.
   ~K3PolyCorners();
 
-  // Copies the corners of polygon index of mesh. Corner j takes normal j of the polygon when it
-  // has one normal per corner, else its normal 0; a polygon without (valid) normal indices
-  // takes its face normal. False, with nothing copied, when a corner names no vertex.
-  bool Read(const K3Object& mesh, int index);
+  // How corners take the polygon's normals: kAllOrFirst gives corner j normal j when the polygon
+  // has one normal per corner and normal 0 otherwise; kEachWhileThere gives corner j normal j
+  // while the polygon has one, then normal 0.
+  enum NormalRule { kAllOrFirst, kEachWhileThere };
+
+  // Copies the corners of polygon index of mesh with their normals by the rule; a polygon
+  // without (valid) normal indices takes its face normal. False, with nothing copied, when a
+  // corner names no vertex.
+  bool Read(const K3Object& mesh, int index, NormalRule rule = kAllOrFirst);
+  // Whether the polygon had normals of its own (else every corner took the face normal).
+  bool hadNormals = false;
   // Hands the copies to mesh as a triangle or quad; fewer than three corners add nothing and
   // the copies are freed with this object.
   void AddTo(K3Object& mesh, int material);

@@ -6,6 +6,7 @@
 #include <Dovado/Scene3DTools.h>
 
 #include <algorithm>
+#include <cmath>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -31,6 +32,7 @@ const SceneEntry kSceneEntries[] = {
     {"VX_Align3D", "Align 3D", "3Aln", "Align an object relative to "},
     {"VX_Kill3D", "Kill 3D", "3Kil", "Kills (part of) an object"},
     {"VX_Objectify3D", "Objectify 3D", "3Obj", "Manibulates objects as a whole"},
+    {"VX_PolyPlay3D", "Poly Play 3D", "3PP", "Manipulate objects on a poly level."},
     {"VX_Tool3D", "Tool 3D", "3Tool", "Tools to manipulate an object"},
     {"VX_VertexPlay3D", "Vertex Play 3D", "3VP", "Manipulate objects on a vertex level."},
 };
@@ -149,4 +151,28 @@ TEST(SceneToolsRequest, ObjectifyWithOpacityZeroBlackensEveryColour) {
     in >> x >> y >> z >> r >> g >> b;
     EXPECT_EQ(r + g + b, 0.0) << line;
   }
+}
+
+TEST(SceneToolsRequest, PolyPlayMovesPolygonsAlongTheirNormalsAndShowsItsColours) {
+  CubeScene play("VessikLantry.VX_PolyPlay3D");
+  const std::string in = play.InputObj();
+  play.tool.Input("Normal Offset Z").Set(1.0);
+  const std::vector<std::string> moved = Lines(play.Obj(), "v ");
+  // Six quads on corners of their own, each one unit further out from the centre.
+  ASSERT_EQ(moved.size(), 24u);
+  for (const std::string& line : moved) {
+    std::istringstream vin(line.substr(2));
+    double x, y, z;
+    vin >> x >> y >> z;
+    const double far = std::max({std::fabs(x), std::fabs(y), std::fabs(z)});
+    EXPECT_NEAR(far, 1.5, 1e-5) << line;
+  }
+  play.tool.Input("Colors").Set(2.0);
+  EXPECT_TRUE(play.tool.Input("Number of Colors")->IsVisible());
+  EXPECT_TRUE(play.tool.Input("Color 3")->IsVisible());
+  EXPECT_FALSE(play.tool.Input("Color 4")->IsVisible());
+  play.tool.Input("Number of Colors").Set(5.0);
+  EXPECT_TRUE(play.tool.Input("Color 5")->IsVisible());
+  play.tool.Input("Colors").Set(0.0);
+  EXPECT_FALSE(play.tool.Input("Color 1")->IsVisible());
 }

@@ -10,6 +10,8 @@
 #include "Effects3D/KEffectAlign3D.h"
 #include "Effects3D/KEffectKill3D.h"
 #include "Effects3D/KEffectObjectify3D.h"
+#include "Effects3D/KEffectPolyPlay3D.h"
+#include "KMessage.h"
 #include "Effects3D/KEffectVertexPlay3D.h"
 #include "Effects3D/K3Poly.h"
 #include "Effects3D/KEffectTool3D.h"
@@ -239,4 +241,92 @@ TEST(KEffectSceneTools3DTest, ObjectifyFadesAndMovesByTheRegion) {
   EXPECT_EQ(split->GetVertexPosition(4).z, 0.0f);
   EXPECT_EQ(split->GetVertex(4)->color.a, 0.5f);
   objectify.data.region = nullptr;
+}
+
+TEST(KEffectSceneTools3DTest, PolyPlayDefaultsKeepEveryPolygonOnCornersOfItsOwn) {
+  const auto mesh = MixedMesh();
+  KEffectPolyPlay3D play;
+  std::unique_ptr<K3Object> out(play.ProcessGeometry(mesh.get()));
+  // The hexagon as the quad of its first four corners, the triangle; the pair is left out.
+  ASSERT_EQ(out->GetPolyCount(), 2);
+  ASSERT_EQ(out->GetVertexCount(), 7);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_NEAR(out->GetVertexPosition(i).x, mesh->GetVertexPosition(i).x, 1e-5f) << i;
+    EXPECT_NEAR(out->GetVertexPosition(i).y, mesh->GetVertexPosition(i).y, 1e-5f) << i;
+  }
+  EXPECT_EQ(out->GetVertex(4)->color.a, 0.5f);
+  // "Average" of a polygon without normals is its face normal, never a zero vector.
+  for (const K3Vertex* v : out->vertices) EXPECT_TRUE(std::isfinite(v->position.x));
+}
+
+TEST(KEffectSceneTools3DTest, PolyPlayMovesAlongNormalsCollapsesAndRecolours) {
+  const auto mesh = MixedMesh();
+  KEffectPolyPlay3D play;
+  play.data.offset = KVector3(0, 0, 1);
+  std::unique_ptr<K3Object> moved(play.ProcessGeometry(mesh.get()));
+  // Both polygons lie in z = 0; the hexagon's face normal and the triangle's flat normal are
+  // along z (either way round), so every corner moves by 1 along z.
+  for (int i = 0; i < moved->GetVertexCount(); ++i) EXPECT_NEAR(std::fabs(moved->GetVertexPosition(i).z), 1.0f, 1e-5f);
+
+  play.data.offset = KVector3(0, 0, 0);
+  play.data.scale = KVector3(0, 5, 5);  // the lock makes it (0, 0, 0)
+  std::unique_ptr<K3Object> collapsed(play.ProcessGeometry(mesh.get()));
+  for (int i = 4; i < 7; ++i) {
+    EXPECT_NEAR(collapsed->GetVertexPosition(i).x, 16.0f / 3.0f, 1e-5f);
+    EXPECT_NEAR(collapsed->GetVertexPosition(i).y, 1.0f / 3.0f, 1e-5f);
+  }
+  play.data.scale = KVector3(1, 1, 1);
+
+  play.data.colorMode = K3ObjectPolyPlayData::kSelected;
+  play.data.colorCount = 1;
+  std::unique_ptr<K3Object> painted(play.ProcessGeometry(mesh.get()));
+  for (const K3Vertex* v : painted->vertices) {
+    EXPECT_EQ(v->color.r, 0.0f);
+    EXPECT_EQ(v->color.a, 1.0f);
+  }
+  // A connected count past 63 still picks one of the first 63 colours.
+  play.data.colorCount = 1000;
+  for (int k = 0; k < K3ObjectPolyPlayData::kColors; ++k) play.data.colors[k] = KColor(0.25f, 0.25f, 0.25f, 1);
+  play.data.colors[63] = KColor(1, 0, 0, 1);
+  play.data.colorSeed = 3;
+  std::unique_ptr<K3Object> many(play.ProcessGeometry(mesh.get()));
+  for (const K3Vertex* v : many->vertices) EXPECT_EQ(v->color.r, 0.25f);
+
+  play.data.colorMode = K3ObjectPolyPlayData::kKeep;
+  play.data.unaffectedTransparent = true;
+  play.data.range.range = KRange(0.0f, 0.0f);
+  std::unique_ptr<K3Object> clear(play.ProcessGeometry(mesh.get()));
+  ASSERT_EQ(clear->GetVertexCount(), 7);
+  for (const K3Vertex* v : clear->vertices) EXPECT_EQ(v->color.a, 0.0f);
+  EXPECT_EQ(clear->GetVertexPosition(4).x, 5.0f);
+}
+
+TEST(KEffectSceneTools3DTest, PolyPlayShowsTheSelectedColours) {
+  KEffectPolyPlay3D play;
+  const auto shown = [&play](uint32_t id, int number) {
+    KParameterValue value;
+    value.number = number;
+    std::unique_ptr<KMessageList> messages(play.AffectInputs(id, value));
+    int colours = 0;
+    bool count = false;
+    for (const KMessage* m = messages->First(); m; m = m->Next()) {
+      if (m->id == KId("CCou")) count = m->value.number == 1;
+      else if (m->value.number == 1) ++colours;
+    }
+    return std::make_pair(count, colours);
+  };
+  // Before any change of "Colors" the tool assumes "Keep" and 3.
+  EXPECT_EQ(shown(KId("CCou"), 5), std::make_pair(false, 0));
+  EXPECT_EQ(shown(KId("CTyp"), 2), std::make_pair(true, 5));
+  EXPECT_EQ(shown(KId("CCou"), 200), std::make_pair(true, 63));
+  EXPECT_EQ(shown(KId("CCou"), -4), std::make_pair(true, 1));
+  EXPECT_EQ(shown(KId("CTyp"), 1), std::make_pair(false, 0));
+  EXPECT_EQ(KPolyPlayColorId(1), KId("ColR"));
+  EXPECT_EQ(KPolyPlayColorId(2), KId("ComR"));
+  KParameterValue lock;
+  lock.number = 0;
+  std::unique_ptr<KMessageList> unlocked(play.AffectInputs(KId("NScL"), lock));
+  int count = 0;
+  for (const KMessage* m = unlocked->First(); m; m = m->Next()) count += m->value.number;
+  EXPECT_EQ(count, 4);
 }
