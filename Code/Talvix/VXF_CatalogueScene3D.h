@@ -2,10 +2,12 @@
 // Catalogue rows of 3-D scene, duplicate and region tools: host-facing class, operator base, algorithm class,
 // registration ID, kind of entry.
 #include "Effects3D/KEffectAlign3D.h"
+#include "Effects3D/KEffectDataDuplicate3D.h"
 #include "Effects3D/KEffectKill3D.h"
 #include "Effects3D/KEffectObjectify3D.h"
 #include "Effects3D/KEffectPolyPlay3D.h"
 #include "Effects3D/KEffectRegion3DCube.h"
+#include "Effects3D/KEffectRetime3D.h"
 #include "Effects3D/KEffectRegion3DImage.h"
 #include "Effects3D/KEffectRegion3DMerge.h"
 #include "Effects3D/KEffectRegion3DModify.h"
@@ -16,13 +18,17 @@
 #include "Effects3D/KEffectRegion3DTransform.h"
 #include "Effects3D/KEffectTool3D.h"
 #include "Effects3D/KEffectVertexPlay3D.h"
+#include "VXF_DuplicateOperator3D.h"
 #include "VXF_SceneGeometryOperator3D.h"
 
 #define VX_CATALOGUE_SCENE3D(TOOL)                                                                                \
   TOOL(VX_Align3D, VX_SceneGeometryOperator3D, KEffectAlign3D, "VessikLantry.VX_Align3D", kScene3D)                \
+  TOOL(VX_DataDuplicate3D, VX_DuplicateOperator3D, KEffectDataDuplicate3D, "VessikLantry.VX_DataDuplicate3D",      \
+       kDuplicate3D)                                                                                              \
   TOOL(VX_Kill3D, VX_SceneGeometryOperator3D, KEffectKill3D, "VessikLantry.VX_Kill3D", kScene3D)                   \
   TOOL(VX_Objectify3D, VX_SceneGeometryOperator3D, KEffectObjectify3D, "VessikLantry.VX_Objectify3D", kScene3D)    \
   TOOL(VX_PolyPlay3D, VX_SceneGeometryOperator3D, KEffectPolyPlay3D, "VessikLantry.VX_PolyPlay3D", kScene3D)       \
+  TOOL(VX_Retime3D, VX_DuplicateOperator3D, KEffectRetime3D, "VessikLantry.VX_Retime3D", kDuplicate3D)           \
   TOOL(VX_Tool3D, VX_SceneGeometryOperator3D, KEffectTool3D, "VessikLantry.VX_Tool3D", kScene3D)                   \
   TOOL(VX_VertexPlay3D, VX_SceneGeometryOperator3D, KEffectVertexPlay3D, "VessikLantry.VX_VertexPlay3D", kScene3D) \
   TOOL(VX_Region3DCube, VX_ThreadedOperator, KEffectRegion3DCube, "VessikLantry.VX_Region3DCube", kRegion)           \

@@ -13,6 +13,7 @@
 
 #include "DovadoTesting/Harness.h"
 #include "RegistryEntryText.h"
+#include "VXF_DuplicateOperator3D.h"
 #include "VXF_SceneGeometryOperator3D.h"
 
 using namespace Dovado;
@@ -175,4 +176,25 @@ TEST(SceneToolsRequest, PolyPlayMovesPolygonsAlongTheirNormalsAndShowsItsColours
   EXPECT_TRUE(play.tool.Input("Color 5")->IsVisible());
   play.tool.Input("Colors").Set(0.0);
   EXPECT_FALSE(play.tool.Input("Color 1")->IsVisible());
+}
+
+TEST(SceneToolsRequest, DuplicatorsAreDuplicateEntries) {
+  const SceneEntry entries[] = {
+      {"VX_DataDuplicate3D", "Data Duplicate 3D", "3DDup", "Create dulpicates, fully controlled by data channels."},
+      {"VX_Retime3D", "Retime 3D", "3Ret", "A 3D retiming tool"},
+  };
+  for (const SceneEntry& t : entries) {
+    const std::string id = std::string("VessikLantry.") + t.className;
+    SCOPED_TRACE(id);
+    const Registry* entry = ClassRegistry.Find(ID(id.c_str()));
+    ASSERT_NE(entry, nullptr);
+    const std::vector<std::string> pairs = Pairs(*entry);
+    for (const std::string& pair :
+         {TextPair(REG_ClassName, t.className), PtrPair(REG_ParentClassID, "parent VX_DuplicateOperator3D"),
+          IntPair(REG_ClassKind, 3), TextPair(REG_Category, "Talvix\\3D"), TextPair(REG_ShortName, t.shortName),
+          TextPair(REG_Name, t.name), TextPair(REG_Help, t.help), IntPair(REG_Flag03, 1), IntPair(REG_Flag17, 1),
+          IntPair(REG_Flag19, 1)})
+      EXPECT_TRUE(Has(pairs, pair)) << pair;
+    EXPECT_EQ(entry->GetParent(), &VX_DuplicateOperator3D::Reg);
+  }
 }
