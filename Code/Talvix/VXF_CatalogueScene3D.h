@@ -4,6 +4,7 @@
 #include "Effects3D/KEffectAlign3D.h"
 #include "Effects3D/KEffectDataDuplicate3D.h"
 #include "Effects3D/KEffectKill3D.h"
+#include "Effects3D/KEffectMappedDuplicate3D.h"
 #include "Effects3D/KEffectObjectify3D.h"
 #include "Effects3D/KEffectPolyPlay3D.h"
 #include "Effects3D/KEffectRegion3DCube.h"
@@ -26,6 +27,8 @@
   TOOL(VX_DataDuplicate3D, VX_DuplicateOperator3D, KEffectDataDuplicate3D, "VessikLantry.VX_DataDuplicate3D",      \
        kDuplicate3D)                                                                                              \
   TOOL(VX_Kill3D, VX_SceneGeometryOperator3D, KEffectKill3D, "VessikLantry.VX_Kill3D", kScene3D)                   \
+  TOOL(VX_MappedDuplicate3D, VX_DuplicateOperator3D, KEffectMappedDuplicate3D,                                  \
+       "VessikLantry.VX_MappedDuplicate3D", kDuplicate3D)                                                         \
   TOOL(VX_Objectify3D, VX_SceneGeometryOperator3D, KEffectObjectify3D, "VessikLantry.VX_Objectify3D", kScene3D)    \
   TOOL(VX_PolyPlay3D, VX_SceneGeometryOperator3D, KEffectPolyPlay3D, "VessikLantry.VX_PolyPlay3D", kScene3D)       \
   TOOL(VX_Retime3D, VX_DuplicateOperator3D, KEffectRetime3D, "VessikLantry.VX_Retime3D", kDuplicate3D)           \

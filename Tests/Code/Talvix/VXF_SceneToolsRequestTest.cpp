@@ -182,6 +182,7 @@ TEST(SceneToolsRequest, DuplicatorsAreDuplicateEntries) {
   const SceneEntry entries[] = {
       {"VX_DataDuplicate3D", "Data Duplicate 3D", "3DDup", "Create dulpicates, fully controlled by data channels."},
       {"VX_Retime3D", "Retime 3D", "3Ret", "A 3D retiming tool"},
+      {"VX_MappedDuplicate3D", "Mapped Duplicate 3D", "3MDup", "Create dulpicates, fully controlled by image maps."},
   };
   for (const SceneEntry& t : entries) {
     const std::string id = std::string("VessikLantry.") + t.className;

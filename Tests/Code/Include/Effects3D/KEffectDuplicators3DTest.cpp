@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Effects3D/KEffectDataDuplicate3D.h"
+#include "Effects3D/KEffectMappedDuplicate3D.h"
 #include "Effects3D/KEffectRetime3D.h"
 #include "KData.h"
 #include "KMessage.h"
@@ -113,4 +114,94 @@ TEST(KEffectDuplicators3DTest, DataDuplicateProbabilityTimeAndMissingData) {
   EXPECT_EQ(none.list, nullptr);
   dup.data = nullptr;
   EXPECT_EQ(dup.F(&none.list, 1.0f), 0);
+}
+
+namespace {
+
+struct Grid {
+  KEffectMappedDuplicate3D dup;
+  Records r;
+  Grid(int x, int y, int z) {
+    dup.dupX = x;
+    dup.dupY = y;
+    dup.dupZ = z;
+  }
+  int Run(float time = 1.0f) {
+    delete[] r.list;
+    r.list = nullptr;
+    r.count = dup.F(&r.list, time);
+    return r.count;
+  }
+  KVector3 Place(int i) const { return r.list[i].matrix.TransformPoint(KVector3(0, 0, 0)); }
+};
+
+}  // namespace
+
+TEST(KEffectDuplicators3DTest, MappedDuplicateGridPlaces) {
+  Grid one(1, 1, 1);
+  ASSERT_EQ(one.Run(), 1);
+  EXPECT_TRUE(one.r.list[0].active);
+  EXPECT_EQ(one.Place(0).x, 0.0f);
+  EXPECT_EQ(one.r.list[0].time, 1.0f);
+  EXPECT_TRUE(one.dup.GetCachable());
+
+  Grid row(3, 1, 1);
+  ASSERT_EQ(row.Run(), 3);
+  EXPECT_NEAR(row.Place(0).x, -5.0f, 1e-6f);
+  EXPECT_NEAR(row.Place(1).x, 0.0f, 1e-6f);
+  EXPECT_NEAR(row.Place(2).x, 5.0f, 1e-6f);
+  EXPECT_EQ(row.Place(2).y, 0.0f);
+
+  // The lock takes the x scale for all axes: no copy is active.
+  Grid flat(2, 2, 2);
+  flat.dup.scale.base = KVector3(0, 1, 1);
+  ASSERT_EQ(flat.Run(), 8);
+  for (int i = 0; i < 8; ++i) EXPECT_FALSE(flat.r.list[i].active) << i;
+}
+
+TEST(KEffectDuplicators3DTest, MappedDuplicateCountsFromConnectedNumbersAreBounded) {
+  // Counts of 0 or below are one place; a grid past the bound gives no copy rather than a huge
+  // array.
+  Grid none(0, -3, 1);
+  ASSERT_EQ(none.Run(), 1);
+  EXPECT_TRUE(none.r.list[0].active);
+  Grid huge(100000, 100000, 100000);
+  EXPECT_EQ(huge.Run(), 0);
+  EXPECT_EQ(huge.r.list, nullptr);
+}
+
+TEST(KEffectDuplicators3DTest, MappedDuplicateProbabilityIsTheSameEveryFrame) {
+  Grid grid(4, 4, 4);
+  grid.dup.probability.base = 0.5f;
+  grid.dup.seed = 11;
+  ASSERT_EQ(grid.Run(1.0f), 64);
+  std::vector<bool> first;
+  for (int i = 0; i < 64; ++i) first.push_back(grid.r.list[i].active);
+  grid.Run(9.0f);
+  int active = 0;
+  for (int i = 0; i < 64; ++i) {
+    EXPECT_EQ(grid.r.list[i].active, first[size_t(i)]) << i;
+    active += first[size_t(i)];
+  }
+  EXPECT_GT(active, 10);
+  EXPECT_LT(active, 54);
+}
+
+TEST(KEffectDuplicators3DTest, MappedDuplicateLocksShowAndHideTheirChannels) {
+  KEffectMappedDuplicate3D dup;
+  KParameterValue off;
+  off.number = 0;
+  std::unique_ptr<KMessageList> plane(dup.AffectInputs(KId("RCYL"), off));
+  std::vector<uint32_t> ids;
+  for (const KMessage* m = plane->First(); m; m = m->Next()) {
+    EXPECT_EQ(m->value.number, 1);
+    ids.push_back(m->id);
+  }
+  EXPECT_EQ(ids, (std::vector<uint32_t>{KId("RCY1"), KId("RCY2")}));
+  KParameterValue on;
+  on.number = 1;
+  std::unique_ptr<KMessageList> lock(dup.AffectInputs(KId("SLoc"), on));
+  int hidden = 0;
+  for (const KMessage* m = lock->First(); m; m = m->Next()) hidden += m->value.number == 0;
+  EXPECT_EQ(hidden, 6);
 }
