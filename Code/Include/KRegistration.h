@@ -24,6 +24,7 @@ enum KRegTag : uint32_t {
   RegTag_Source2 = 0x10000013,
   RegTag_Source3 = 0x10000014,
   RegTag_Flag17 = 0x10000017,
+  RegTag_Flag18 = 0x10000018,
   RegTag_Flag19 = 0x10000019,
   RegTag_TimeDependent = 0x1000002F,
   RegTag_Flag3E = 0x1000003E,
