@@ -2,6 +2,7 @@
 // Catalogue rows of 3-D scene, duplicate and region tools: host-facing class, operator base, algorithm class,
 // registration ID, kind of entry.
 #include "Effects3D/KEffectAlign3D.h"
+#include "Effects3D/KEffectConnect3D.h"
 #include "Effects3D/KEffectDataDuplicate3D.h"
 #include "Effects3D/KEffectKill3D.h"
 #include "Effects3D/KEffectMappedDuplicate3D.h"
@@ -24,6 +25,7 @@
 
 #define VX_CATALOGUE_SCENE3D(TOOL)                                                                                \
   TOOL(VX_Align3D, VX_SceneGeometryOperator3D, KEffectAlign3D, "VessikLantry.VX_Align3D", kScene3D)                \
+  TOOL(VX_Connect3D, VX_SceneGeometryOperator3D, KEffectConnect3D, "VessikLantry.VX_Connect3D", kScene3D)          \
   TOOL(VX_DataDuplicate3D, VX_DuplicateOperator3D, KEffectDataDuplicate3D, "VessikLantry.VX_DataDuplicate3D",      \
        kDuplicate3D)                                                                                              \
   TOOL(VX_Kill3D, VX_SceneGeometryOperator3D, KEffectKill3D, "VessikLantry.VX_Kill3D", kScene3D)                   \

@@ -31,6 +31,7 @@ struct SceneEntry {
 
 const SceneEntry kSceneEntries[] = {
     {"VX_Align3D", "Align 3D", "3Aln", "Align an object relative to "},
+    {"VX_Connect3D", "Connect 3D", "3Con", "Connect vertices..."},
     {"VX_Kill3D", "Kill 3D", "3Kil", "Kills (part of) an object"},
     {"VX_Objectify3D", "Objectify 3D", "3Obj", "Manibulates objects as a whole"},
     {"VX_PolyPlay3D", "Poly Play 3D", "3PP", "Manipulate objects on a poly level."},
