@@ -200,3 +200,48 @@ TEST(SceneToolsRequest, DuplicatorsAreDuplicateEntries) {
     EXPECT_EQ(entry->GetParent(), &VX_DuplicateOperator3D::Reg);
   }
 }
+
+TEST(SceneToolsRequest, InputChangesThroughTheHost) {
+  Harness h;
+  Tool retime = h.CreateTool("VessikLantry.VX_Retime3D");
+  retime.Input("Type").Set(1.0);
+  EXPECT_TRUE(retime.Input("Time Source")->IsVisible());
+  EXPECT_FALSE(retime.Input("Time Speed")->IsVisible());
+  EXPECT_FALSE(retime.Input("Time Delay")->IsVisible());
+  retime.Input("Type").Set(0.0);
+  EXPECT_FALSE(retime.Input("Time Source")->IsVisible());
+  EXPECT_TRUE(retime.Input("Time Speed")->IsVisible());
+
+  Tool mapped = h.CreateTool("VessikLantry.VX_MappedDuplicate3D");
+  mapped.Input("Offset Channel XY Lock").Set(0.0);
+  EXPECT_TRUE(mapped.Input("Offset Channel XY For Y")->IsVisible());
+  mapped.Input("Offset Channel XY Lock").Set(1.0);
+  EXPECT_FALSE(mapped.Input("Offset Channel XY For Z")->IsVisible());
+  mapped.Input("Scale Lock XYZ").Set(1.0);
+  EXPECT_FALSE(mapped.Input("Scale Base Y")->IsVisible());
+  EXPECT_FALSE(mapped.Input("Scale White Z")->IsVisible());
+
+  Tool connect = h.CreateTool("VessikLantry.VX_Connect3D");
+  connect.Input("Type").Set(1.0);
+  EXPECT_TRUE(connect.Input("Order")->IsVisible());
+  EXPECT_TRUE(connect.Input("Object Step")->IsVisible());
+  connect.Input("Order").Set(1.0);
+  EXPECT_TRUE(connect.Input("Clossest Measure")->IsVisible());
+  EXPECT_FALSE(connect.Input("Object Step")->IsVisible());
+  connect.Input("Selective").Set(1.0);
+  EXPECT_TRUE(connect.Input("Selective Color Channel")->IsVisible());
+  connect.Input("Colors").Set(2.0);
+  connect.Input("Number of Colors").Set(2.0);
+  EXPECT_TRUE(connect.Input("Color 2")->IsVisible());
+  EXPECT_FALSE(connect.Input("Color 3")->IsVisible());
+}
+
+TEST(SceneToolsRequest, DuplicatorsHaveTheSceneAndDataInputsAndSceneToolsTheirMaterials) {
+  Harness h;
+  Tool data = h.CreateTool("VessikLantry.VX_DataDuplicate3D");
+  EXPECT_NE(data.Input("SceneInput").Get(), nullptr);
+  EXPECT_NE(data.Input("Data").Get(), nullptr);
+  Tool connect = h.CreateTool("VessikLantry.VX_Connect3D");
+  EXPECT_NE(connect.Input("ConnectionMaterialInput").Get(), nullptr);
+  EXPECT_NE(connect.Input("VertexMaterialInput").Get(), nullptr);
+}

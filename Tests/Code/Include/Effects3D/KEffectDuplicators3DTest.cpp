@@ -8,6 +8,7 @@
 #include "Effects3D/KEffectMappedDuplicate3D.h"
 #include "Effects3D/KEffectRetime3D.h"
 #include "KData.h"
+#include "KImage.h"
 #include "KMessage.h"
 
 namespace {
@@ -204,4 +205,29 @@ TEST(KEffectDuplicators3DTest, MappedDuplicateLocksShowAndHideTheirChannels) {
   int hidden = 0;
   for (const KMessage* m = lock->First(); m; m = m->Next()) hidden += m->value.number == 0;
   EXPECT_EQ(hidden, 6);
+}
+
+TEST(KEffectDuplicators3DTest, MappedDuplicateImagesDriveTimeAndScale) {
+  KImage white(4, 4, 0.0f, false);
+  white.Fill(KColor(1, 1, 1, 1), true);
+  KImage black(4, 4, 0.0f, false);
+  black.Fill(KColor(0, 0, 0, 1), true);
+
+  // A white XY time image with "Time White" 25 and "Add": every copy 25 frames on, not cachable.
+  Grid timed(2, 2, 1);
+  timed.dup.time.planes[0].map = &white;
+  ASSERT_EQ(timed.Run(3.0f), 4);
+  timed.dup.time.planes[0].map = nullptr;
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_NEAR(timed.r.list[i].time, 28.0f, 1e-4f) << i;
+    EXPECT_TRUE(timed.r.list[i].active) << i;
+  }
+  EXPECT_FALSE(timed.dup.GetCachable());
+
+  // A black XY scale image with "Multiply" and "Scale Black" 0: every place at scale 0, none active.
+  Grid scaled(2, 2, 2);
+  scaled.dup.scale.planes[0].map = &black;
+  ASSERT_EQ(scaled.Run(), 8);
+  scaled.dup.scale.planes[0].map = nullptr;
+  for (int i = 0; i < 8; ++i) EXPECT_FALSE(scaled.r.list[i].active) << i;
 }
