@@ -2,6 +2,7 @@
 // Catalogue rows of data, number and text tools: host-facing class, operator base, algorithm class,
 // registration ID, kind of entry.
 #include "KEffectDataChannelsCopy.h"
+#include "KEffectDataChannelsCreate.h"
 #include "KEffectDataDelete.h"
 #include "KEffectDataGrow.h"
 #include "KEffectDataInfo.h"
@@ -18,18 +19,20 @@
 #include "KEffectDataTransform.h"
 
 #define VX_CATALOGUE_DATA(TOOL)                                                                                  \
-  TOOL(VX_DataCopy, VX_ThreadedOperator, KEffectDataChannelsCopy, "VessikLantry.VX_DataCopy", kData)             \
-  TOOL(VX_DataDelete, VX_ThreadedOperator, KEffectDataDelete, "VessikLantry.VX_DataDelete", kData)               \
-  TOOL(VX_DataGrow, VX_ThreadedOperator, KEffectDataGrow, "VessikLantry.VX_DataGrow", kData)                     \
-  TOOL(VX_DataInfo, VX_ThreadedOperator, KEffectDataInfo, "VessikLantry.VX_DataInfo", kData)                     \
-  TOOL(VX_DataMath, VX_ThreadedOperator, KEffectDataMath, "VessikLantry.VX_DataMath", kData)                     \
-  TOOL(VX_DataMerge, VX_ThreadedOperator, KEffectDataMerge, "VessikLantry.VX_DataMerge", kData)                  \
-  TOOL(VX_DataRemap, VX_ThreadedOperator, KEffectDataRemap, "VessikLantry.VX_DataRemap", kData)                  \
-  TOOL(VX_DataSelect, VX_ThreadedOperator, KEffectDataSelect, "VessikLantry.VX_DataSelect", kData)               \
+  TOOL(VX_DataCopy, VX_ThreadedOperator, KEffectDataChannelsCopy, "VessikLantry.VX_DataCopy", kData) \
+  TOOL(VX_DataDelete, VX_ThreadedOperator, KEffectDataDelete, "VessikLantry.VX_DataDelete", kData) \
+  TOOL(VX_DataGrow, VX_ThreadedOperator, KEffectDataGrow, "VessikLantry.VX_DataGrow", kData) \
+  TOOL(VX_DataInfo, VX_ThreadedOperator, KEffectDataInfo, "VessikLantry.VX_DataInfo", kData) \
+  TOOL(VX_DataMath, VX_ThreadedOperator, KEffectDataMath, "VessikLantry.VX_DataMath", kData) \
+  TOOL(VX_DataMerge, VX_ThreadedOperator, KEffectDataMerge, "VessikLantry.VX_DataMerge", kData) \
+  TOOL(VX_DataRemap, VX_ThreadedOperator, KEffectDataRemap, "VessikLantry.VX_DataRemap", kData) \
+  TOOL(VX_DataSelect, VX_ThreadedOperator, KEffectDataSelect, "VessikLantry.VX_DataSelect", kData) \
   TOOL(VX_DataSetConstant, VX_ThreadedOperator, KEffectDataSetConstant, "VessikLantry.VX_DataSetConstant", kData) \
-  TOOL(VX_DataSetManual, VX_ThreadedOperator, KEffectDataSetManual, "VessikLantry.VX_DataSetManual", kData)       \
-  TOOL(VX_DataSetRamp, VX_ThreadedOperator, KEffectDataSetRamp, "VessikLantry.VX_DataSetRamp", kData)             \
-  TOOL(VX_DataSetRandom, VX_ThreadedOperator, KEffectDataSetRandom, "VessikLantry.VX_DataSetRandom", kData)       \
-  TOOL(VX_DataSort, VX_ThreadedOperator, KEffectDataSort, "VessikLantry.VX_DataSort", kData)                     \
-  TOOL(VX_DataTool, VX_ThreadedOperator, KEffectDataTool, "VessikLantry.VX_DataTool", kData)                     \
-  TOOL(VX_DataTransform, VX_ThreadedOperator, KEffectDataTransform, "VessikLantry.VX_DataTransform", kData)
+  TOOL(VX_DataSetManual, VX_ThreadedOperator, KEffectDataSetManual, "VessikLantry.VX_DataSetManual", kData) \
+  TOOL(VX_DataSetRamp, VX_ThreadedOperator, KEffectDataSetRamp, "VessikLantry.VX_DataSetRamp", kData) \
+  TOOL(VX_DataSetRandom, VX_ThreadedOperator, KEffectDataSetRandom, "VessikLantry.VX_DataSetRandom", kData) \
+  TOOL(VX_DataSort, VX_ThreadedOperator, KEffectDataSort, "VessikLantry.VX_DataSort", kData) \
+  TOOL(VX_DataTool, VX_ThreadedOperator, KEffectDataTool, "VessikLantry.VX_DataTool", kData) \
+  TOOL(VX_DataTransform, VX_ThreadedOperator, KEffectDataTransform, "VessikLantry.VX_DataTransform", kData) \
+  TOOL(VX_DataChannelsCreate, VX_ThreadedOperator, KEffectDataChannelsCreate, "VessikLantry.VX_DataChannelsCreate", \
+       kData)
