@@ -1,0 +1,97 @@
+// Data tools through the host: a chain from zeroed channels to the channel list, an unconnected
+// input, and dInfo's "Update".
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "DovadoTesting/Harness.h"
+#include "KDataParameter.h"
+
+namespace {
+
+using DovadoTesting::Harness;
+using DovadoTesting::Held;
+using DovadoTesting::Tool;
+
+const KData* DataOf(const Held& held) {
+  const auto* p = dynamic_cast<KDataParameter*>(held.Get());
+  return p ? p->data : nullptr;
+}
+
+std::string Dump(const KData* d) {
+  if (!d) return "(none)";
+  std::string text = d->GetInfo().str();
+  for (const KDataChannel* c : d->channels) {
+    for (const float f : c->floatValues) text += std::to_string(f) + " ";
+    for (const int n : c->intValues) text += std::to_string(n) + " ";
+  }
+  return text;
+}
+
+struct Chain {
+  Harness harness;
+  Tool make = harness.CreateTool("VessikLantry.VX_DataChannelsCreate");
+  Tool random = harness.CreateTool("VessikLantry.VX_DataSetRandom");
+  Tool math = harness.CreateTool("VessikLantry.VX_DataMath");
+  Tool sort = harness.CreateTool("VessikLantry.VX_DataSort");
+  Tool info = harness.CreateTool("VessikLantry.VX_DataInfo");
+
+  Chain() {
+    make.Input("CountFromInput").Set(0.0);
+    make.Input("Count").Set(8.0);
+    make.Input("ChannelFloatEnable0").Set(1.0);
+    make.Input("ChannelNameFloat0").Set("value1");
+    make.Input("ChannelFloatEnable1").Set(1.0);
+    make.Input("ChannelNameFloat1").Set("value2");
+    random.Input("Seed").Set(11.0);
+    sort.Input("ChannelName").Set("result");
+    harness.Connect(make, "Output", random, "Data");
+    harness.Connect(random, "Output", math, "Data");
+    harness.Connect(math, "Output", sort, "Data");
+    harness.Connect(sort, "Output", info, "Data");
+  }
+};
+
+TEST(VXF_DataToolsRequest, ChainGivesTheSameChannelsEveryRun) {
+  Chain chain;
+  const Held first = chain.harness.Render(chain.info, "Output", 1.0);
+  const KData* d = DataOf(first);
+  ASSERT_NE(d, nullptr);
+  ASSERT_EQ(d->channels.size(), 3u);
+  EXPECT_EQ(d->channels[2]->name.str(), "result");
+  // value1 and value2 drew the same sequence: the result is twice value1, sorted ascending.
+  const std::vector<float>& r = d->channels[2]->floatValues;
+  for (size_t i = 1; i < r.size(); ++i) EXPECT_LE(r[i - 1], r[i]);
+  const std::string text = Dump(d);
+  for (int run = 0; run < 3; ++run) {
+    const Held again = chain.harness.Render(chain.info, "Output", 2.0 + run);
+    EXPECT_EQ(Dump(DataOf(again)), text);
+  }
+}
+
+TEST(VXF_DataToolsRequest, UnconnectedDataGivesAnEmptySet) {
+  Harness harness;
+  for (const char* id : {"VessikLantry.VX_DataSetConstant", "VessikLantry.VX_DataMath", "VessikLantry.VX_DataMerge",
+                         "VessikLantry.VX_DataChannelsCreate"}) {
+    const Tool t = harness.CreateTool(id);
+    const Held out = harness.Render(t, "Output", 1.0);
+    const KData* d = DataOf(out);
+    ASSERT_NE(d, nullptr) << id;
+    EXPECT_TRUE(d->channels.empty()) << id;
+  }
+}
+
+TEST(VXF_DataToolsRequest, InfoUpdateShowsTheLatestChannels) {
+  Chain chain;
+  const auto information = [&chain] {
+    const Held v(chain.info.Input("Information")->GetValueAt(Dovado::TIME_UNDEFINED));
+    const auto* t = dynamic_cast<Dovado::Text*>(v.Get());
+    return t ? t->GetText().str() : std::string("(none)");
+  };
+  EXPECT_EQ(information(), "---");
+  const Held out = chain.harness.Render(chain.info, "Output", 1.0);
+  chain.info.Input("Update").Set(0.0);
+  EXPECT_EQ(information(), DataOf(out)->GetInfo().str());
+}
+
+}  // namespace
