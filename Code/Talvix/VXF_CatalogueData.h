@@ -17,6 +17,13 @@
 #include "KEffectDataSort.h"
 #include "KEffectDataTool.h"
 #include "KEffectDataTransform.h"
+#include "KEffectNumberBeat.h"
+#include "KEffectNumberColorSwitchboard.h"
+#include "KEffectNumberRandom.h"
+#include "KEffectTextFormula.h"
+#include "KEffectTextFromFile.h"
+#include "KEffectTextJuggle.h"
+#include "KEffectTextWrite.h"
 
 #define VX_CATALOGUE_DATA(TOOL)                                                                                  \
   TOOL(VX_DataCopy, VX_ThreadedOperator, KEffectDataChannelsCopy, "VessikLantry.VX_DataCopy", kData) \
@@ -35,4 +42,12 @@
   TOOL(VX_DataTool, VX_ThreadedOperator, KEffectDataTool, "VessikLantry.VX_DataTool", kData) \
   TOOL(VX_DataTransform, VX_ThreadedOperator, KEffectDataTransform, "VessikLantry.VX_DataTransform", kData) \
   TOOL(VX_DataChannelsCreate, VX_ThreadedOperator, KEffectDataChannelsCreate, "VessikLantry.VX_DataChannelsCreate", \
-       kData)
+       kData) \
+  TOOL(VX_NumberBeat, VX_ThreadedOperator, KEffectNumberBeat, "VessikLantry.VX_NumberBeat", kNumberTime) \
+  TOOL(VX_NumberColorSwitchboard, VX_ThreadedOperator, KEffectNumberColorSwitchboard,                   \
+       "VessikLantry.VX_NumberColorSwitchboard", kNumber)                                               \
+  TOOL(VX_NumberRandom, VX_ThreadedOperator, KEffectNumberRandom, "VessikLantry.VX_NumberRandom", kNumberTime) \
+  TOOL(VX_TextFormula, VX_ThreadedOperator, KEffectTextFormula, "VessikLantry.VX_TextFormula", kText)   \
+  TOOL(VX_TextFromFile, VX_ThreadedOperator, KEffectTextFromFile, "VessikLantry.VX_TextFromFile", kTextTime) \
+  TOOL(VX_TextJuggle, VX_ThreadedOperator, KEffectTextJuggle, "VessikLantry.VX_TextJuggle", kText)      \
+  TOOL(VX_TextWrite, VX_ThreadedOperator, KEffectTextWrite, "VessikLantry.VX_TextWrite", kText)

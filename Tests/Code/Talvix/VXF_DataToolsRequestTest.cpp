@@ -71,7 +71,7 @@ TEST(VXF_DataToolsRequest, ChainGivesTheSameChannelsEveryRun) {
 
 TEST(VXF_DataToolsRequest, UnconnectedDataGivesAnEmptySet) {
   Harness harness;
-  for (const char* id : {"VessikLantry.VX_DataSetConstant", "VessikLantry.VX_DataMath", "VessikLantry.VX_DataMerge",
+  for (const char* id : {"VessikLantry.VX_DataSetConstant", "VessikLantry.VX_DataSort", "VessikLantry.VX_DataMerge",
                          "VessikLantry.VX_DataChannelsCreate"}) {
     const Tool t = harness.CreateTool(id);
     const Held out = harness.Render(t, "Output", 1.0);
@@ -79,6 +79,12 @@ TEST(VXF_DataToolsRequest, UnconnectedDataGivesAnEmptySet) {
     ASSERT_NE(d, nullptr) << id;
     EXPECT_TRUE(d->channels.empty()) << id;
   }
+  // dMath still makes its result channel, over the empty set's count of 0.
+  const Tool math = harness.CreateTool("VessikLantry.VX_DataMath");
+  const Held out = harness.Render(math, "Output", 1.0);
+  ASSERT_NE(DataOf(out), nullptr);
+  ASSERT_EQ(DataOf(out)->channels.size(), 1u);
+  EXPECT_EQ(DataOf(out)->channels[0]->count, 0);
 }
 
 TEST(VXF_DataToolsRequest, InfoUpdateShowsTheLatestChannels) {
