@@ -6,6 +6,7 @@
 #include "KEffectDataDelete.h"
 #include "KEffectDataGrow.h"
 #include "KEffectDataInfo.h"
+#include "KEffectDataLoaderCreate.h"
 #include "KEffectDataMath.h"
 #include "KEffectDataMerge.h"
 #include "KEffectDataRemap.h"
@@ -50,4 +51,5 @@
   TOOL(VX_TextFormula, VX_ThreadedOperator, KEffectTextFormula, "VessikLantry.VX_TextFormula", kText)   \
   TOOL(VX_TextFromFile, VX_ThreadedOperator, KEffectTextFromFile, "VessikLantry.VX_TextFromFile", kTextTime) \
   TOOL(VX_TextJuggle, VX_ThreadedOperator, KEffectTextJuggle, "VessikLantry.VX_TextJuggle", kText)      \
-  TOOL(VX_TextWrite, VX_ThreadedOperator, KEffectTextWrite, "VessikLantry.VX_TextWrite", kText)
+  TOOL(VX_TextWrite, VX_ThreadedOperator, KEffectTextWrite, "VessikLantry.VX_TextWrite", kText) \
+  TOOL(VX_DataLoaderCreate, VX_ThreadedOperator, KEffectDataLoaderCreate, "VessikLantry.VX_DataLoaderCreate", kData)
