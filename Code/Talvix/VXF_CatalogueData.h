@@ -4,11 +4,14 @@
 #include "KEffectDataChannelsCopy.h"
 #include "KEffectDataChannelsCreate.h"
 #include "KEffectDataDelete.h"
+#include "KEffectDataFromImageCreate.h"
+#include "KEffectDataFromRegion3DCreate.h"
 #include "KEffectDataGrow.h"
 #include "KEffectDataInfo.h"
 #include "KEffectDataLoaderCreate.h"
 #include "KEffectDataMath.h"
 #include "KEffectDataMerge.h"
+#include "KEffectDataPatternCreate.h"
 #include "KEffectDataRemap.h"
 #include "KEffectDataSelect.h"
 #include "KEffectDataSetConstant.h"
@@ -52,4 +55,9 @@
   TOOL(VX_TextFromFile, VX_ThreadedOperator, KEffectTextFromFile, "VessikLantry.VX_TextFromFile", kTextTime) \
   TOOL(VX_TextJuggle, VX_ThreadedOperator, KEffectTextJuggle, "VessikLantry.VX_TextJuggle", kText)      \
   TOOL(VX_TextWrite, VX_ThreadedOperator, KEffectTextWrite, "VessikLantry.VX_TextWrite", kText) \
-  TOOL(VX_DataLoaderCreate, VX_ThreadedOperator, KEffectDataLoaderCreate, "VessikLantry.VX_DataLoaderCreate", kData)
+  TOOL(VX_DataLoaderCreate, VX_ThreadedOperator, KEffectDataLoaderCreate, "VessikLantry.VX_DataLoaderCreate", kData) \
+  TOOL(VX_DataFromImageCreate, VX_ThreadedOperator, KEffectDataFromImageCreate,                         \
+       "VessikLantry.VX_DataCFromImageCreate", kData)                                                    \
+  TOOL(VX_DataFromRegion3DCreate, VX_ThreadedOperator, KEffectDataFromRegion3DCreate,                   \
+       "VessikLantry.VX_DataCFromRegion3DCreate", kData)                                                 \
+  TOOL(VX_DataPatternCreate, VX_ThreadedOperator, KEffectDataPatternCreate, "VessikLantry.VX_DataPatternCreate", kData)
