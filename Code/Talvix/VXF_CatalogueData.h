@@ -5,6 +5,8 @@
 #include "KEffectDataChannelsCreate.h"
 #include "KEffectDataDelete.h"
 #include "KEffectDataFromImageCreate.h"
+#include "KEffectDataFromImageHistogramCreate.h"
+#include "KEffectDataFromImagePackCreate.h"
 #include "KEffectDataFromRegion3DCreate.h"
 #include "KEffectDataGrow.h"
 #include "KEffectDataInfo.h"
@@ -60,4 +62,8 @@
        "VessikLantry.VX_DataCFromImageCreate", kData)                                                    \
   TOOL(VX_DataFromRegion3DCreate, VX_ThreadedOperator, KEffectDataFromRegion3DCreate,                   \
        "VessikLantry.VX_DataCFromRegion3DCreate", kData)                                                 \
-  TOOL(VX_DataPatternCreate, VX_ThreadedOperator, KEffectDataPatternCreate, "VessikLantry.VX_DataPatternCreate", kData)
+  TOOL(VX_DataPatternCreate, VX_ThreadedOperator, KEffectDataPatternCreate, "VessikLantry.VX_DataPatternCreate", kData) \
+  TOOL(VX_DataFromImageHistogramCreate, VX_ThreadedOperator, KEffectDataFromImageHistogramCreate,       \
+       "VessikLantry.VX_DataCFromImageHistogramkCreate", kData)                                          \
+  TOOL(VX_DataFromImagePackCreate, VX_ThreadedOperator, KEffectDataFromImagePackCreate,                 \
+       "VessikLantry.VX_DataCFromImagePackCreate", kData)

@@ -82,6 +82,35 @@ TEST(VXF_DataCreatorsRequest, FromImageAgreesOnPngAndExr) {
   for (size_t i = 0; i < colours[0].size(); ++i) EXPECT_NEAR(colours[0][i], colours[1][i], 1.0 / 65535) << i;
 }
 
+// The analyzer is the pack creator under another class: the same image gives the same items.
+TEST(VXF_DataCreatorsRequest, PackAndAnalyzerListTheSameItems) {
+  std::string dumps[2];
+  const char* ids[2] = {"VessikLantry.VX_DataCFromImagePackCreate", "VessikLantry.VX_DataCFromImageHistogramkCreate"};
+  for (int k = 0; k < 2; ++k) {
+    Harness harness(48, 32);
+    Dovado::Image* image = DovadoTesting::MakeImage(48, 32, [](int x, int) {
+      Dovado::Pixel p;
+      p.R = 65535, p.G = 30000, p.A = x < 24 ? 65535u : 0u;
+      return p;
+    });
+    const Tool source = harness.Source(image);
+    image->Recycle();
+    const Tool tool = harness.CreateTool(ids[k]);
+    const Held empty = harness.Render(tool, "Output", 1.0);
+    EXPECT_TRUE(DataOf(empty)->channels.empty()) << "no image, no channels";
+    harness.Connect(source, "Output", tool, "Image");
+    const Held out = harness.Render(tool, "Output", 2.0);
+    const KData* d = DataOf(out);
+    ASSERT_EQ(d->channels.size(), 3u);
+    EXPECT_GT(d->channels[0]->count, 0);
+    for (const KDataChannel* c : d->channels)
+      for (const float f : c->floatValues) dumps[k] += std::to_string(f) + " ";
+    // Items lie on the opaque left half: x below the frame's centre.
+    for (int i = 0; i < d->channels[0]->count; ++i) EXPECT_LT(d->channels[0]->floatValues[size_t(i) * 3], 0.01f);
+  }
+  EXPECT_EQ(dumps[0], dumps[1]);
+}
+
 TEST(VXF_DataCreatorsRequest, FromRegionWithRegionsBuiltHere) {
   Harness harness;
   const Tool make = harness.CreateTool("VessikLantry.VX_DataChannelsCreate");
