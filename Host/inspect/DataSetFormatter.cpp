@@ -1,5 +1,5 @@
 // Data sets ("VessikLantry.VX_DataParameter"): the set's kind and channel count, then per channel
-// its KData::GetInfo line and its elements, one a line.
+// its KData::GetInfo line and its elements, one a line (channels that store nothing list none).
 #include <cstdio>
 #include <string>
 
@@ -33,6 +33,8 @@ std::string DataSetText(Dovado::Parameter* value) {
   for (const KDataChannel* c : data->channels) {
     text += "\n";
     text += c->GetInfo().str();
+    // Channels that store nothing (Text, Transformation) have no element lines.
+    if (c->intStride == 0 && c->floatStride == 0 && c->textValues.empty()) continue;
     for (int i = 0; i < c->count; ++i) text += "\n  " + std::to_string(i) + ": " + ElementText(*c, i);
   }
   return text;
