@@ -101,3 +101,45 @@ TEST(VXF_DataToolsRequest, InfoUpdateShowsTheLatestChannels) {
 }
 
 }  // namespace
+
+namespace {
+
+// Input changes reach AffectInputs through the host's notifications and show or hide inputs.
+TEST(VXF_DataToolsRequest, AffectInputsThroughNotifications) {
+  Harness harness;
+  const Tool manual = harness.CreateTool("VessikLantry.VX_DataSetManual");
+  manual.Input("Count").Set(2.0);
+  EXPECT_TRUE(manual.Input("Integer1")->IsVisible());
+  EXPECT_TRUE(manual.Input("Boolean1")->IsVisible());
+  EXPECT_FALSE(manual.Input("Integer2")->IsVisible());
+  EXPECT_FALSE(manual.Input("Float63")->IsVisible());
+
+  const struct {
+    const char* id;
+    const char* input;
+    double value;
+    const char* shown;
+    const char* hidden;
+  } cases[] = {
+      {"VessikLantry.VX_DataCopy", "Do", 1, "ChannelNameCopy", nullptr},
+      {"VessikLantry.VX_DataCopy", "Do", 0, nullptr, "ChannelNameCopy"},
+      {"VessikLantry.VX_DataRemap", "SourceMinumum", 1, nullptr, "SourceMinimumValue"},
+      {"VessikLantry.VX_DataSort", "Type", 0, "Direction1", "ChannelNameKey2"},
+      {"VessikLantry.VX_DataSort", "Type", 1, "ChannelNameKey2", nullptr},
+      {"VessikLantry.VX_NumberBeat", "Ratetype", 1, "BeatsperMinute", "Frequency"},
+      {"VessikLantry.VX_NumberRandom", "Newvalueforeveryfieldframe", 0, "Interpolation", nullptr},
+      {"VessikLantry.VX_NumberRandom", "Newvalueforeveryfieldframe", 1, nullptr, "Interpolation"},
+      {"VessikLantry.VX_TextFromFile", "Source", 1, "Text", "Filename"},
+      {"VessikLantry.VX_TextFromFile", "Format", 2, "Line", "Holdframes"},
+      {"VessikLantry.VX_DataPatternCreate", "RingCountType", 1, "RingDistanceMinimum", "RingNumberMinimum"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.id) + " " + c.input);
+    const Tool t = harness.CreateTool(c.id);
+    t.Input(c.input).Set(c.value);
+    if (c.shown) EXPECT_TRUE(t.Input(c.shown)->IsVisible());
+    if (c.hidden) EXPECT_FALSE(t.Input(c.hidden)->IsVisible());
+  }
+}
+
+}  // namespace
