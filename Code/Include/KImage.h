@@ -180,8 +180,10 @@ class KImage {
   // Stamps one dot of shape 0 circle, 1 square, 2 diamond or 3 brush image at pos with the
   // given size (fractions of the image measured from the first pixel to the last), combined
   // by blend 0 maximum, 1 add, 2 difference or 3 screen; samples x samples sub-positions a pixel.
+  // Only rows rowFirst to rowLast are written, so that tasks drawing the same dots into bands of
+  // one image give the image of drawing them all on one thread.
   void DrawDot(KVector2 pos, KVector2 size, float angle, bool unrotated, int samples, int shape, int colourMode,
-               int blend, KColor colour, KImage* brush);
+               int blend, KColor colour, KImage* brush, int rowFirst = 0, int rowLast = 2147483647);
 
   // ---- new images (null when the host cannot make one)
   // Sizes in 720ths of the image width; a negative ySize repeats xSize. Channels: bits 0..3 are

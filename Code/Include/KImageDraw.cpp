@@ -277,7 +277,7 @@ KColor KImageDrawDotColor(KVector2 uv, KColor colour, int colourMode, int shape,
 }
 
 void KImage::DrawDot(KVector2 pos, KVector2 size, float angle, bool unrotated, int samples, int shape,
-                     int colourMode, int blend, KColor colour, KImage* brush) {
+                     int colourMode, int blend, KColor colour, KImage* brush, int rowFirst, int rowLast) {
   if (!image || width < 1 || height < 1) return;
   const float aspect = FrameAspect();
   if (!brush) {
@@ -292,9 +292,9 @@ void KImage::DrawDot(KVector2 pos, KVector2 size, float angle, bool unrotated, i
   // A one-pixel-wide image maps every position onto its one column.
   const double spanX = std::max(1, width - 1), spanY = std::max(1, height - 1);
   const int x0 = std::max(0, ClampedInt(std::trunc((double(pos.x) - rx) * spanX - 1.0), -1, width));
-  const int y0 = std::max(0, ClampedInt(std::trunc((double(pos.y) - ry) * spanY - 1.0), -1, height));
+  const int y0 = std::max({0, rowFirst, ClampedInt(std::trunc((double(pos.y) - ry) * spanY - 1.0), -1, height)});
   const int x1 = std::min(width - 1, ClampedInt(std::trunc((double(pos.x) + rx) * spanX + 1.0), -1, width));
-  const int y1 = std::min(height - 1, ClampedInt(std::trunc((double(pos.y) + ry) * spanY + 1.0), -1, height));
+  const int y1 = std::min({height - 1, rowLast, ClampedInt(std::trunc((double(pos.y) + ry) * spanY + 1.0), -1, height)});
   if (!std::isfinite(pos.x) || !std::isfinite(pos.y)) return;
   const float s = std::sin(angle), c = std::cos(angle);
   // Sub-samples a pixel and axis, from 1 to 64.

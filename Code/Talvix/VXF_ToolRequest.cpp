@@ -502,6 +502,9 @@ void KTool::RunImageStep(Dovado::ThreadedOperator* op, Request* request) {
   KImage* merged = TrailsSource();
   KImage* source = merged ? merged : sourceImage;
   const int type = effect->ProcessType();
+  // A source tool's source is its destination: an effect that replaces the destination in Done
+  // replaces the source with it.
+  const bool aliased = sourceImage == destinationImage;
   if ((runner = MakeRunner(source)) == nullptr) {
     // Never hand the input on as if a kind without a runner had worked.
     request->SetFailed("kind " + std::to_string(type) + " of this tool has no image runner");
@@ -518,6 +521,7 @@ void KTool::RunImageStep(Dovado::ThreadedOperator* op, Request* request) {
     KSAFE_DELETE(runner);
     pass = 0;
   }
+  if (aliased) sourceImage = destinationImage;
   delete merged;
   if (auto* image = dynamic_cast<KEffectImage*>(effect))
     image->BufferTrailsSet(settings.trails && destinationImage ? destinationImage->CopyOf() : nullptr);
@@ -561,8 +565,12 @@ void KTool::ProcessDo(Dovado::ThreadedOperator* op, Request* request, bool clean
   if (!effect || !request) return;
   ProcessSetData(op, request, int(proxyScale), fieldMode > 0, fieldNumber, pixelAspectX, pixelAspectY);
   if (DeclaresImage() && (destinationImage || effect->GetFlag(KPF_ImageOptional))) RunImageStep(op, request);
+  effect->stepFailure.clear();
   effect->ProcessData();
-  HandOverOutputs(request);
+  if (!effect->stepFailure.empty())
+    request->SetFailed(effect->stepFailure);
+  else
+    HandOverOutputs(request);
   if (cleanUp) ProcessCleanUp();
 }
 
