@@ -152,4 +152,56 @@ BENCHMARK(BM_Connect3D)
     ->Iterations(1)
     ->UseRealTime();
 
+// A scene of 10,000 quads duplicated 1,000 times by a data pattern and 4,096 times on a 16 x 16 x 16
+// grid, each beside a loop copying the scene's root node as often.
+void BM_Duplicate3D(benchmark::State& state) {
+  std::string error;
+  if (!Plugin("Talvix", &error)) {
+    state.SkipWithError(("the plug-in did not load: " + error).c_str());
+    return;
+  }
+  EnterGridScene();
+  Journal::Enable(false);
+  const bool mapped = state.range(0) != 0;
+  state.SetLabel(mapped ? "Mapped Duplicate 16 x 16 x 16" : "Data Duplicate of 1,000 elements");
+  DovadoTesting::Harness h;
+  DovadoTesting::Tool source = h.CreateTool("Bench.SmallGridScene");
+  DovadoTesting::Tool tool = h.CreateTool(mapped ? "VessikLantry.VX_MappedDuplicate3D" : "VessikLantry.VX_DataDuplicate3D");
+  h.Connect(source, "Output", tool, "SceneInput");
+  int copies = 4096;
+  if (mapped) {
+    for (const char* axis : {"Duplicates X", "Duplicates Y", "Duplicates Z"}) tool.Input(axis).Set(16.0);
+  } else {
+    DovadoTesting::Tool pattern = h.CreateTool("VessikLantry.VX_DataPatternCreate");
+    for (const char* axis : {"Grid Number X", "Grid Number Y", "Grid Number Z"}) pattern.Input(axis).Set(10.0);
+    h.Connect(pattern, "Output", tool, "Data");
+    copies = 1000;
+  }
+  DovadoTesting::Held in = h.Render(source);
+  const Node3D* root = DovadoTesting::AsScene(in) ? DovadoTesting::AsScene(in)->GetRootNode() : nullptr;
+  if (!root) {
+    state.SkipWithError("no source scene");
+    return;
+  }
+  double measured = 0.0, reference = 0.0;
+  for (auto _ : state) {
+    auto start = std::chrono::steady_clock::now();
+    h.Doc().Invalidate(tool.Get());
+    DovadoTesting::Held out = h.Render(tool, "3D Data");
+    benchmark::DoNotOptimize(out.Get());
+    measured += Seconds(start);
+    start = std::chrono::steady_clock::now();
+    std::vector<Node3D*> made;
+    made.reserve(size_t(copies));
+    for (int i = 0; i < copies; ++i) made.push_back(root->Copy());
+    for (Node3D* node : made) delete node;
+    reference += Seconds(start);
+  }
+  const double n = double(state.iterations());
+  state.counters["tool_ms"] = measured / n * 1e3;
+  state.counters["node_copies_ms"] = reference / n * 1e3;
+  state.counters["ratio"] = reference > 0 ? measured / reference : 0.0;
+}
+BENCHMARK(BM_Duplicate3D)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+
 }  // namespace
