@@ -20,6 +20,13 @@ KVector3 NegPos(KRandomSeeded& random, const KVector3& v) {
   return KVector3(rx, ry, rz);
 }
 
+KMatrix4 Transposed(const KMatrix4& a) {
+  KMatrix4 t;
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) t.m[4 * r + c] = a.m[4 * c + r];
+  return t;
+}
+
 KVector3 Blend(float a, const KVector3& p, const KVector3& q) {
   return KVector3(a * p.x + q.x, a * p.y + q.y, a * p.z + q.z);
 }
@@ -58,6 +65,10 @@ K3ObjectPolyPlay::K3ObjectPolyPlay(K3ObjectPolyPlayData& data) {
   const std::vector<float> amounts = K3RangeAmounts(n, data.range);
   const int colorCount = data.ColorCount();
   const bool transparent = data.unaffectedTransparent;
+  const auto any = [](const KVector3& v) { return v.x != 0.0f || v.y != 0.0f || v.z != 0.0f; };
+  const bool jittered = any(data.offsetJitter) || any(data.rotationJitter) || any(data.scaleJitter);
+  const bool drawsColour =
+      data.colorMode == K3ObjectPolyPlayData::kRandom || data.colorMode == K3ObjectPolyPlayData::kSelected;
   for (int i = 0; i < n; ++i) {
     const K3Poly& poly = *in.GetPoly(i);
     K3PolyCorners corners;
@@ -67,17 +78,26 @@ K3ObjectPolyPlay::K3ObjectPolyPlay(K3ObjectPolyPlayData& data) {
 
     // Every polygon draws its jitters and colours, affected or not, so that none depends on
     // which others the range or region reach.
-    KRandomSeeded transformRandom(unsigned(data.seed) + unsigned(i));
-    const KVector3 jo = NegPos(transformRandom, data.offsetJitter);
-    const KVector3 jr = NegPos(transformRandom, data.rotationJitter);
-    const KVector3 js = NegPos(transformRandom, data.scaleJitter);
-    KRandomSeeded colorRandom(unsigned(data.colorSeed) + unsigned(i));
-    const float qr = colorRandom.Random(1.0f);
-    const float qg = colorRandom.Random(1.0f);
-    const float qb = colorRandom.Random(1.0f);
-    const float qa = colorRandom.Random(1.0f);
-    const KColor q(qr, qg, qb, qa);
-    const int s = colorRandom.RandomInt(colorCount);
+    // Each polygon's draws come from a generator of its own, so draws whose values cannot
+    // matter (no jitter; a colour mode that takes no drawn colour) are left out.
+    KVector3 jo, jr, js;
+    if (jittered) {
+      KRandomSeeded transformRandom(unsigned(data.seed) + unsigned(i));
+      jo = NegPos(transformRandom, data.offsetJitter);
+      jr = NegPos(transformRandom, data.rotationJitter);
+      js = NegPos(transformRandom, data.scaleJitter);
+    }
+    KColor q;
+    int s = 0;
+    if (drawsColour) {
+      KRandomSeeded colorRandom(unsigned(data.colorSeed) + unsigned(i));
+      const float qr = colorRandom.Random(1.0f);
+      const float qg = colorRandom.Random(1.0f);
+      const float qb = colorRandom.Random(1.0f);
+      const float qa = colorRandom.Random(1.0f);
+      q = KColor(qr, qg, qb, qa);
+      s = colorRandom.RandomInt(colorCount);
+    }
 
     const float amount = amounts.empty() ? 0.0f : amounts[size_t(i)] * data.Weight(c.x, c.y, c.z);
     if (!(amount > 0.0f)) {
@@ -93,8 +113,12 @@ K3ObjectPolyPlay::K3ObjectPolyPlay(K3ObjectPolyPlayData& data) {
     f.Move(-c.x, -c.y, -c.z);
     KMatrix4 r;
     r.Rotate(Blend(amount, data.rotation + jr, KVector3()), data.rotationOrder);
-    const KMatrix4 normalMatrix = z.Inverse() * r * z;
-    KMatrix4 m = f.Inverse();
+    // Z only turns: its inverse is its transpose, and F's inverse moves back by +c after it.
+    const KMatrix4 zInverse = Transposed(z);
+    const KMatrix4 normalMatrix = zInverse * r * z;
+    KMatrix4 m;
+    m.Move(c);
+    m *= zInverse;
     m.Move(Blend(amount, data.offset + jo, KVector3()));
     m *= r;
     const KVector3 grown = data.scale + js;
