@@ -9,54 +9,16 @@
 #include <vector>
 
 #include "BenchSupport.h"
+#include "Scene3DBenchSupport.h"
 #include "Effects3D/K3Object.h"
 #include "Effects3D/K3ObjectGeometry.h"
 #include "KRegistration.h"
 
 using namespace Dovado;
 using namespace BenchSupport;
+using namespace Scene3DBench;
 
 namespace {
-
-constexpr int kSide = 1000;  // kSide x kSide vertices
-
-// A grid of quads on shared vertices with one normal and one colour a vertex.
-Geometry3D* GridGeometry() {
-  auto* g = new Geometry3D(nullptr, true);
-  g->Init();
-  const int V = kSide * kSide, F = (kSide - 1) * (kSide - 1);
-  g->PrimType = Geometry3D::PRIM_Quads;
-  g->NumFaces = F;
-  g->NumIndices = 4 * F;
-  auto* pos = new StreamT<VertexTraits3f>(Stream::Position, Stream::ObjectSpace, V);
-  auto* nrm = new StreamT<VertexTraits3f>(Stream::Normal, Stream::ObjectSpace, V);
-  auto* col = new StreamT<VertexTraits4f>(Stream::VertexColor, Stream::AttributeSpace, V);
-  for (int i = 0; i < V; ++i) {
-    (*pos)[i] = Vec3f{float(i % kSide), float(i / kSide), std::sin(float(i) * 0.001f)};
-    (*nrm)[i] = Vec3f{0, 0, 1};
-    (*col)[i] = Vec4f{1, 0.5f, 0.25f, 1};
-  }
-  uint32_t* idx = pos->AllocIndices(4 * F);
-  for (int r = 0, f = 0; r + 1 < kSide; ++r)
-    for (int c = 0; c + 1 < kSide; ++c, ++f) {
-      const uint32_t a = uint32_t(r * kSide + c);
-      idx[4 * f] = a;
-      idx[4 * f + 1] = a + 1;
-      idx[4 * f + 2] = a + kSide + 1;
-      idx[4 * f + 3] = a + kSide;
-    }
-  nrm->ShareIndices(pos);
-  col->ShareIndices(pos);
-  g->Streams.Add(pos);
-  g->Streams.Add(nrm);
-  g->Streams.Add(col);
-  return g;
-}
-
-Geometry3D* Grid() {
-  static Geometry3D* grid = GridGeometry();
-  return grid;
-}
 
 // The reference of the conversion: new streams with the same elements and indices.
 void CopyStreams(const Geometry3D& g) {
@@ -228,46 +190,13 @@ void BM_VerticesTransform1M(benchmark::State& state) {
 }
 BENCHMARK(BM_VerticesTransform1M)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
-// A scene of the grid, as a tool's output.
-class GridScene : public ThreadedOperator {
- public:
-  GridScene(const Registry* reg, const ScriptVal& table, const TagList& tags) : ThreadedOperator(reg, table, tags) {
-    m_Output = AddOutputTagList("Output", "Output", TagList{{LINK_DataType, CLSID_DataType_3D}, {LINK_Main, 1}});
-  }
-  uint32_t SizeOf() override { return sizeof(GridScene); }
-  void Process(Request* req) override {
-    auto* scene = new Scene3D(GetDoc(), req);
-    auto* root = new Node3D(Node3D::NODE_Root, this, 0);
-    auto* surface = new Node3D(Node3D::NODE_Surface, this, 0);
-    auto* data = new GeometryData3D(GetDoc());
-    Grid()->Use();
-    data->Add(Grid());
-    surface->SetData(data);
-    root->AddChild(surface);
-    scene->SetRootNode(root);
-    req->SetOutputData(m_Output, scene);
-  }
-
- private:
-  Output* m_Output = nullptr;
-};
-
 void BM_IdentitySceneTool1M(benchmark::State& state) {
   std::string error;
   if (!Plugin("Scene3DTestPlugin", &error)) {
     state.SkipWithError(("the 3-D test plug-in did not load: " + error).c_str());
     return;
   }
-  static Registry entry;
-  static const bool entered = [] {
-    KRegPairs pairs;
-    KAddHead(pairs, &Operator::RegInit, &Operator::RegCleanup, CK_Tool, &ThreadedOperator::ClassID, nullptr,
-             "GridScene");
-    pairs.AddFunc(RegTag_Factory, &KNewObject<GridScene>);
-    pairs.Enter(entry, ID("Bench.GridScene", true));
-    return true;
-  }();
-  (void)entered;
+  EnterGridScene();
   Journal::Enable(false);
   DovadoTesting::Harness h;
   DovadoTesting::Tool source = h.CreateTool("Bench.GridScene");

@@ -12,6 +12,19 @@
 
 typedef int32_t KDataType;
 
+struct KDataEffectSetConstantData;
+struct KDataEffectSetRampData;
+struct KDataEffectSetRandomData;
+struct KDataEffectSetManualData;
+struct KDataEffectCopy;
+struct KDataEffectRemapData;
+struct KDataEffectSortData;
+struct KDataEffectTransformData;
+struct KDataEffectMathData;
+struct KDataEffectToolData;
+struct KDataEffectDeleteData;
+struct KDataEffectGrowData;
+
 class KData {
  public:
   KDataType kind;
@@ -43,4 +56,33 @@ class KData {
   KDataChannel* GetChannelFlexible(const Dovado::StringT<char>& names, KParameterType type) const;
   // Appends every channel GetChannel would accept, in order.
   void GetChannels(std::vector<KDataChannel*>& out, const Dovado::StringT<char>& names, KParameterType type) const;
+
+  // ---- the data tools' operations. Each builds a new set of kind 0 (a null input counts as
+  // empty): a channel the filter selects is replaced by the channel operation's result, every
+  // other channel is copied, in order.
+  static KData* SetConstantOf(const KData* in, const KDataEffectSetConstantData& record);
+  static KData* SetRampOf(const KData* in, const KDataEffectSetRampData& record);
+  static KData* SetRandomOf(const KData* in, const KDataEffectSetRandomData& record);
+  static KData* SetManualOf(const KData* in, const KDataEffectSetManualData& record);
+  static KData* ChangeTypeOf(const KData* in, const KDataEffectCopy& record);
+  static KData* RemapOf(const KData* in, KDataEffectRemapData& record);
+  static KData* SortOf(const KData* in, const KDataEffectSortData& record);
+  static KData* TransformOf(const KData* in, const KDataEffectTransformData& record);
+  // A deep copy of the input with the result channel appended.
+  static KData* MathOf(const KData* in, const KDataEffectMathData& record);
+  // A deep copy of the input.
+  static KData* ToolOf(const KData* in, const KDataEffectToolData& record);
+  // The channels the filter does not select.
+  static KData* DeleteOf(const KData* in, const KDataEffectDeleteData& record);
+  static KData* GrowOf(const KData* in, const KDataEffectGrowData& record);
+
+  // The selection idiom: op(channel) for every selected channel, a copy of every other.
+  template <class Op>
+  static KData* MapSelected(const KData* in, const Dovado::StringT<char>& filter, Op op) {
+    auto* out = new KData(0);
+    if (!in) return out;
+    for (const KDataChannel* c : in->channels) out->AddChannel(IsSelected(*c, filter) ? op(*c) : c->CopyOf());
+    return out;
+  }
+  static bool IsSelected(const KDataChannel& c, const Dovado::StringT<char>& filter);
 };

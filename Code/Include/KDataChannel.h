@@ -10,6 +10,15 @@
 #include "KParameterType.h"
 #include "KVector.h"
 
+struct KDataEffectSetConstantData;
+struct KDataEffectSetRampData;
+struct KDataEffectSetRandomData;
+struct KDataEffectSetManualData;
+struct KDataEffectCopy;
+struct KDataEffectRemapData;
+struct KValueIndexed;
+struct KGrowData;
+
 class KDataChannel {
  public:
   Dovado::StringT<char> name;
@@ -51,7 +60,37 @@ class KDataChannel {
   float GetFloatMin() const;
   float GetFloatMax() const;
 
+  // Element i as one number: its first float, else its integer, else 0 (also outside the channel).
+  float GetElementValue(int i) const;
+
+  // ---- the data tools' operations; each returns a new channel the caller owns
+  KDataChannel* SetConstantOf(const KDataEffectSetConstantData& record) const;
+  KDataChannel* SetRampOf(const KDataEffectSetRampData& record) const;
+  KDataChannel* SetRandomOf(const KDataEffectSetRandomData& record) const;
+  KDataChannel* SetManualOf(const KDataEffectSetManualData& record) const;
+  KDataChannel* ChangeTypeOf(const KDataEffectCopy& record) const;
+  // With automatic ends, stores the channel's minimum or maximum back into the record.
+  KDataChannel* RemapOf(KDataEffectRemapData& record) const;
+  // The sort value of element i: the number, a vector component (0 x, 1 y, 2 z) or the distance
+  // from point (3); negated for direction 1.
+  float GetSortValue(int i, int direction, int component, const KVector3& point) const;
+  // Element j becomes the element row j names, for the first rows elements; the rest keep their
+  // places.
+  KDataChannel* RemapOf(const KValueIndexed* table, int rows) const;
+  // Stable: equal values keep their order.
+  KDataChannel* SortOf(int direction, int component, const KVector3& point) const;
+  // Vector3 elements through the transformation, element i weighted by element i of weights
+  // (when given and long enough).
+  KDataChannel* TransformOf(const KTransformation& t, const KDataChannel* weights) const;
+  // Float elements faded by their growth progress.
+  KDataChannel* GrowOf(const KGrowData& grow) const;
+
  private:
+  float* FloatsAt(int i);
+  const float* FloatsAt(int i) const;
+  // Writes one element by the channel's type: Bool takes on, Integer n, the others components,
+  // each by mode.
+  void WriteElement(int i, bool on, int n, const float* components, int mode);
   static int FloatStrideOf(KParameterType type);
   static int IntStrideOf(KParameterType type);
 };

@@ -7,6 +7,8 @@
 //
 // An effect is always a member of its tool's host-facing class and is destroyed with it, so the
 // destructor is not virtual.
+#include <string>
+
 #include "KMessage.h"
 #include "KOutputList.h"
 #include "KParameterList.h"
@@ -21,6 +23,10 @@ class KEffect {
   KProcessImageData settings;
   KParameterList parameters;
   KOutputList outputs;
+  // Set by ProcessData when the step cannot be done (a file that must not be read, say): the tool
+  // then fails the request with this message instead of handing outputs on. Cleared before each
+  // ProcessData.
+  std::string stepFailure;
 
   KEffect() = default;
   KEffect(const KEffect&) = delete;

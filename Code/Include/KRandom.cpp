@@ -110,6 +110,8 @@ int32_t KRandomSeeded::Next() {
 
 float KRandomSeeded::Random(float max) { return max * float(Next()) * kScale; }
 
+float KRandomSeeded::Random(float min, float max) { return min + float(Next()) * (max - min) * kScale; }
+
 int KRandomSeeded::RandomInt(int n) {
   const int r = Next();
   return n == 0 ? 0 : r % n;

@@ -91,8 +91,9 @@ int KRandomInt(int lo, int hi);
 class KRandomSeeded {
  public:
   explicit KRandomSeeded(unsigned seed);
-  // As KRandom(max) and KRandomInt(n).
+  // As KRandom(max), KRandom(min, max) and KRandomInt(n).
   float Random(float max);
+  float Random(float min, float max);
   int RandomInt(int n);
 
  private:

@@ -42,6 +42,8 @@ bool VX_SceneGeometryOperator3D::PreProcessScene(Dovado::Request* req) {
 }
 
 void VX_SceneGeometryOperator3D::Process(Dovado::Request* req) {
+  auto* mesher = dynamic_cast<KEffect3D*>(effect);
+  if (mesher) mesher->failure.clear();
   materialInputs.Process(req);
   try {
     Dovado::SceneOperator3D::Process(req);
@@ -55,6 +57,7 @@ void VX_SceneGeometryOperator3D::Process(Dovado::Request* req) {
   if (materialInputs.materialSet) materialInputs.materialSet->Recycle();
   materialInputs.materialSet = nullptr;
   ProcessCleanUp();
+  if (mesher && !mesher->failure.empty()) req->SetFailed(mesher->failure);
 }
 
 bool VX_SceneGeometryOperator3D::OnStartRender(Dovado::RenderMessage* msg, Dovado::TagList* tags) {

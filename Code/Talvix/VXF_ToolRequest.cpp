@@ -566,8 +566,12 @@ void KTool::ProcessDo(Dovado::ThreadedOperator* op, Request* request, bool clean
   if (!effect || !request) return;
   ProcessSetData(op, request, int(proxyScale), fieldMode > 0, fieldNumber, pixelAspectX, pixelAspectY);
   if (DeclaresImage() && (destinationImage || effect->GetFlag(KPF_ImageOptional))) RunImageStep(op, request);
+  effect->stepFailure.clear();
   effect->ProcessData();
-  HandOverOutputs(request);
+  if (!effect->stepFailure.empty())
+    request->SetFailed(effect->stepFailure);
+  else
+    HandOverOutputs(request);
   if (cleanUp) ProcessCleanUp();
 }
 

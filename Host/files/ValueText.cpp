@@ -12,6 +12,7 @@
 #include "Dovado/Scene3DTools.h"
 #include "Dovado/ScriptVal.h"
 #include "Dovado/Tags.h"
+#include "Dovado/ValueFormat.h"
 
 namespace Dovado {
 
@@ -159,6 +160,8 @@ LookUpTable* CurveFromText(const std::vector<std::string>& points, std::string& 
 
 std::string ValueToText(Parameter* p) {
   if (!p) return "(none)";
+  // A module's formatter for the type comes before the built-in forms.
+  if (const ValueFormatter format = GetValueFormatter(p->GetDataType())) return format(p);
   if (const auto* n = dynamic_cast<const Number*>(p)) return FormatNumber(n->Value);
   if (const auto* pt = dynamic_cast<const Point*>(p)) return FormatNumber(pt->X) + "," + FormatNumber(pt->Y);
   if (const auto* t = dynamic_cast<const Text*>(p)) return t->GetText().str();

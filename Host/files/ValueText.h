@@ -24,7 +24,7 @@ std::string InputValueKind(const Input& input);
 // The choice items of an input (empty when it is no choice).
 std::vector<std::string> ChoiceItems(const Input& input);
 
-// A value as text: numbers, points "x,y", texts as they are, IDs, curves as their points, images
+// A value as text: the formatter a module registered for its type (SetValueFormatter), else numbers, points "x,y", texts as they are, IDs, curves as their points, images
 // by size and depth, scenes as their dump without elements, other types as their type ID and saved
 // table. "(none)" for null.
 std::string ValueToText(Parameter* p);

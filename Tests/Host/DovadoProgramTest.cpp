@@ -320,3 +320,30 @@ TEST_F(DovadoProgram, TheExampleSceneFlowGivesBackTheMergedScene) {
   EXPECT_EQ(stripped, merged);
   EXPECT_NE(run.Out.find("same.Output frame 1: scene"), std::string::npos) << run.Out;
 }
+
+// The inspection module prints a region as its type and its membership at the 27 points of
+// coordinates -1, 0 and 1; the region tools are listed under their own category.
+TEST_F(DovadoProgram, PrintOfARegionShowsItsTypeAndMembership) {
+  const std::string flow = m_Folder.Write("region.flow", "plugin " + PluginPath("Talvix") + "\nplugin " +
+                                                             PluginPath("Inspect") +
+                                                             "\n"
+                                                             "tool ball VessikLantry.VX_Region3DSphere SoftnessX=0.4\n"
+                                                             "tool flip VessikLantry.VX_Region3DTransform Invert=1\n"
+                                                             "connect ball.Output -> flip.Region\n"
+                                                             "print ball.Output frame=1\n"
+                                                             "print flip.Output frame=1\n");
+  const ProgramResult run = RunDovado(m_Folder, {"run", flow, "--out", m_Folder / "out"});
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  EXPECT_NE(run.Out.find("region, type 9 (sphere)\n  -1 -1 -1: 0\n"), std::string::npos) << run.Out;
+  EXPECT_NE(run.Out.find("  0 0 0: 1\n"), std::string::npos) << run.Out;
+  EXPECT_NE(run.Out.find("  1 0 0: 0.5\n"), std::string::npos) << run.Out;
+  EXPECT_NE(run.Out.find("region, type 2 (transform)\n  -1 -1 -1: 1\n"), std::string::npos) << run.Out;
+  EXPECT_NE(run.Out.find("  0 0 0: 0\n"), std::string::npos) << run.Out;
+
+  const ProgramResult list =
+      RunDovado(m_Folder, {"list", "--plugin", PluginPath("Talvix"), "--category", "Talvix\\3D Region"});
+  ASSERT_EQ(list.Status, 0) << list.Err;
+  for (const char* name : {"\"rCube\"", "\"rImage\"", "\"rMerge\"", "\"rModify\"", "\"rNoise\"", "\"rPlane\"",
+                           "\"rShape\"", "\"rSphere\"", "\"rTransform\""})
+    EXPECT_NE(list.Out.find(name), std::string::npos) << name;
+}

@@ -78,7 +78,8 @@ class K3Object {
   K3Object() = default;
   K3Object(const K3Object&) = delete;
   K3Object& operator=(const K3Object&) = delete;
-  ~K3Object();
+  // Virtual: the generators of the scene tools are K3Object subclasses handed on as meshes.
+  virtual ~K3Object();
 
   // Deletes every record; polyType, maxMaterial and the transformation stay.
   void Clear();

@@ -3,6 +3,8 @@
 // it wants (type mask: 4 triangles, 8 quads), the materials it writes, whether its result may be
 // cached over time, and turns one mesh into another. KEffectDuplicate3D only places copies of the
 // incoming scene: per request it returns placement records.
+#include <string>
+
 #include "Effects3D/K3Object.h"
 #include "KEffect.h"
 #include "KVector.h"
@@ -11,6 +13,9 @@ class KEffect3D : public KEffect {
  public:
   // Whether the result may be cached over time; set by the effect, read through GetCachable.
   bool cachable = true;
+  // Why the step cannot be done, or empty; the operator clears it before a request and fails the
+  // request with it afterwards.
+  std::string failure;
 
   KEffect3D() = default;
 

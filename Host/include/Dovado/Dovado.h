@@ -26,3 +26,4 @@
 #include "Events.h"
 #include "Preview.h"
 #include "Scene3DTools.h"
+#include "ValueFormat.h"
