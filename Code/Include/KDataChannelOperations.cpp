@@ -238,14 +238,34 @@ float KDataChannel::GetSortValue(int i, int direction, int component, const KVec
   return direction == 1 ? -v : v;
 }
 
-int KSortCompareIndexedValues(const void* a, const void* b) {
-  const auto* x = static_cast<const KValueIndexed*>(a);
-  const auto* y = static_cast<const KValueIndexed*>(b);
+namespace {
+
+// Ascending, with values that are no number after all others (a strict order even then).
+bool Before(float a, float b) {
+  if (std::isnan(a)) return false;
+  return std::isnan(b) || a < b;
+}
+
+bool RowBefore(const KValueIndexed& x, const KValueIndexed& y) {
   for (int k = 0; k < 3; ++k) {
-    if (x->values[k] < y->values[k]) return -1;
-    if (x->values[k] > y->values[k]) return 1;
+    if (Before(x.values[k], y.values[k])) return true;
+    if (Before(y.values[k], x.values[k])) return false;
   }
-  return 0;
+  return false;
+}
+
+}  // namespace
+
+int KSortCompareIndexedValues(const void* a, const void* b) {
+  const auto& x = *static_cast<const KValueIndexed*>(a);
+  const auto& y = *static_cast<const KValueIndexed*>(b);
+  return RowBefore(x, y) ? -1 : RowBefore(y, x) ? 1 : 0;
+}
+
+void KSortIndexedValues(std::vector<KValueIndexed>& rows) {
+  // std::sort with the comparison inlined: the C library's qsort calls through a pointer per
+  // comparison, which doubles the time of a large sort.
+  std::sort(rows.begin(), rows.end(), RowBefore);
 }
 
 KDataChannel* KDataChannel::RemapOf(const KValueIndexed* table, int rows) const {
@@ -268,7 +288,7 @@ KDataChannel* KDataChannel::SortOf(int direction, int component, const KVector3&
     // The element's own index as the second and third values keeps equal values in input order.
     rows[size_t(i)] = {{GetSortValue(i, direction, component, point), float(i), float(i)}, i};
   }
-  if (count > 1) std::qsort(rows.data(), rows.size(), sizeof(KValueIndexed), KSortCompareIndexedValues);
+  if (count > 1) KSortIndexedValues(rows);
   return RemapOf(rows.data(), count);
 }
 

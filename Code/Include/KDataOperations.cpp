@@ -53,7 +53,7 @@ KData* KData::SortOf(const KData* in, const KDataEffectSortData& r) {
       row.values[k] = keys[k] ? keys[k]->GetSortValue(i, r.directions[k], r.components[k], r.point) : 0.0f;
     row.index = i;
   }
-  if (n > 1) std::qsort(rows.data(), rows.size(), sizeof(KValueIndexed), KSortCompareIndexedValues);
+  if (n > 1) KSortIndexedValues(rows);
   // Only the first n elements of a longer channel are reordered; the rest keep their places.
   return MapSelected(in, r.channels, [&rows, n](const KDataChannel& c) { return c.RemapOf(rows.data(), n); });
 }

@@ -3,6 +3,8 @@
 // reference to the data set's operation and from there to each selected channel.
 #include <Dovado/StringT.h>
 
+#include <vector>
+
 #include "KColor.h"
 #include "KGrowData.h"
 #include "KVector.h"
@@ -99,8 +101,11 @@ struct KValueIndexed {
 };
 
 // The comparison for qsort over KValueIndexed rows: by the first value, then the second, then the
-// third, ascending.
+// third, ascending; a value that is no number comes after every number.
 int KSortCompareIndexedValues(const void* a, const void* b);
+// Sorts rows in the order KSortCompareIndexedValues gives; rows that compare equal may come in any
+// order (the sort of one channel makes none equal: its second and third values are the index).
+void KSortIndexedValues(std::vector<KValueIndexed>& rows);
 
 struct KDataEffectTransformData {
   Dovado::StringT<char> channels;

@@ -347,3 +347,30 @@ TEST_F(DovadoProgram, PrintOfARegionShowsItsTypeAndMembership) {
                            "\"rShape\"", "\"rSphere\"", "\"rTransform\""})
     EXPECT_NE(list.Out.find(name), std::string::npos) << name;
 }
+
+// The data and number example flows through the program: the inspection module prints data sets
+// element by element, and the flows give the same text on every run.
+TEST_F(DovadoProgram, TheDataExampleFlowsPrintTheirSets) {
+  std::filesystem::create_symlink(std::string(TALVIX_SOURCE_DIR) + "/Examples", m_Folder / "Examples");
+  for (const char* name : {"data-chain", "data-files", "number-tools", "text-tools"}) {
+    SCOPED_TRACE(name);
+    std::string flow = ReadAll(std::string(TALVIX_SOURCE_DIR) + "/Examples/flows/" + name + ".flow");
+    for (const char* plugin : {"Talvix", "Inspect"}) {
+      const std::string from = std::string("build-release/bin/") + plugin + ".plugin";
+      const size_t at = flow.find(from);
+      if (at != std::string::npos) flow.replace(at, from.size(), PluginPath(plugin));
+    }
+    const std::string path = m_Folder.Write(std::string(name) + ".flow", flow);
+    const ProgramResult first = RunDovado(m_Folder, {"run", path});
+    ASSERT_EQ(first.Status, 0) << first.Err;
+    const ProgramResult second = RunDovado(m_Folder, {"run", path});
+    EXPECT_EQ(first.Out, second.Out);
+    if (std::string(name) == "data-files") {
+      EXPECT_NE(first.Out.find("x [4]     float32 [1]      Float\n  0: 0.5\n  1: 0.25"), std::string::npos) << first.Out;
+    }
+    if (std::string(name) == "number-tools") {
+      EXPECT_NE(first.Out.find("beat.Number frame 2: 1\n"), std::string::npos) << first.Out;
+      EXPECT_NE(first.Out.find("cs.B8 frame 1: 0\n"), std::string::npos) << first.Out;
+    }
+  }
+}

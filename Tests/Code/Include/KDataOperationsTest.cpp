@@ -1,6 +1,7 @@
 // The data tools' operations on channels and sets.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -159,6 +160,13 @@ TEST(KDataOperations, SortIndividuallyAndByKey) {
   EXPECT_EQ(up->floatValues, (std::vector<float>{1, 2, 3}));
   std::unique_ptr<KDataChannel> down(Floats("f", {3, 1, 2})->SortOf(1, 0, r.point));
   EXPECT_EQ(down->floatValues, (std::vector<float>{3, 2, 1}));
+  // Values that are no number go last and keep the sort a strict order.
+  std::vector<float> many(200);
+  for (size_t i = 0; i < many.size(); ++i) many[i] = i % 3 == 0 ? NAN : float((i * 37) % 101);
+  std::unique_ptr<KDataChannel> mixed(Floats("f", many)->SortOf(0, 0, r.point));
+  for (size_t i = 0; i < 133; ++i) EXPECT_FALSE(std::isnan(mixed->floatValues[i])) << i;
+  for (size_t i = 133; i < 200; ++i) EXPECT_TRUE(std::isnan(mixed->floatValues[i])) << i;
+  EXPECT_TRUE(std::is_sorted(mixed->floatValues.begin(), mixed->floatValues.begin() + 133));
 
   // By key: the key has 3 elements, the other channel 5; only its first 3 move.
   std::vector<std::unique_ptr<KDataChannel>> chans;

@@ -30,20 +30,20 @@ std::string Dump(const KData* d) {
 
 struct Chain {
   Harness harness;
-  Tool make = harness.CreateTool("VessikLantry.VX_DataChannelsCreate");
+  Tool make = harness.CreateTool("VessikLantry.VX_DataPatternCreate");
   Tool random = harness.CreateTool("VessikLantry.VX_DataSetRandom");
   Tool math = harness.CreateTool("VessikLantry.VX_DataMath");
   Tool sort = harness.CreateTool("VessikLantry.VX_DataSort");
   Tool info = harness.CreateTool("VessikLantry.VX_DataInfo");
 
   Chain() {
-    make.Input("CountFromInput").Set(0.0);
-    make.Input("Count").Set(8.0);
-    make.Input("ChannelFloatEnable0").Set(1.0);
-    make.Input("ChannelNameFloat0").Set("value1");
-    make.Input("ChannelFloatEnable1").Set(1.0);
-    make.Input("ChannelNameFloat1").Set("value2");
+    // A 4 x 3 grid; random integers 0 to 9 in "index"; result = index + indexx; sorted result.
+    make.Input("GridNumberX").Set(4.0);
+    make.Input("GridNumberY").Set(3.0);
+    random.Input("ChannelName").Set("index");
     random.Input("Seed").Set(11.0);
+    math.Input("ChannelNameValue1").Set("index");
+    math.Input("ChannelNameValue2").Set("indexx");
     sort.Input("ChannelName").Set("result");
     harness.Connect(make, "Output", random, "Data");
     harness.Connect(random, "Output", math, "Data");
@@ -57,11 +57,14 @@ TEST(VXF_DataToolsRequest, ChainGivesTheSameChannelsEveryRun) {
   const Held first = chain.harness.Render(chain.info, "Output", 1.0);
   const KData* d = DataOf(first);
   ASSERT_NE(d, nullptr);
-  ASSERT_EQ(d->channels.size(), 3u);
-  EXPECT_EQ(d->channels[2]->name.str(), "result");
-  // value1 and value2 drew the same sequence: the result is twice value1, sorted ascending.
-  const std::vector<float>& r = d->channels[2]->floatValues;
-  for (size_t i = 1; i < r.size(); ++i) EXPECT_LE(r[i - 1], r[i]);
+  ASSERT_EQ(d->channels.size(), 8u);
+  const KDataChannel* index = d->channels[3];
+  const KDataChannel* result = d->channels[7];
+  EXPECT_EQ(result->name.str(), "result");
+  ASSERT_EQ(result->count, 12);
+  // The random integers stay in 0 to 9; the result is sorted ascending.
+  for (const int n : index->intValues) EXPECT_TRUE(n >= 0 && n < 10) << n;
+  for (size_t i = 1; i < result->floatValues.size(); ++i) EXPECT_LE(result->floatValues[i - 1], result->floatValues[i]);
   const std::string text = Dump(d);
   for (int run = 0; run < 3; ++run) {
     const Held again = chain.harness.Render(chain.info, "Output", 2.0 + run);
