@@ -158,8 +158,11 @@ bool StoreObject(KParameter& p, Parameter* data) {
     }
     case KPT_Region3D: {
       FreeRegion(p.target);
+      // A region of no type carries no value (an unset input, or one loaded from saved settings,
+      // which hold no value): the effect sees no region, as for an unconnected input.
       const auto* in = dynamic_cast<KRegion3DParameter*>(data);
-      *static_cast<KRegion3D**>(p.target) = in && in->region ? in->region->CopyOf() : nullptr;
+      const bool valued = in && in->region && in->region->GetType() != KRT_None;
+      *static_cast<KRegion3D**>(p.target) = valued ? in->region->CopyOf() : nullptr;
       return true;
     }
     case KPT_Shape: {

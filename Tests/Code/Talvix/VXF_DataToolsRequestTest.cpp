@@ -140,8 +140,12 @@ TEST(VXF_DataToolsRequest, AffectInputsThroughNotifications) {
     SCOPED_TRACE(std::string(c.id) + " " + c.input);
     const Tool t = harness.CreateTool(c.id);
     t.Input(c.input).Set(c.value);
-    if (c.shown) EXPECT_TRUE(t.Input(c.shown)->IsVisible());
-    if (c.hidden) EXPECT_FALSE(t.Input(c.hidden)->IsVisible());
+    if (c.shown) {
+      EXPECT_TRUE(t.Input(c.shown)->IsVisible());
+    }
+    if (c.hidden) {
+      EXPECT_FALSE(t.Input(c.hidden)->IsVisible());
+    }
   }
 }
 
