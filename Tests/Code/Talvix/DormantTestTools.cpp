@@ -1,0 +1,32 @@
+#include "DormantTestTools.h"
+
+#include "KEffectContrastize.h"
+#include "KEffectDropShadow.h"
+#include "KEffectTaper.h"
+#include "KEffectWeave.h"
+#include "VXF_ThreadedOperator.h"
+#include "VXF_ToolClass.h"
+
+namespace {
+
+#define DORMANT_TEST_TOOLS(TOOL)                                                                   \
+  TOOL(VXT_Weave, VX_ThreadedOperator, KEffectWeave, "TalvixTest.KEffectWeave", kImage)             \
+  TOOL(VXT_Contrastize, VX_ThreadedOperator, KEffectContrastize, "TalvixTest.KEffectContrastize", kImage) \
+  TOOL(VXT_Taper, VX_ThreadedOperator, KEffectTaper, "TalvixTest.KEffectTaper", kImage)             \
+  TOOL(VXT_DropShadow, VX_ThreadedOperator, KEffectDropShadow, "TalvixTest.KEffectDropShadow", kImage)
+
+DORMANT_TEST_TOOLS(VX_DECLARE_TOOL)
+DORMANT_TEST_TOOLS(VX_DEFINE_TOOL_STATICS)
+
+const VX_ToolRow kRows[] = {DORMANT_TEST_TOOLS(VX_TOOL_ROW)};
+
+}  // namespace
+
+bool DormantTestTools::Enter() {
+  static const bool entered = [] {
+    bool all = true;
+    for (const VX_ToolRow& row : kRows) all = VX_EnterTool(row) && all;
+    return all;
+  }();
+  return entered;
+}
