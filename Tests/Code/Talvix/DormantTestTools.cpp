@@ -2,6 +2,7 @@
 
 #include "KEffectContrastize.h"
 #include "KEffectDropShadow.h"
+#include "KEffectFFT.h"
 #include "KEffectTaper.h"
 #include "KEffectWeave.h"
 #include "VXF_ThreadedOperator.h"
@@ -13,7 +14,8 @@ namespace {
   TOOL(VXT_Weave, VX_ThreadedOperator, KEffectWeave, "TalvixTest.KEffectWeave", kImage)             \
   TOOL(VXT_Contrastize, VX_ThreadedOperator, KEffectContrastize, "TalvixTest.KEffectContrastize", kImage) \
   TOOL(VXT_Taper, VX_ThreadedOperator, KEffectTaper, "TalvixTest.KEffectTaper", kImage)             \
-  TOOL(VXT_DropShadow, VX_ThreadedOperator, KEffectDropShadow, "TalvixTest.KEffectDropShadow", kImage)
+  TOOL(VXT_DropShadow, VX_ThreadedOperator, KEffectDropShadow, "TalvixTest.KEffectDropShadow", kImage) \
+  TOOL(VXT_FFT, VX_ThreadedOperator, KEffectFFT, "TalvixTest.KEffectFFT", kImage)
 
 DORMANT_TEST_TOOLS(VX_DECLARE_TOOL)
 DORMANT_TEST_TOOLS(VX_DEFINE_TOOL_STATICS)

@@ -183,3 +183,23 @@ TEST(DormantDropShadow, IdentityAtSizeOneShearZeroAndASlantOtherwise) {
   d.F(s, KVector2(0.45f, 0.9f));
   EXPECT_TRUE(std::isfinite(s.y));
 }
+
+// Rows of constant red r: column 0 holds w r / 32 (of 65535), the rest 0 at width 1024; a zero
+// row is black; alpha always from the source; columns from 1024 on are black.
+TEST(DormantFFT, RowSpectraOfConstantRows) {
+  const auto red = [](int, int y) { return Fx(y == 0 ? 0.0f : 0.01f * float(y), 0.7f, 0.2f, y == 1 ? 0.5f : 1.0f); };
+  for (const bool floatImage : {false, true}) {
+    SCOPED_TRACE(floatImage ? "float" : "int");
+    EXPECT_TRUE(DormantTestTools::Enter());
+    Scene scene(DormantTestTools::Id("KEffectFFT").c_str(), 1030, 3, red, floatImage);
+    const Held out = RenderEveryWay(scene);
+    ASSERT_TRUE(out.AsImage());
+    ExpectPixel(out, 0, 0, Fx(0, 0, 0, 1), 0.0f);
+    ExpectPixel(out, 500, 0, Fx(0, 0, 0, 1), 0.0f);
+    // Row 2: r = 0.02, 1024 samples: 1024 x 0.02 / 32 = 0.64.
+    ExpectColour(out, 0, 2, 0.64f, 0.64f, 0.64f, 2e-4f);
+    for (const int x : {1, 2, 100, 512, 1023}) ExpectColour(out, x, 2, 0.0f, 0.0f, 0.0f, 2e-5f);
+    ExpectPixel(out, 1027, 2, Fx(0, 0, 0, 1), 0.0f);
+    EXPECT_NEAR(At(out, 1027, 1).A, 0.5f, 1e-4f);
+  }
+}
