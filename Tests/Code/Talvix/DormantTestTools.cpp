@@ -1,6 +1,7 @@
 #include "DormantTestTools.h"
 
 #include "KEffectContrastize.h"
+#include "KEffectDefocus.h"
 #include "KEffectDropShadow.h"
 #include "KEffectFFT.h"
 #include "KEffectTaper.h"
@@ -15,7 +16,8 @@ namespace {
   TOOL(VXT_Contrastize, VX_ThreadedOperator, KEffectContrastize, "TalvixTest.KEffectContrastize", kImage) \
   TOOL(VXT_Taper, VX_ThreadedOperator, KEffectTaper, "TalvixTest.KEffectTaper", kImage)             \
   TOOL(VXT_DropShadow, VX_ThreadedOperator, KEffectDropShadow, "TalvixTest.KEffectDropShadow", kImage) \
-  TOOL(VXT_FFT, VX_ThreadedOperator, KEffectFFT, "TalvixTest.KEffectFFT", kImage)
+  TOOL(VXT_FFT, VX_ThreadedOperator, KEffectFFT, "TalvixTest.KEffectFFT", kImage)               \
+  TOOL(VXT_Defocus, VX_ThreadedOperator, KEffectDefocus, "TalvixTest.KEffectDefocus", kImage)
 
 DORMANT_TEST_TOOLS(VX_DECLARE_TOOL)
 DORMANT_TEST_TOOLS(VX_DEFINE_TOOL_STATICS)

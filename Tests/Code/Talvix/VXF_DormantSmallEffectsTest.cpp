@@ -203,3 +203,28 @@ TEST(DormantFFT, RowSpectraOfConstantRows) {
     EXPECT_NEAR(At(out, 1027, 1).A, 0.5f, 1e-4f);
   }
 }
+
+// Bright spots bloom the same at any worker count; the custom brush hides "Radius" and "Aspect"
+// and is used at its own size (a one-pixel brush leaves the image as it is).
+TEST(DormantDefocus, BloomsEveryWayAndTheCustomBrushHidesTheRadius) {
+  const Painter spots = [](int x, int y) {
+    const bool bright = (x % 13 == 4 && y % 7 == 3);
+    return bright ? Fx(1, 1, 0.9f, 1) : Fx(0.1f, 0.2f, 0.3f, 1);
+  };
+  for (const bool floatImage : {false, true}) {
+    SCOPED_TRACE(floatImage ? "float" : "int");
+    EXPECT_TRUE(DormantTestTools::Enter());
+    Scene scene(DormantTestTools::Id("KEffectDefocus").c_str(), kW, kH, spots, floatImage);
+    scene.Set({{"Radius", 60}});
+    const Held out = RenderEveryWay(scene);
+    EXPECT_GT(At(out, 5, 3).R, 0.15f);  // next to a bright spot
+    ExpectColour(out, 24, 0, 0.1f, 0.2f, 0.3f, 2e-5f);  // no bright neighbour
+    EXPECT_TRUE(scene.Visible("Radius"));
+    scene.Set({{"Type", 2}});
+    EXPECT_FALSE(scene.Visible("Radius"));
+    EXPECT_FALSE(scene.Visible("Aspect"));
+    ConnectImage(scene, "Brush", ImageOf(1, 1, [](int, int) { return Fx(1, 1, 1, 1); }, floatImage));
+    const Held own = RenderEveryWay(scene);
+    ExpectColour(own, 5, 3, 0.1f, 0.2f, 0.3f, 2e-5f);
+  }
+}
