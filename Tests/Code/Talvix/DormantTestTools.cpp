@@ -6,6 +6,7 @@
 #include "KEffectFFT.h"
 #include "KEffectTaper.h"
 #include "KEffectWeave.h"
+#include "KEffectWeb.h"
 #include "VXF_ThreadedOperator.h"
 #include "VXF_ToolClass.h"
 
@@ -17,7 +18,8 @@ namespace {
   TOOL(VXT_Taper, VX_ThreadedOperator, KEffectTaper, "TalvixTest.KEffectTaper", kImage)             \
   TOOL(VXT_DropShadow, VX_ThreadedOperator, KEffectDropShadow, "TalvixTest.KEffectDropShadow", kImage) \
   TOOL(VXT_FFT, VX_ThreadedOperator, KEffectFFT, "TalvixTest.KEffectFFT", kImage)               \
-  TOOL(VXT_Defocus, VX_ThreadedOperator, KEffectDefocus, "TalvixTest.KEffectDefocus", kImage)
+  TOOL(VXT_Defocus, VX_ThreadedOperator, KEffectDefocus, "TalvixTest.KEffectDefocus", kImage)       \
+  TOOL(VXT_Web, VX_ThreadedOperator, KEffectWeb, "TalvixTest.KEffectWeb", kImage)
 
 DORMANT_TEST_TOOLS(VX_DECLARE_TOOL)
 DORMANT_TEST_TOOLS(VX_DEFINE_TOOL_STATICS)

@@ -29,11 +29,6 @@ Scene MakeScene(const char* effectClass, bool floatImage, int w = kW, int h = kH
   return Scene(DormantTestTools::Id(effectClass).c_str(), w, h, Gradient, floatImage);
 }
 
-void ExpectSame(const Held& a, const Held& b) {
-  ASSERT_TRUE(a.AsImage() && b.AsImage());
-  EXPECT_EQ(DovadoTesting::CompareImages(a.AsImage(), b.AsImage()), "");
-}
-
 }  // namespace
 
 TEST(DormantWeave, CellsAlternateWithTheSecondImageInCellZero) {
@@ -226,5 +221,20 @@ TEST(DormantDefocus, BloomsEveryWayAndTheCustomBrushHidesTheRadius) {
     ConnectImage(scene, "Brush", ImageOf(1, 1, [](int, int) { return Fx(1, 1, 1, 1); }, floatImage));
     const Held own = RenderEveryWay(scene);
     ExpectColour(own, 5, 3, 0.1f, 0.2f, 0.3f, 2e-5f);
+  }
+}
+
+// The default five lines, each 0.99 the previous and moved by (0.1, 0.1), the same every way.
+TEST(DormantWeb, DefaultLinesRenderTheSameEveryWay) {
+  for (const bool floatImage : {false, true}) {
+    SCOPED_TRACE(floatImage ? "float" : "int");
+    EXPECT_TRUE(DormantTestTools::Enter());
+    Scene scene(DormantTestTools::Id("KEffectWeb").c_str(), 100, 100, [](int, int) { return Fx(0, 0, 0, 1); },
+                floatImage);
+    const Held out = RenderEveryWay(scene);
+    ExpectColour(out, 25, 50, 1, 1, 1, 1e-4f);  // first line, row 50
+    ExpectColour(out, 75, 50, 0, 0, 0, 0.0f);   // its end pixel
+    ExpectColour(out, 35, 60, 1, 1, 1, 1e-4f);  // second line, row 60, from column 35
+    ExpectColour(out, 24, 50, 0, 0, 0, 0.0f);
   }
 }
