@@ -2,6 +2,7 @@
 
 #include "KEffectContrastize.h"
 #include "KEffectDefocus.h"
+#include "KEffectDrip.h"
 #include "KEffectDropShadow.h"
 #include "KEffectFFT.h"
 #include "KEffectTaper.h"
@@ -19,7 +20,8 @@ namespace {
   TOOL(VXT_DropShadow, VX_ThreadedOperator, KEffectDropShadow, "TalvixTest.KEffectDropShadow", kImage) \
   TOOL(VXT_FFT, VX_ThreadedOperator, KEffectFFT, "TalvixTest.KEffectFFT", kImage)               \
   TOOL(VXT_Defocus, VX_ThreadedOperator, KEffectDefocus, "TalvixTest.KEffectDefocus", kImage)       \
-  TOOL(VXT_Web, VX_ThreadedOperator, KEffectWeb, "TalvixTest.KEffectWeb", kImage)
+  TOOL(VXT_Web, VX_ThreadedOperator, KEffectWeb, "TalvixTest.KEffectWeb", kImage)                   \
+  TOOL(VXT_Drip, VX_ThreadedOperator, KEffectDrip, "TalvixTest.KEffectDrip", kImage)
 
 DORMANT_TEST_TOOLS(VX_DECLARE_TOOL)
 DORMANT_TEST_TOOLS(VX_DEFINE_TOOL_STATICS)

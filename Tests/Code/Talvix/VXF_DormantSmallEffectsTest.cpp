@@ -238,3 +238,24 @@ TEST(DormantWeb, DefaultLinesRenderTheSameEveryWay) {
     ExpectColour(out, 24, 50, 0, 0, 0, 0.0f);
   }
 }
+
+// Through the host: with no drops, or with damping 1, the water stays flat and the image is kept
+// at any worker count; "Position" shows and hides its inputs.
+TEST(DormantDrip, FlatWaterKeepsTheImageEveryWay) {
+  for (const bool floatImage : {false, true}) {
+    SCOPED_TRACE(floatImage ? "float" : "int");
+    Scene scene = MakeScene("KEffectDrip", floatImage);
+    for (const Settings& s : {Settings{{"Drips per frame", 0}}, Settings{{"Drips per frame", 3}, {"Damping", 1}}}) {
+      scene.Set(s);
+      const Held out = RenderEveryWay(scene);
+      for (int y = 0; y < kH; y += 4)
+        for (int x = 0; x < kW; x += 3) ExpectPixel(out, x, y, Gradient(x, y), 1e-4f);
+    }
+    scene.Set({{"Position", 2}});
+    EXPECT_FALSE(scene.Visible("Channel"));
+    EXPECT_TRUE(scene.Visible("End point"));
+    scene.Set({{"Position", 1}});
+    EXPECT_FALSE(scene.Visible("End point"));
+    EXPECT_TRUE(scene.Visible("Center"));
+  }
+}
