@@ -1,5 +1,9 @@
 #include "DormantTestTools.h"
 
+#include "EffectsShape/KEffectShapeAlign.h"
+#include "EffectsShape/KEffectShapeDuplicate.h"
+#include "EffectsShape/KEffectShapeLoader.h"
+#include "EffectsShape/KEffectShapeReplicate.h"
 #include "KEffectContrastize.h"
 #include "KEffectDefocus.h"
 #include "KEffectDrip.h"
@@ -21,7 +25,11 @@ namespace {
   TOOL(VXT_FFT, VX_ThreadedOperator, KEffectFFT, "TalvixTest.KEffectFFT", kImage)               \
   TOOL(VXT_Defocus, VX_ThreadedOperator, KEffectDefocus, "TalvixTest.KEffectDefocus", kImage)       \
   TOOL(VXT_Web, VX_ThreadedOperator, KEffectWeb, "TalvixTest.KEffectWeb", kImage)                   \
-  TOOL(VXT_Drip, VX_ThreadedOperator, KEffectDrip, "TalvixTest.KEffectDrip", kImage)
+  TOOL(VXT_Drip, VX_ThreadedOperator, KEffectDrip, "TalvixTest.KEffectDrip", kImage)                \
+  TOOL(VXT_ShapeDuplicate, VX_ThreadedOperator, KEffectShapeDuplicate, "TalvixTest.KEffectShapeDuplicate", kShape) \
+  TOOL(VXT_ShapeAlign, VX_ThreadedOperator, KEffectShapeAlign, "TalvixTest.KEffectShapeAlign", kShape)       \
+  TOOL(VXT_ShapeReplicate, VX_ThreadedOperator, KEffectShapeReplicate, "TalvixTest.KEffectShapeReplicate", kShape) \
+  TOOL(VXT_ShapeLoader, VX_ThreadedOperator, KEffectShapeLoader, "TalvixTest.KEffectShapeLoader", kShape)
 
 DORMANT_TEST_TOOLS(VX_DECLARE_TOOL)
 DORMANT_TEST_TOOLS(VX_DEFINE_TOOL_STATICS)
