@@ -95,49 +95,69 @@ bool KEffectDefocus::Init(KImage* source) {
     type = saved;
     kernel = made.get();
   }
+  weights.assign(size_t(sourceWidth) * size_t(sourceHeight), 0);
+  excesses.assign(weights.size(), 0);
+  if (source) {
+    Dovado::Pixel p;
+    for (int y = 0; y < sourceHeight; ++y)
+      for (int x = 0; x < sourceWidth; ++x) {
+        source->GetPixel(x, y, p);
+        const size_t at = size_t(y) * size_t(sourceWidth) + size_t(x);
+        TermsOf(p, weights[at], excesses[at]);
+      }
+  }
   // The window is the brush turned by 180 degrees.
   windowOffsets = std::make_unique<KOffsets>(kernel, 0, true, 0);
   edgeOffsets = std::make_unique<KOffsets>(kernel, 0, true, 1);
   return true;
 }
 
-void KEffectDefocus::Accumulate(Sums& s, const Dovado::Pixel& p, int sign) const {
+void KEffectDefocus::TermsOf(const Dovado::Pixel& p, int32_t& weight, int32_t& excess) const {
+  weight = excess = 0;
   const KColor32 c(p);
   const float L = float(c.Luminance()) / 65536.0f;
   if (!(L > bloomStart)) return;
   const float w = L > fullBloom ? 1.0f : (L - bloomStart) / (fullBloom - bloomStart);
+  weight = int32_t(std::llround(double(w) * double(kOne)));
+  excess = int32_t(std::llround(double(L - bloomStart) * double(kOne)));
+}
+
+void KEffectDefocus::Accumulate(Sums& s, const KImage& in, int x, int y, int sign) const {
+  const size_t at = size_t(y) * size_t(sourceWidth) + size_t(x);
+  const int64_t weight = weights[at], excess = excesses[at];
+  if (weight == 0 && excess == 0) return;
   // The same pixel always gives the same integers, so subtracting it undoes adding it exactly.
-  const int64_t weight = int64_t(std::llround(double(w) * double(kOne)));
-  const int64_t excess = int64_t(std::llround(double(L - bloomStart) * double(kOne)));
+  Dovado::Pixel p;
+  in.GetPixel(x, y, p);
   s.weight += sign * weight;
   s.excess += sign * excess;
-  s.r += sign * weight * int64_t(c.r);
-  s.g += sign * weight * int64_t(c.g);
-  s.b += sign * weight * int64_t(c.b);
-  s.a += sign * weight * int64_t(c.a);
+  s.r += sign * weight * int64_t(p.R);
+  s.g += sign * weight * int64_t(p.G);
+  s.b += sign * weight * int64_t(p.B);
+  s.a += sign * weight * int64_t(p.A);
 }
 
 void KEffectDefocus::F(int, int y, KImage* in, KImage* out) {
   if (!in || !out || !windowOffsets || !edgeOffsets) return;
+  // The maps were made from the source of Init; another image has no terms here.
+  if (in->width != sourceWidth || in->height != sourceHeight) return;
   const int w = std::min(in->width, out->width), h = in->height;
   if (w <= 0 || y < 0 || y >= h || y >= out->height) return;
-  const auto read = [&](int x, int yy, Dovado::Pixel& p) {
-    in->GetPixel(std::clamp(x, 0, w - 1), std::clamp(yy, 0, h - 1), p);
+  // Clamped reads repeat the border pixels beyond the edges.
+  const auto add = [&](Sums& s, int x, int yy, int sign) {
+    Accumulate(s, *in, std::clamp(x, 0, in->width - 1), std::clamp(yy, 0, h - 1), sign);
   };
   Sums s;
-  Dovado::Pixel p;
   for (int i = 0; i < windowOffsets->count; ++i) {
     const KOffset& e = windowOffsets->entries[i];
-    read(-1 + e.x, y + e.y, p);
-    Accumulate(s, p, 1);
+    add(s, -1 + e.x, y + e.y, 1);
   }
   Dovado::Pixel c;
   for (int x = 0; x < w; ++x) {
     in->GetPixel(x, y, c);
     for (int i = 0; i < edgeOffsets->count; ++i) {
       const KOffset& e = edgeOffsets->entries[i];
-      read(x + e.x, y + e.y, p);
-      Accumulate(s, p, e.negative ? -1 : 1);
+      add(s, x + e.x, y + e.y, e.negative ? -1 : 1);
     }
     Dovado::Pixel o = c;
     if (s.weight > 0) {
@@ -158,5 +178,7 @@ void KEffectDefocus::F(int, int y, KImage* in, KImage* out) {
 void KEffectDefocus::Done(KImage** destination) {
   edgeOffsets.reset();
   windowOffsets.reset();
+  weights = std::vector<int32_t>();
+  excesses = std::vector<int32_t>();
   KEffectImage::Done(destination);
 }

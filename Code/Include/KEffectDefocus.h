@@ -8,6 +8,7 @@
 // that leaving the window cancels exactly: after a bright run the sums are 0 again, not a drift.
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "KEffectThreads.h"
 #include "KOffsets.h"
@@ -49,9 +50,15 @@ class KEffectDefocus : public KEffectThreads {
   struct Sums {
     int64_t r = 0, g = 0, b = 0, a = 0, weight = 0, excess = 0;
   };
-  // Adds (sign 1) or subtracts (sign -1) one source pixel's terms when it blooms.
-  void Accumulate(Sums& s, const Dovado::Pixel& p, int sign) const;
+  // One pixel's fixed-point weight and excess, both 0 when it does not bloom.
+  void TermsOf(const Dovado::Pixel& p, int32_t& weight, int32_t& excess) const;
+  // Adds (sign 1) or subtracts (sign -1) the terms of source pixel (x, y), read from the maps.
+  void Accumulate(Sums& s, const KImage& in, int x, int y, int sign) const;
   KImage* MakeBrush(const KImage& source, float rx, float ry) const;
   int sourceWidth = 0;
   int sourceHeight = 0;
+  // Every source pixel's terms, made once per frame: most pixels do not bloom, and the window
+  // then skips them without reading their colour.
+  std::vector<int32_t> weights;
+  std::vector<int32_t> excesses;
 };
