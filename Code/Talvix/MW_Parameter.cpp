@@ -2,6 +2,7 @@
 
 #include "KCore.h"
 #include "KRegistration.h"
+#include "KSpecificationMesh.h"
 #include "KSpecificationMorph.h"
 #include "MW_ControlInfo.h"
 
@@ -17,9 +18,11 @@ void FindRegistry(MW_Parameter& p) {
 }  // namespace
 
 MW_Parameter::MW_Parameter(int kind, int a, int b) {
-  // The mesh specification is not built yet: every kind makes the morph layout.
-  (void)kind;
-  specification = new KSpecificationMorph(a, b, 1);
+  // Kind 1 is a mesh of a rows and b columns; any other kind the morph layout of single points.
+  if (kind == 1)
+    specification = new KSpecificationMesh(a, b);
+  else
+    specification = new KSpecificationMorph(a, b, 1);
   FindRegistry(*this);
 }
 

@@ -11,7 +11,8 @@ class MW_Parameter : public Dovado::Parameter {
   // Owned; a morph specification (or, for kind 1, a mesh once that exists).
   KSpecification* specification = nullptr;
 
-  // Any kind but 1 makes a morph specification of a x b single points.
+  // Kind 1 makes a mesh specification of a rows and b columns; any other kind a morph
+  // specification of a x b single points.
   MW_Parameter(int kind, int a, int b);
   MW_Parameter(const MW_Parameter& other);
   // Keeps a copy of spec when copy is true, else takes spec over.

@@ -348,3 +348,14 @@ TEST(DovadoFlow, ParamPrintAndDrawOfTheMorphSetup) {
 }
 
 }  // namespace
+
+// The dormant effects are carried but entered nowhere in the plug-in: the test executable's own
+// "TalvixTest." entries stay there.
+TEST(DovadoList, EntersNoneOfTheDormantEffects) {
+  const std::string plugin = DovadoTesting::PluginPath("Talvix");
+  int status = -1;
+  const std::string all = RunDovado({"list", "--all", "--plugin", plugin}, status);
+  ASSERT_EQ(status, 0) << all;
+  for (const char* name : {"TalvixTest", "Weave", "Contrastize", "Taper", "DropShadow", "Defocus", "FFT", "Drip", "Web\"", "ShapeLoader", "ShapeAlign", "ShapeReplicate", "ShapeDuplicate", "ToyShape", "Mesh"})
+    EXPECT_EQ(all.find(name), std::string::npos) << name << "\n" << all;
+}

@@ -1,0 +1,177 @@
+// The carried effects on a 3840 x 2160 16-bit frame, driven through their runners on the host's
+// workers, each set beside a multi-threaded copy of the same frame through the host's row access
+// in the same iteration: the row spectrum (all workers and one), defocus at "Radius" 20, drip,
+// and the mesh warp with a 10 x 10 mesh.
+#include <Dovado/Image.h>
+#include <Dovado/Operator.h>
+#include <Dovado/Threads.h>
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <thread>
+
+#include "KEffectDefocus.h"
+#include "KEffectDrip.h"
+#include "KEffectFFT.h"
+#include "KImage.h"
+#include "KProcessImageMesh.h"
+#include "KProcessImagePixel.h"
+#include "KProcessImageThreads.h"
+#include "KSpecificationMesh.h"
+#include "KWarpMesh.h"
+
+namespace {
+
+constexpr int kWidth = 3840, kHeight = 2160;
+
+std::unique_ptr<KImage> MakeFrame() {
+  using namespace Dovado;
+  std::unique_ptr<KImage> frame(
+      ImageFromHost(NewImageTagList(TagList{TagItem(IMG_Width, kWidth), TagItem(IMG_Height, kHeight),
+                                            TagItem(IMG_Depth, int(DEPTH_Int16))}),
+                    true));
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) {
+      Pixel p;
+      p.A = 65535;
+      // Bright spots here and there, so that defocus has something to bloom.
+      const bool bright = (x % 97 < 3) && (y % 89 < 3);
+      p.R = bright ? 65000u : (uint32_t(x * 17) & 0x7FFF);
+      p.G = bright ? 64000u : (uint32_t(y * 29) & 0x7FFF);
+      p.B = bright ? 63000u : (uint32_t(x ^ y) & 0x7FFF);
+      frame->SetPixel(x, y, p);
+    }
+  return frame;
+}
+
+KImage& Frame() {
+  static const std::unique_ptr<KImage> frame = MakeFrame();
+  return *frame;
+}
+
+class Driver : public Dovado::ThreadedOperator {
+ public:
+  Driver() : Dovado::ThreadedOperator(nullptr, Dovado::ScriptVal(), Dovado::TagList()) {}
+  void ProcessChunk(Dovado::Request*, int chunk) override { runner->DoThread(chunk, pass); }
+  void Run(KProcessImage& r) {
+    runner = &r;
+    for (pass = 0; pass < r.GetStepCount(); ++pass) {
+      r.Init(pass);
+      DoMultiProcess(nullptr, r.GetThreadCount(pass));
+      r.Done(pass);
+    }
+  }
+  KProcessImage* runner = nullptr;
+  int pass = 0;
+};
+
+int AllWorkers() {
+  const unsigned n = std::thread::hardware_concurrency();
+  return n > 0 ? int(n) : 1;
+}
+
+double Seconds(const std::chrono::steady_clock::time_point& start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void CopyFrame(const KImage& source, KImage& destination) {
+  struct Rows {
+    const Dovado::Image* in;
+    Dovado::Image* out;
+  } rows{source.image, destination.image};
+  Dovado::RunOnWorkers(
+      kHeight,
+      [](void* context, int y) {
+        const Rows& r = *static_cast<Rows*>(context);
+        const uint8_t* from = r.in->GetRowPtr(y);
+        uint8_t* to = r.out->GetRowPtr(y);
+        Dovado::Pixel p;
+        for (int x = 0; x < kWidth; ++x, from += r.in->PixelStride(), to += r.out->PixelStride()) {
+          r.in->ReadPixel(from, p);
+          r.out->WritePixel(to, p);
+        }
+      },
+      &rows);
+}
+
+// run renders once into destination with `workers` workers; the copy always uses all of them.
+void EffectOverCopy(benchmark::State& state, int workers, const std::function<void(KImage*, KImage**)>& run) {
+  KImage& source = Frame();
+  KImage* destination = source.LikeOf(-1, -1, -1.0f, -1.0f);
+  std::unique_ptr<KImage> copyTarget(source.LikeOf(-1, -1, -1.0f, -1.0f));
+  double effect = 0.0, copy = 0.0;
+  for (auto _ : state) {
+    Dovado::SetWorkerCount(workers);
+    auto start = std::chrono::steady_clock::now();
+    run(&source, &destination);
+    effect += Seconds(start);
+    Dovado::SetWorkerCount(AllWorkers());
+    start = std::chrono::steady_clock::now();
+    CopyFrame(source, *copyTarget);
+    benchmark::ClobberMemory();
+    copy += Seconds(start);
+  }
+  const double n = double(state.iterations());
+  state.counters["effect_ms"] = effect / n * 1e3;
+  state.counters["copy_ms"] = copy / n * 1e3;
+  state.counters["ratio"] = copy > 0.0 ? effect / copy : 0.0;
+  state.counters["workers"] = workers;
+  delete destination;
+  Dovado::SetWorkerCount(0);
+}
+
+template <class Effect>
+void ThreadsEffect(benchmark::State& state, int workers, const std::function<void(Effect&)>& setup) {
+  Effect effect;
+  if (setup) setup(effect);
+  Driver driver;
+  EffectOverCopy(state, workers, [&](KImage* source, KImage** destination) {
+    KProcessImageData data;
+    KProcessImageThreads runner(source, destination, &effect, data);
+    driver.Run(runner);
+  });
+}
+
+void BM_FFTRows(benchmark::State& state) { ThreadsEffect<KEffectFFT>(state, AllWorkers(), nullptr); }
+BENCHMARK(BM_FFTRows)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void BM_FFTRowsOneWorker(benchmark::State& state) { ThreadsEffect<KEffectFFT>(state, 1, nullptr); }
+BENCHMARK(BM_FFTRowsOneWorker)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
+void BM_DefocusRadius20(benchmark::State& state) {
+  ThreadsEffect<KEffectDefocus>(state, AllWorkers(), [](KEffectDefocus& e) { e.radius = 20.0f; });
+}
+BENCHMARK(BM_DefocusRadius20)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
+void BM_Drip(benchmark::State& state) {
+  KEffectDrip effect;
+  effect.position = KEffectDrip::kPoint;
+  effect.dripsPerFrame = 2.0f;
+  Driver driver;
+  EffectOverCopy(state, AllWorkers(), [&](KImage* source, KImage** destination) {
+    KProcessImageData data;
+    KProcessImagePixel runner(source, destination, &effect, data);
+    driver.Run(runner);
+  });
+}
+BENCHMARK(BM_Drip)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+void BM_MeshWarp10x10(benchmark::State& state) {
+  KSpecificationMesh mesh(10, 10);
+  mesh.subdivisions = 8;
+  for (int r = 1; r < 9; ++r)
+    for (int c = 1; c < 9; ++c) mesh.GetGridItem(c, r)->Destination().x += 0.02f * float((r + c) % 3 - 1);
+  KWarpMesh warp(&mesh, 1.0f);
+  Driver driver;
+  EffectOverCopy(state, AllWorkers(), [&](KImage* source, KImage** destination) {
+    KProcessImageData data;
+    data.filtering = 2;
+    KProcessImageMesh runner(source, destination, &warp, data);
+    driver.Run(runner);
+  });
+}
+BENCHMARK(BM_MeshWarp10x10)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+}  // namespace
