@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cmath>
 #include <functional>
 #include <map>
 #include <memory>
@@ -37,6 +38,23 @@ inline Dovado::Image* FloatFrame() {
     p.R = float(x) / kWidth;
     p.G = float(y) / kHeight;
     p.B = float((x ^ y) & 1023) / 1023.0f;
+    return p;
+  });
+  return frame;
+}
+
+// Discs of radius 150 on a 480-pixel grid with a soft rim, textured inside: images with holes
+// and edges for the tools that grow, walk or place items.
+inline Dovado::Image* DiscFrame() {
+  static Dovado::Image* frame = DovadoTesting::MakeImage(kWidth, kHeight, [](int x, int y) {
+    const float dx = float(x % 480) - 240.0f, dy = float(y % 480) - 240.0f;
+    const float d = std::sqrt(dx * dx + dy * dy);
+    const float a = d < 150.0f ? 1.0f : (d < 170.0f ? (170.0f - d) / 20.0f : 0.0f);
+    Dovado::Pixel p;
+    p.A = uint32_t(a * 65535.0f);
+    p.R = uint32_t(float(x * 17 & 0xFFFF) * a);
+    p.G = uint32_t(float(y * 29 & 0xFFFF) * a);
+    p.B = uint32_t(float((x ^ y) & 0xFFFF) * a);
     return p;
   });
   return frame;

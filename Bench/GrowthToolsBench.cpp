@@ -12,21 +12,6 @@ using namespace BenchSupport;
 
 namespace {
 
-Image* DiscFrame() {
-  static Image* frame = DovadoTesting::MakeImage(kWidth, kHeight, [](int x, int y) {
-    const float dx = float(x % 480) - 240.0f, dy = float(y % 480) - 240.0f;
-    const float d = std::sqrt(dx * dx + dy * dy);
-    const float a = d < 150.0f ? 1.0f : (d < 170.0f ? (170.0f - d) / 20.0f : 0.0f);
-    Dovado::Pixel p;
-    p.A = uint32_t(a * 65535.0f);
-    p.R = uint32_t(float(x * 17 & 0xFFFF) * a);
-    p.G = uint32_t(float(y * 29 & 0xFFFF) * a);
-    p.B = uint32_t(float((x ^ y) & 0xFFFF) * a);
-    return p;
-  });
-  return frame;
-}
-
 // Opaque everywhere but one pixel a disc cell, so that Spread has passes to make.
 Image* SeedFrame() {
   static Image* frame = DovadoTesting::MakeImage(kWidth, kHeight, [](int x, int y) {
