@@ -37,11 +37,12 @@ void DerrivativeXY(const unsigned char* image, int rows, int cols, int16_t* dx, 
     for (int c = 1; c < cols - 1; ++c) d[c] = int16_t((p[c + 1] - p[c - 1]) * 90);
     d[cols - 1] = int16_t((p[cols - 1] - p[cols - 2]) * 90);
   }
-  for (int c = 0; c < cols; ++c) {
-    const auto p = [&](int r) { return int(image[At(r, c, cols)]); };
-    dy[At(0, c, cols)] = int16_t((p(1) - p(0)) * 90);
-    for (int r = 1; r < rows - 1; ++r) dy[At(r, c, cols)] = int16_t((p(r + 1) - p(r - 1)) * 90);
-    dy[At(rows - 1, c, cols)] = int16_t((p(rows - 1) - p(rows - 2)) * 90);
+  // Along the columns, a row at a time (whole rows keep the reads in cache order).
+  for (int r = 0; r < rows; ++r) {
+    const unsigned char* after = image + At(r == rows - 1 ? r : r + 1, 0, cols);
+    const unsigned char* before = image + At(r == 0 ? 0 : r - 1, 0, cols);
+    int16_t* d = dy + At(r, 0, cols);
+    for (int c = 0; c < cols; ++c) d[c] = int16_t((after[c] - before[c]) * 90);
   }
 }
 
