@@ -230,3 +230,19 @@ TEST(KEffectEdgeTest, MethodShowsItsOwnSliders) {
   std::unique_ptr<KMessageList> other(effect.AffectInputs(KId("TLow"), value));
   EXPECT_TRUE(other->Empty());
 }
+
+// Values typed past the sliders (or not numbers) give a defined map and end.
+TEST(KEffectEdgeTest, TypedThresholdsPastTheSlidersStayDefined) {
+  const int w = 19, h = 13;
+  const Grey g = Paint(w, h, [](int x, int y) { return (x * 53 + y * 31 + x * y) & 255; });
+  const float nan = std::nanf("");
+  const float values[] = {nan, -5.0f, 1e30f, -1e30f, 40.0f};
+  for (const float a : values)
+    for (const float b : values) {
+      SCOPED_TRACE(testing::Message() << a << " " << b);
+      EdgeCount(Canny(g, w, h, a, b));
+      const Grey e = Rothwell(g, w, h, a, b);
+      EdgeCount(e);
+      for (int x = 0; x < w; ++x) EXPECT_FALSE(IsEdge(e, w, x, 0) || IsEdge(e, w, x, h - 1));
+    }
+}
