@@ -1,7 +1,8 @@
 // The carried effects on a 3840 x 2160 16-bit frame, driven through their runners on the host's
 // workers, each set beside a multi-threaded copy of the same frame through the host's row access
 // in the same iteration: the row spectrum (all workers and one), defocus at "Radius" 20, drip,
-// and the mesh warp with a 10 x 10 mesh.
+// the mesh warp with a 10 x 10 mesh, and edge detection by Canny and by Rothwell (one chunk for
+// the whole frame by design, beside the same all-worker copy).
 #include <Dovado/Image.h>
 #include <Dovado/Operator.h>
 #include <Dovado/Threads.h>
@@ -14,6 +15,7 @@
 
 #include "KEffectDefocus.h"
 #include "KEffectDrip.h"
+#include "KEffectEdge.h"
 #include "KEffectFFT.h"
 #include "KImage.h"
 #include "KProcessImageMesh.h"
@@ -139,6 +141,16 @@ BENCHMARK(BM_FFTRows)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(
 
 void BM_FFTRowsOneWorker(benchmark::State& state) { ThreadsEffect<KEffectFFT>(state, 1, nullptr); }
 BENCHMARK(BM_FFTRowsOneWorker)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
+void BM_EdgeCanny(benchmark::State& state) {
+  ThreadsEffect<KEffectEdge>(state, AllWorkers(), [](KEffectEdge& e) { e.method = KEffectEdge::kCanny; });
+}
+BENCHMARK(BM_EdgeCanny)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
+void BM_EdgeRothwell(benchmark::State& state) {
+  ThreadsEffect<KEffectEdge>(state, AllWorkers(), [](KEffectEdge& e) { e.method = KEffectEdge::kRothwell; });
+}
+BENCHMARK(BM_EdgeRothwell)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 void BM_DefocusRadius20(benchmark::State& state) {
   ThreadsEffect<KEffectDefocus>(state, AllWorkers(), [](KEffectDefocus& e) { e.radius = 20.0f; });

@@ -7,6 +7,7 @@
 #include "KEffectContrastize.h"
 #include "KEffectDefocus.h"
 #include "KEffectDrip.h"
+#include "KEffectEdge.h"
 #include "KEffectDropShadow.h"
 #include "KEffectFFT.h"
 #include "KEffectTaper.h"
@@ -26,6 +27,7 @@ namespace {
   TOOL(VXT_Defocus, VX_ThreadedOperator, KEffectDefocus, "TalvixTest.KEffectDefocus", kImage)       \
   TOOL(VXT_Web, VX_ThreadedOperator, KEffectWeb, "TalvixTest.KEffectWeb", kImage)                   \
   TOOL(VXT_Drip, VX_ThreadedOperator, KEffectDrip, "TalvixTest.KEffectDrip", kImage)                \
+  TOOL(VXT_Edge, VX_ThreadedOperator, KEffectEdge, "TalvixTest.KEffectEdge", kImage)                \
   TOOL(VXT_ShapeDuplicate, VX_ThreadedOperator, KEffectShapeDuplicate, "TalvixTest.KEffectShapeDuplicate", kShape) \
   TOOL(VXT_ShapeAlign, VX_ThreadedOperator, KEffectShapeAlign, "TalvixTest.KEffectShapeAlign", kShape)       \
   TOOL(VXT_ShapeReplicate, VX_ThreadedOperator, KEffectShapeReplicate, "TalvixTest.KEffectShapeReplicate", kShape) \

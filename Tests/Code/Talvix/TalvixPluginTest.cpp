@@ -356,6 +356,6 @@ TEST(DovadoList, EntersNoneOfTheDormantEffects) {
   int status = -1;
   const std::string all = RunDovado({"list", "--all", "--plugin", plugin}, status);
   ASSERT_EQ(status, 0) << all;
-  for (const char* name : {"TalvixTest", "Weave", "Contrastize", "Taper", "DropShadow", "Defocus", "FFT", "Drip", "Web\"", "ShapeLoader", "ShapeAlign", "ShapeReplicate", "ShapeDuplicate", "ToyShape", "Mesh"})
+  for (const char* name : {"TalvixTest", "Weave", "Contrastize", "Taper", "DropShadow", "Defocus", "FFT", "Drip", "KEffectEdge", "Web\"", "ShapeLoader", "ShapeAlign", "ShapeReplicate", "ShapeDuplicate", "ToyShape", "Mesh"})
     EXPECT_EQ(all.find(name), std::string::npos) << name << "\n" << all;
 }
