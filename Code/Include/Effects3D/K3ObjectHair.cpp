@@ -95,6 +95,9 @@ K3ObjectHair::K3ObjectHair(K3ObjectHairData& data) {
   }
 
   const std::unique_ptr<K3Object> prototype = NewPrototype(data);
+  // Full radius at the root, taper times the radius at the tip: the same for every hair, so
+  // tapered once here rather than on every copy.
+  prototype->VerticesTaper(KRange(0.0f, 1.0f), KRange(1.0f, data.taper));
   const std::vector<float> amounts = K3RangeAmounts(n, data.grow);
   const int colorCount = data.ColorCount();
   for (int i = 0; i < n; ++i) {
@@ -117,8 +120,6 @@ K3ObjectHair::K3ObjectHair(K3ObjectHairData& data) {
     if (!(g > 0.0f)) continue;
 
     std::unique_ptr<K3Object> hair(prototype->CopyOf());
-    // Full radius at the root, taper times the radius at the tip.
-    hair->VerticesTaper(KRange(0.0f, 1.0f), KRange(1.0f, data.taper));
     // Scaled, then its axis turned onto the normal, then its root put on the centre.
     KMatrix4 m;
     m.Move(foot.centre);
