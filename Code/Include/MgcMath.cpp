@@ -15,9 +15,10 @@ const float Math::RAD_TO_DEG = 180.0f / Math::PI;
 const float Math::MAX_REAL = FLT_MAX;
 
 namespace {
-// rand() scaled by 2^-31: [0, 1) for the 31-bit generator.
+// rand() scaled by 2^-31: [0, 1) for the 31-bit generator. A seed beyond the generator's range
+// counts as its largest.
 float NextUnit(float seed) {
-  if (seed > 0.0f) std::srand(static_cast<unsigned int>(seed));
+  if (seed > 0.0f) std::srand(seed < 4294967295.0f ? static_cast<unsigned int>(seed) : 4294967295u);
   return static_cast<float>(std::rand()) * (1.0f / 2147483648.0f);
 }
 }  // namespace

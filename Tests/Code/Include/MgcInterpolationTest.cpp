@@ -368,10 +368,31 @@ TEST(MgcMath, ApproximationsAndRandomRanges) {
 
   const float first = Math::UnitRandom(17.0f);
   EXPECT_EQ(Math::UnitRandom(17.0f), first);  // reseeded
+  EXPECT_EQ(Math::UnitRandom(1e30f), Math::UnitRandom(std::numeric_limits<float>::infinity()));
   for (int i = 0; i < 1000; ++i) {
     const float u = Math::UnitRandom(), s = Math::SymmetricRandom(), r = Math::IntervalRandom(2.0f, 5.0f);
     EXPECT_TRUE(u >= 0.0f && u <= 1.0f);
     EXPECT_TRUE(s >= -1.0f && s <= 1.0f);
     EXPECT_TRUE(r >= 2.0f && r <= 5.0f);
+  }
+}
+
+// Coordinates whose squares overflow or underflow a float: whatever survives is well-formed.
+TEST(MgcDelaunay2D, ExtremeMagnitudesStayWellFormed) {
+  for (const float scale : {1e30f, 1e-30f, 1e19f}) {
+    SCOPED_TRACE(scale);
+    std::vector<KVector2> points = Scattered();
+    for (KVector2& p : points) p *= scale;
+    Interp2DQdrNonuniform interp(int(points.size()), Points(points), Values(points, Plane));
+    const int vertices = interp.GetVertexCount();
+    for (int t = 0; t < interp.GetTriangleCount(); ++t) {
+      for (int j = 0; j < 3; ++j) {
+        EXPECT_GE(interp.GetTriangles()[t].vertex[j], 0);
+        EXPECT_LT(interp.GetTriangles()[t].vertex[j], vertices);
+        EXPECT_LT(interp.GetTriangles()[t].adjacent[j], interp.GetTriangleCount() + interp.GetExtraTriangleCount());
+      }
+    }
+    float f, fx, fy;
+    interp.Evaluate(KVector2(2.5f * scale, 2.5f * scale), f, fx, fy);
   }
 }
