@@ -436,6 +436,21 @@ TEST_F(LoadedPlugin, CountsOfEntriesToolsKindsCategoriesAndBases) {
   EXPECT_EQ(bases, expectedBases);
 }
 
+// Data Create 3D keeps Heightfield Create 3D's short name and help text: the one shared short name.
+TEST_F(LoadedPlugin, DataCreate3DSharesHeightfieldCreate3DsShortNameAndHelp) {
+  const Registry* data = Added(*module, "VessikLantry.VX_DataCreate3D");
+  const Registry* heightfield = Added(*module, "VessikLantry.VX_HeightfieldCreate3D");
+  ASSERT_NE(data, nullptr);
+  ASSERT_NE(heightfield, nullptr);
+  EXPECT_STREQ(data->GetShortName(), "3HFlC");
+  EXPECT_STREQ(heightfield->GetShortName(), "3HFlC");
+  EXPECT_STREQ(data->GetHelp(), heightfield->GetHelp());
+  std::map<std::string, int> shortNames;
+  for (const Registry* entry : module->Entries)
+    if (entry->IsMenuEntry()) ++shortNames[entry->GetShortName()];
+  for (const auto& [name, count] : shortNames) EXPECT_EQ(count, name == "3HFlC" ? 2 : 1) << name;
+}
+
 // Every catalogued class's type is linked to the base its entry names as parent.
 TEST_F(LoadedPlugin, TypeLinksMatchTheParents) {
   DovadoDoc doc;

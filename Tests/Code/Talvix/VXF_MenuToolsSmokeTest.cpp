@@ -10,6 +10,7 @@
 #include <Dovado/Operator.h>
 #include <Dovado/Registry.h>
 
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,14 +23,16 @@ namespace {
 
 std::string Cube() { return std::string(TALVIX_SOURCE_DIR) + "/Examples/objects/cube.obj"; }
 
-// The plug-in's menu tools of exactly this category (the test program's own entries left out).
+// The plug-in's menu tools of exactly this category (the test program's own entries left out),
+// each once: a copy of the plug-in that another test left loaded enters the same IDs again.
 std::vector<std::string> MenuToolsOf(const std::string& category) {
   std::vector<std::string> ids;
+  std::set<std::string> seen;
   for (const Registry* entry : ClassRegistry.Entries()) {
     const std::string id = entry->GetID().Text();
     if (!entry->IsMenuEntry() || category != entry->GetCategory()) continue;
     if (id.rfind("TalvixTest.", 0) == 0 || id.rfind("RegistryTest.", 0) == 0) continue;
-    ids.push_back(id);
+    if (seen.insert(id).second) ids.push_back(id);
   }
   return ids;
 }
