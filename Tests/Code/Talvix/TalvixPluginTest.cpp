@@ -12,7 +12,15 @@
 #include <Dovado/Plugin.h>
 #include <Dovado/Registry.h>
 
+#include <dlfcn.h>
+
+#include <Dovado/Events.h>
+#include <Dovado/Tags.h>
+
+#include <algorithm>
 #include <filesystem>
+#include <map>
+#include <set>
 #include <fstream>
 #include <sstream>
 
@@ -346,6 +354,188 @@ TEST(DovadoFlow, ParamPrintAndDrawOfTheMorphSetup) {
   EXPECT_EQ(status, 2);
   std::filesystem::remove_all(folder);
 }
+
+// ---- Counts of the plug-in's own entries ----
+
+// The kind of tool entry, read from the entry's class kind, parent, output type, time flag and
+// tile colour.
+std::string KindOf(const Registry& entry) {
+  const std::string parent = entry.GetParentID().Text();
+  const std::string output = entry.GetOutputType().Text() ? entry.GetOutputType().Text() : "";
+  const bool time = entry.GetInt(REG_TimeDependent, 0) == 1;
+  switch (entry.GetKind()) {
+    case 11: return entry.GetTileColor() ? "shape source" : "source";
+    case 5:
+      if (output == CLSID_DataType_Number.Text()) return time ? "number (time)" : "number";
+      return time ? "text (time)" : "text";
+    case 3:
+      if (output == "VessikLantry.VX_DataParameter") return "data";
+      if (output == "VessikLantry.VX_ShapeParameter") return "shape";
+      if (output == "VessikLantry.VX_Region3DParameter") return "region";
+      if (parent == "VX_SceneGeometryOperator3D") return "3-D scene";
+      if (parent == "VX_DuplicateOperator3D") return "3-D duplicate";
+      return time ? "image (time)" : "image";
+    default: return "class kind " + std::to_string(entry.GetKind());
+  }
+}
+
+// The catalogued tools: the menu entries less Morph, the seven 3-D creators and Cut 3D.
+bool IsCatalogued(const Registry& entry) {
+  const std::string id = entry.GetID().Text();
+  return entry.IsMenuEntry() && std::string(entry.GetCategory()) != "Talvix\\3D Create" &&
+         id != "VessikLantry.VX_Morph" && id != "VessikLantry.VX_Cut3D";
+}
+
+TEST_F(LoadedPlugin, LoadsWithoutProblemsAndEveryEntryIsReady) {
+  EXPECT_TRUE(module->Problems.empty());
+  for (const std::string& problem : module->Problems) ADD_FAILURE() << problem;
+  for (const Registry* entry : module->Entries) {
+    EXPECT_TRUE(entry->IsReady()) << entry->GetID().Text();
+    if (entry->IsMenuEntry()) {
+      EXPECT_NE(entry->GetFactory(), nullptr) << entry->GetID().Text();
+    }
+  }
+}
+
+TEST_F(LoadedPlugin, CountsOfEntriesToolsKindsCategoriesAndBases) {
+  EXPECT_EQ(module->Entries.size(), 195u);
+  std::set<std::string> ids;
+  std::map<std::string, int> kinds, categories, bases;
+  int menu = 0, catalogued = 0;
+  for (const Registry* entry : module->Entries) {
+    const std::string id = entry->GetID().Text();
+    EXPECT_TRUE(ids.insert(id).second) << "duplicate " << id;
+    if (!entry->IsMenuEntry()) continue;
+    ++menu;
+    const size_t shortName = std::string(entry->GetShortName()).size();
+    EXPECT_TRUE(shortName >= 2 && shortName <= 5) << id << " " << entry->GetShortName();
+    if (!IsCatalogued(*entry)) continue;
+    ++catalogued;
+    ++kinds[KindOf(*entry)];
+    ++categories[entry->GetCategory()];
+    ++bases[entry->GetParentID().Text()];
+  }
+  EXPECT_EQ(menu, 166);
+  EXPECT_EQ(catalogued, 157);
+  const std::map<std::string, int> expectedKinds{
+      {"image", 82}, {"image (time)", 5}, {"source", 5}, {"number", 1},        {"number (time)", 2},
+      {"text", 3},   {"text (time)", 1},  {"data", 22},  {"shape", 16},        {"shape source", 1},
+      {"region", 9}, {"3-D scene", 7},    {"3-D duplicate", 3}};
+  EXPECT_EQ(kinds, expectedKinds);
+  const std::map<std::string, int> expectedCategories{
+      {"Talvix\\Image", 25},         {"Talvix\\Image Create", 6}, {"Talvix\\Image Pixel", 31},
+      {"Talvix\\Image Color", 7},    {"Talvix\\Image Warp", 15},  {"Talvix\\Image Position", 3},
+      {"Talvix\\Image Vector", 5},   {"Talvix", 7},               {"Talvix\\Data", 15},
+      {"Talvix\\Data Create", 7},    {"Talvix\\Shape", 13},       {"Talvix\\Shape Create", 4},
+      {"Talvix\\3D", 10},            {"Talvix\\3D Region", 9}};
+  EXPECT_EQ(categories, expectedCategories);
+  const std::map<std::string, int> expectedBases{{"VX_ThreadedOperator", 141},
+                                                 {"VX_SourceOperator", 6},
+                                                 {"VX_SceneGeometryOperator3D", 7},
+                                                 {"VX_DuplicateOperator3D", 3}};
+  EXPECT_EQ(bases, expectedBases);
+}
+
+// Data Create 3D keeps Heightfield Create 3D's short name and help text: the one shared short name.
+TEST_F(LoadedPlugin, DataCreate3DSharesHeightfieldCreate3DsShortNameAndHelp) {
+  const Registry* data = Added(*module, "VessikLantry.VX_DataCreate3D");
+  const Registry* heightfield = Added(*module, "VessikLantry.VX_HeightfieldCreate3D");
+  ASSERT_NE(data, nullptr);
+  ASSERT_NE(heightfield, nullptr);
+  EXPECT_STREQ(data->GetShortName(), "3HFlC");
+  EXPECT_STREQ(heightfield->GetShortName(), "3HFlC");
+  EXPECT_STREQ(data->GetHelp(), heightfield->GetHelp());
+  std::map<std::string, int> shortNames;
+  for (const Registry* entry : module->Entries)
+    if (entry->IsMenuEntry()) ++shortNames[entry->GetShortName()];
+  for (const auto& [name, count] : shortNames) EXPECT_EQ(count, name == "3HFlC" ? 2 : 1) << name;
+}
+
+// Every catalogued class's type is linked to the base its entry names as parent.
+TEST_F(LoadedPlugin, TypeLinksMatchTheParents) {
+  DovadoDoc doc;
+  std::map<std::string, int> links;
+  for (const Registry* entry : module->Entries) {
+    if (!IsCatalogued(*entry)) continue;
+    Object* tool = entry->New(ScriptVal(), TagList{{OBJ_Document, static_cast<void*>(&doc)}});
+    ASSERT_NE(tool, nullptr) << entry->GetID().Text();
+    const std::string base = GetBaseTypeName(typeid(*tool));
+    EXPECT_EQ(base, entry->GetParentID().Text()) << entry->GetID().Text();
+    ++links[base];
+    delete tool;
+  }
+  const std::map<std::string, int> expected{{"VX_ThreadedOperator", 141},
+                                            {"VX_SourceOperator", 6},
+                                            {"VX_SceneGeometryOperator3D", 7},
+                                            {"VX_DuplicateOperator3D", 3}};
+  EXPECT_EQ(links, expected);
+}
+
+TEST_F(LoadedPlugin, EightMorphControlEventsWithDistinctIDs) {
+  std::set<std::string> ids;
+  for (const char* symbol : {"Event_Morph_ControlAdd", "Event_Morph_ControlDelete", "Event_Morph_SourceDestination",
+                             "Event_Morph_Linear", "Event_Morph_Smooth", "Event_Morph_CopySource",
+                             "Event_Morph_CopyDestination", "Event_Morph_Links"}) {
+    const auto* event = static_cast<const InternalEvent*>(dlsym(module->Handle, symbol));
+    ASSERT_NE(event, nullptr) << symbol;
+    EXPECT_STRNE(event->GetName(), "") << symbol;
+    ids.insert(event->GetID().Text());
+  }
+  EXPECT_EQ(ids, (std::set<std::string>{"ControlAdd", "ControlDelete", "SourceDestination", "Linear", "Smooth",
+                                        "CopySource", "CopyDestination", "ShowLinks"}));
+}
+
+// The dovado program lists the 166 menu tools beside the host's own and all 195 entries with --all.
+TEST(DovadoList, CountsTheMenuToolsAndEntries) {
+  const std::string plugin = DovadoTesting::PluginPath("Talvix");
+  int status = -1;
+  const std::string hostMenu = RunDovado({"list"}, status);
+  ASSERT_EQ(status, 0);
+  const std::string hostAll = RunDovado({"list", "--all"}, status);
+  ASSERT_EQ(status, 0);
+  const std::string menu = RunDovado({"list", "--plugin", plugin}, status);
+  ASSERT_EQ(status, 0);
+  const std::string all = RunDovado({"list", "--all", "--plugin", plugin}, status);
+  ASSERT_EQ(status, 0);
+  const auto lines = [](const std::string& text) { return std::count(text.begin(), text.end(), '\n'); };
+  EXPECT_EQ(lines(menu) - lines(hostMenu), 166) << menu;
+  EXPECT_EQ(lines(all) - lines(hostAll), 195) << all;
+}
+
+// dovado info describes every menu tool, one menu category at a time.
+class DovadoInfoOfCategory : public testing::TestWithParam<std::pair<const char*, int>> {};
+
+TEST_P(DovadoInfoOfCategory, DescribesEveryTool) {
+  const std::string plugin = DovadoTesting::PluginPath("Talvix");
+  const std::string category = GetParam().first;
+  int status = -1;
+  const std::string listed = RunDovado({"list", "--category", category, "--plugin", plugin}, status);
+  ASSERT_EQ(status, 0) << listed;
+  std::istringstream rows(listed);
+  std::string row;
+  std::getline(rows, row);  // heading
+  int described = 0;
+  while (std::getline(rows, row)) {
+    // Exactly this category, not one whose name it begins.
+    if (row.find(" " + category + " ") == std::string::npos) continue;
+    const std::string id = row.substr(0, row.find(' '));
+    const std::string info = RunDovado({"info", id, "--plugin", plugin}, status);
+    EXPECT_EQ(status, 0) << id << "\n" << info;
+    ++described;
+  }
+  EXPECT_EQ(described, GetParam().second) << listed;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MenuCategories, DovadoInfoOfCategory,
+    testing::Values(std::make_pair("Talvix\\Image", 25), std::make_pair("Talvix\\Image Create", 6),
+                    std::make_pair("Talvix\\Image Pixel", 31), std::make_pair("Talvix\\Image Color", 7),
+                    std::make_pair("Talvix\\Image Warp", 16), std::make_pair("Talvix\\Image Position", 3),
+                    std::make_pair("Talvix\\Image Vector", 5), std::make_pair("Talvix", 7),
+                    std::make_pair("Talvix\\Data", 15), std::make_pair("Talvix\\Data Create", 7),
+                    std::make_pair("Talvix\\Shape", 13), std::make_pair("Talvix\\Shape Create", 4),
+                    std::make_pair("Talvix\\3D", 11), std::make_pair("Talvix\\3D Region", 9),
+                    std::make_pair("Talvix\\3D Create", 7)));
 
 }  // namespace
 
