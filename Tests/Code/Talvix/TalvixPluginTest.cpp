@@ -25,6 +25,7 @@
 #include <sstream>
 
 #include "DovadoTesting/Harness.h"
+#include "MenuCategories.h"
 #include "ImageFile.h"
 
 extern char** environ;
@@ -526,16 +527,7 @@ TEST_P(DovadoInfoOfCategory, DescribesEveryTool) {
   EXPECT_EQ(described, GetParam().second) << listed;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    MenuCategories, DovadoInfoOfCategory,
-    testing::Values(std::make_pair("Talvix\\Image", 25), std::make_pair("Talvix\\Image Create", 6),
-                    std::make_pair("Talvix\\Image Pixel", 31), std::make_pair("Talvix\\Image Color", 7),
-                    std::make_pair("Talvix\\Image Warp", 16), std::make_pair("Talvix\\Image Position", 3),
-                    std::make_pair("Talvix\\Image Vector", 5), std::make_pair("Talvix", 7),
-                    std::make_pair("Talvix\\Data", 15), std::make_pair("Talvix\\Data Create", 7),
-                    std::make_pair("Talvix\\Shape", 13), std::make_pair("Talvix\\Shape Create", 4),
-                    std::make_pair("Talvix\\3D", 11), std::make_pair("Talvix\\3D Region", 9),
-                    std::make_pair("Talvix\\3D Create", 7)));
+INSTANTIATE_TEST_SUITE_P(MenuCategories, DovadoInfoOfCategory, MenuCategories::All());
 
 }  // namespace
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "DovadoTesting/Harness.h"
+#include "MenuCategories.h"
 
 using namespace Dovado;
 
@@ -86,15 +87,6 @@ TEST_P(MenuToolsSmoke, BuildRenderAndDeleteEachToolOfTheCategory) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    MenuCategories, MenuToolsSmoke,
-    testing::Values(std::make_pair("Talvix\\Image", 25), std::make_pair("Talvix\\Image Create", 6),
-                    std::make_pair("Talvix\\Image Pixel", 31), std::make_pair("Talvix\\Image Color", 7),
-                    std::make_pair("Talvix\\Image Warp", 16), std::make_pair("Talvix\\Image Position", 3),
-                    std::make_pair("Talvix\\Image Vector", 5), std::make_pair("Talvix", 7),
-                    std::make_pair("Talvix\\Data", 15), std::make_pair("Talvix\\Data Create", 7),
-                    std::make_pair("Talvix\\Shape", 13), std::make_pair("Talvix\\Shape Create", 4),
-                    std::make_pair("Talvix\\3D", 11), std::make_pair("Talvix\\3D Region", 9),
-                    std::make_pair("Talvix\\3D Create", 7)));
+INSTANTIATE_TEST_SUITE_P(MenuCategories, MenuToolsSmoke, MenuCategories::All());
 
 }  // namespace
