@@ -17,6 +17,7 @@
 #include "KImage.h"
 #include "KProcessImagePixel.h"
 #include "KProcessImageThreads.h"
+#include "RunnerDriver.h"
 #include "PerlinNoise/PerlinNoise.h"
 #include "shd_noise.h"
 
@@ -25,25 +26,7 @@ using namespace BenchSupport;
 
 namespace {
 
-// Runs the chunks of a runner's passes on the host's workers, as the tool's operator does.
-class ChunkOperator : public Dovado::ThreadedOperator {
- public:
-  ChunkOperator() : Dovado::ThreadedOperator(nullptr, Dovado::ScriptVal(), Dovado::TagList()) {}
-  void ProcessChunk(Dovado::Request*, int chunk) override { runner->DoThread(chunk, pass); }
-  KProcessImage* runner = nullptr;
-  int pass = 0;
-};
-
-void Drive(KProcessImage& runner) {
-  ChunkOperator op;
-  op.runner = &runner;
-  for (int pass = 0; pass < runner.GetStepCount(); ++pass) {
-    op.pass = pass;
-    runner.Init(pass);
-    op.DoMultiProcess(nullptr, runner.GetThreadCount(pass));
-    runner.Done(pass);
-  }
-}
+void Drive(KProcessImage& runner) { BenchSupport::RunnerDriver().Run(runner); }
 
 Image* Frame(int width, int height, int shift) {
   return DovadoTesting::MakeImage(width, height, [shift](int x, int y) {

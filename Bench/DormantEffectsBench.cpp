@@ -18,6 +18,7 @@
 #include "KEffectEdge.h"
 #include "KEffectFFT.h"
 #include "KImage.h"
+#include "RunnerDriver.h"
 #include "KProcessImageMesh.h"
 #include "KProcessImagePixel.h"
 #include "KProcessImageThreads.h"
@@ -53,21 +54,7 @@ KImage& Frame() {
   return *frame;
 }
 
-class Driver : public Dovado::ThreadedOperator {
- public:
-  Driver() : Dovado::ThreadedOperator(nullptr, Dovado::ScriptVal(), Dovado::TagList()) {}
-  void ProcessChunk(Dovado::Request*, int chunk) override { runner->DoThread(chunk, pass); }
-  void Run(KProcessImage& r) {
-    runner = &r;
-    for (pass = 0; pass < r.GetStepCount(); ++pass) {
-      r.Init(pass);
-      DoMultiProcess(nullptr, r.GetThreadCount(pass));
-      r.Done(pass);
-    }
-  }
-  KProcessImage* runner = nullptr;
-  int pass = 0;
-};
+using Driver = BenchSupport::RunnerDriver;
 
 int AllWorkers() {
   const unsigned n = std::thread::hardware_concurrency();

@@ -11,6 +11,7 @@
 #include "KEffectColor.h"
 #include "KEffectPixel.h"
 #include "KImage.h"
+#include "RunnerDriver.h"
 #include "KProcessImageColor.h"
 #include "KProcessImagePixel.h"
 
@@ -56,22 +57,7 @@ class CopyPixel : public KEffectPixel {
   }
 };
 
-// Drives one runner's passes on the host's workers, as the tool does.
-class Driver : public Dovado::ThreadedOperator {
- public:
-  Driver() : Dovado::ThreadedOperator(nullptr, Dovado::ScriptVal(), Dovado::TagList()) {}
-  void ProcessChunk(Dovado::Request*, int chunk) override { runner->DoThread(chunk, pass); }
-  void Run(KProcessImage& r) {
-    runner = &r;
-    for (pass = 0; pass < r.GetStepCount(); ++pass) {
-      r.Init(pass);
-      DoMultiProcess(nullptr, r.GetThreadCount(pass));
-      r.Done(pass);
-    }
-  }
-  KProcessImage* runner = nullptr;
-  int pass = 0;
-};
+using Driver = BenchSupport::RunnerDriver;
 
 void BM_CopyThroughRows(benchmark::State& state) {
   const KImage& source = Frame();

@@ -21,9 +21,8 @@ struct KDataEffectSetConstantData {
   KColor color;
 };
 
-struct KDataEffectSetRampData {
-  Dovado::StringT<char> channels;
-  int mode = 0;
+// The two ends of every kind of value, which the ramp runs between and the random values lie in.
+struct KDataEffectRangeData {
   int intMin = 0, intMax = 10;
   float floatMin = 0.0f, floatMax = 1.0f;
   KVector2 vector2Min, vector2Max;
@@ -31,17 +30,17 @@ struct KDataEffectSetRampData {
   KColor colorMin, colorMax;
 };
 
-struct KDataEffectSetRandomData {
+struct KDataEffectSetRampData : KDataEffectRangeData {
+  Dovado::StringT<char> channels;
+  int mode = 0;
+};
+
+struct KDataEffectSetRandomData : KDataEffectRangeData {
   Dovado::StringT<char> channels;
   int mode = 0;
   int seed = 0;
   // Declared and saved; no operation reads it.
   float bias = 0.0f;
-  int intMin = 0, intMax = 10;
-  float floatMin = 0.0f, floatMax = 1.0f;
-  KVector2 vector2Min, vector2Max;
-  KVector3 vector3Min, vector3Max;
-  KColor colorMin, colorMax;
 };
 
 struct KDataEffectSetManualData {

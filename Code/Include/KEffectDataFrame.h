@@ -6,6 +6,8 @@
 
 #include "KEffectData.h"
 
+struct KDataEffectRangeData;
+
 class KEffectDataFrame : public KEffectData {
  public:
   static const char* Category() { return "Talvix\\Data"; }
@@ -16,4 +18,7 @@ class KEffectDataFrame : public KEffectData {
                 const char* defaultFilter = "*");
   // "Type": "Replace", "Add", "Multiply" (the modes 0, 1, 2).
   void AddModeButtons(int* mode);
+  // The groups "Integer", "Float", "Vector 2", "Vector 3" and "Color", each with a minimum and a
+  // maximum; the two tools give the Vector 3 ends ids of their own.
+  void AddRangeGroups(KDataEffectRangeData* range, unsigned vector3MinId, unsigned vector3MaxId);
 };

@@ -2,31 +2,13 @@
 
 #include "KCore.h"
 #include "KData.h"
+#include "KDataRecords.h"
 #include "KParameterType.h"
 
 KEffectDataSetRamp::KEffectDataSetRamp() {
   AddFrame("Data Set Ramp", &record.channels);
   AddModeButtons(&record.mode);
-  parameters.GroupStart("Integer", KId("Inte"), 0x0);
-  parameters.AddSliderInt(&record.intMin, 0, "Integer Minimum", KId("InMi"), 0xc00, 1, 100);
-  parameters.AddSliderInt(&record.intMax, 10, "Integer Maximum", KId("InMa"), 0xc00, 1, 100);
-  parameters.GroupEnd();
-  parameters.GroupStart("Float", KId("Floa"), 0x0);
-  parameters.AddSlider(&record.floatMin, 0.0f, "Float Minimum", KId("FlMi"), 0xc00, 0, 10);
-  parameters.AddSlider(&record.floatMax, 1.0f, "Float Maximum", KId("FlMa"), 0xc00, 0, 10);
-  parameters.GroupEnd();
-  parameters.GroupStart("Vector 2", KId("Vec2"), 0x0);
-  parameters.AddPoint(&record.vector2Min, KVector2(0, 0), "Vector2 Minimum", KId("V2Mi"), 0x0, KPOT_Frame);
-  parameters.AddPoint(&record.vector2Max, KVector2(1, 1), "Vector2 Maximum", KId("V2Ma"), 0x0, KPOT_Frame);
-  parameters.GroupEnd();
-  parameters.GroupStart("Vector 3", KId("Vec3"), 0x0);
-  parameters.AddPoint3D(&record.vector3Min, KVector3(0, 0, 0), "Vector3 Minimum", KId("VeMi"), 0x0);
-  parameters.AddPoint3D(&record.vector3Max, KVector3(1, 1, 1), "Vector3 Maximum", KId("VeMa"), 0x0);
-  parameters.GroupEnd();
-  parameters.GroupStart("Color", KId("Colo"), 0x0);
-  parameters.AddColor(&record.colorMin, KColor(0, 0, 0, 0), "Color Minimum", KId("CoMi"), 0x0);
-  parameters.AddColor(&record.colorMax, KColor(1, 1, 1, 1), "Color Maximum", KId("CoMa"), 0x0);
-  parameters.GroupEnd();
+  AddRangeGroups(&record, KId("VeMi"), KId("VeMa"));
 }
 
 const char* KEffectDataSetRamp::Name(KProcessNameType which) {
