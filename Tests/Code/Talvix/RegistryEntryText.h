@@ -9,6 +9,7 @@
 #include <Dovado/Registry.h>
 #include <Dovado/Types.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -75,6 +76,11 @@ inline std::vector<std::string> Pairs(const Dovado::Registry& entry) {
 inline std::string IntPair(uint32_t tag, int64_t value) { return Hex(tag) + " " + std::to_string(value); }
 inline std::string TextPair(uint32_t tag, const std::string& text) { return Hex(tag) + " \"" + text + "\""; }
 inline std::string PtrPair(uint32_t tag, const std::string& what) { return Hex(tag) + " " + what; }
+
+// Whether an entry's pairs, as Pairs writes them, hold this one.
+inline bool Has(const std::vector<std::string>& pairs, const std::string& pair) {
+  return std::find(pairs.begin(), pairs.end(), pair) != pairs.end();
+}
 
 inline std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b) {
   a.insert(a.end(), b.begin(), b.end());

@@ -60,10 +60,6 @@ const Row kRows[] = {
      "Create seamlessly looping sequences easily", Kind::kImageTime},
 };
 
-bool Has(const std::vector<std::string>& pairs, const std::string& pair) {
-  return std::find(pairs.begin(), pairs.end(), pair) != pairs.end();
-}
-
 }  // namespace
 
 TEST(CatalogueCreation, EntriesCarryTheirNamesKindsAndParents) {

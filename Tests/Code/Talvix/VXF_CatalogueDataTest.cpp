@@ -91,10 +91,6 @@ const Row kRows[] = {
      "Create a pattern", Kind::kData},
 };
 
-bool Has(const std::vector<std::string>& pairs, const std::string& pair) {
-  return std::find(pairs.begin(), pairs.end(), pair) != pairs.end();
-}
-
 }  // namespace
 
 TEST(CatalogueData, EntriesCarryTheirNamesTypesAndFlags) {

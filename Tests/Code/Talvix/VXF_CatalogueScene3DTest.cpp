@@ -41,10 +41,6 @@ const RegionEntry kRegionEntries[] = {
     {"VX_Region3DTransform", "rTransform", "rXf", "Region 3D Transform"},
 };
 
-bool Has(const std::vector<std::string>& pairs, const std::string& pair) {
-  return std::find(pairs.begin(), pairs.end(), pair) != pairs.end();
-}
-
 // The region an output handed on; null when there is none.
 const KRegion3D* RegionOf(const DovadoTesting::Held& out) {
   const auto* p = dynamic_cast<const KRegion3DParameter*>(out.Get());

@@ -56,10 +56,6 @@ const std::string kTile = "tile 187,11,139,255 / 0,0,0,255";
 
 const Registry* Entry(const char* id) { return ClassRegistry.Find(ID(id)); }
 
-bool Has(const std::vector<std::string>& pairs, const std::string& pair) {
-  return std::find(pairs.begin(), pairs.end(), pair) != pairs.end();
-}
-
 // Makes a tool with the entry's factory and deletes it: nothing of the host's memory is left.
 void ExpectFactoryGivesEverythingBack(const Registry& entry) {
   DovadoDoc doc;

@@ -39,10 +39,6 @@ const SceneEntry kSceneEntries[] = {
     {"VX_VertexPlay3D", "Vertex Play 3D", "3VP", "Manipulate objects on a vertex level."},
 };
 
-bool Has(const std::vector<std::string>& pairs, const std::string& pair) {
-  return std::find(pairs.begin(), pairs.end(), pair) != pairs.end();
-}
-
 std::string Cube() { return std::string(TALVIX_SOURCE_DIR) + "/Examples/objects/cube.obj"; }
 
 // The OBJ lines that begin with the prefix ("v ", "f ").
