@@ -1,5 +1,9 @@
 #include "KColor.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 int32_t Clamp65535(int64_t v) { return int32_t(v < 0 ? 0 : (v > 65535 ? 65535 : v)); }
@@ -86,11 +90,21 @@ inline void CodeFractions(const int32_t in[4], float out[4]) {
 // FromFloat of four channels, its clamps written as selects (negatives and NaN give 0, values
 // above 1 give 65535) so that the four conversions run side by side.
 inline void FromFloats(const float in[4], int32_t out[4]) {
+#if defined(__SSE2__)
+  // The same operations four lanes at once: maxps answers its second operand (0) for NaN and for
+  // -0, minps its first below 1, and the products are truncated as doubles.
+  const __m128 v = _mm_min_ps(_mm_max_ps(_mm_loadu_ps(in), _mm_setzero_ps()), _mm_set1_ps(1.0f));
+  const __m128d scale = _mm_set1_pd(65535.0);
+  const __m128i low = _mm_cvttpd_epi32(_mm_mul_pd(_mm_cvtps_pd(v), scale));
+  const __m128i high = _mm_cvttpd_epi32(_mm_mul_pd(_mm_cvtps_pd(_mm_movehl_ps(v, v)), scale));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi64(low, high));
+#else
   for (int i = 0; i < 4; ++i) {
     float v = in[i] > 0.0f ? in[i] : 0.0f;
     v = v < 1.0f ? v : 1.0f;
     out[i] = int32_t(double(v) * 65535.0);
   }
+#endif
 }
 
 }  // namespace

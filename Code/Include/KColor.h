@@ -178,7 +178,16 @@ class KColor32 {
   static int64_t Div65535(int64_t t) { return (t + 32768 + ((t + 32768) >> 16)) >> 16; }
 
  private:
-  static int32_t Multiply(int32_t x, int32_t y) { return int32_t(int64_t(x) * int64_t(y) / 65535); }
+  // For two codes the product t fits 32 bits and (t + (t >> 16) + 1) >> 16 is t / 65535 exactly:
+  // with t = 65535 q + r (0 <= r < 65535, q <= 65535), t >> 16 lies between q - 1 and q, so the
+  // sum is 65536 q plus something from r to r + 1 < 65536. It spares a 64-bit division.
+  static int32_t Multiply(int32_t x, int32_t y) {
+    if (uint32_t(x) <= 65535u && uint32_t(y) <= 65535u) {
+      const uint32_t t = uint32_t(x) * uint32_t(y);
+      return int32_t((t + (t >> 16) + 1) >> 16);
+    }
+    return int32_t(int64_t(x) * int64_t(y) / 65535);
+  }
   static int32_t Divide(int32_t x, int32_t y) {
     if (y == 0) return x;
     const double q = double(x) * 65535.0 / double(y);

@@ -34,30 +34,3 @@ bool KEffectSolid::Init(KImage* source) {
   color32 = color;
   return true;
 }
-
-KColor KEffectSolid::F(const KColor& c) {
-  KColor result = c;
-  switch (type) {
-    case kReplace: return color;
-    case kAdd: return c + color;
-    case kSubtract: return c - color;
-    case kMultiply: result *= color; return result;
-    case kDivide: result /= color; return result;
-    // A type no item stands for (set by a script) leaves the colour alone.
-    default: return c;
-  }
-}
-
-KColor32 KEffectSolid::F(const KColor32& c) {
-  KColor32 result;
-  switch (type) {
-    case kReplace: result = color32; break;
-    case kAdd: result = c + color32; break;
-    case kSubtract: result = c - color32; break;
-    case kMultiply: result = c * color32; break;
-    case kDivide: result = c / color32; break;
-    default: return c;
-  }
-  result.Limit(0, 65535);
-  return result;
-}

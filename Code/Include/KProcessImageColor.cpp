@@ -3,8 +3,12 @@
 #include <algorithm>
 #include <cstring>
 #include <type_traits>
+#include <typeinfo>
 
 #include "KEffectColor.h"
+#include "KEffectInvert.h"
+#include "KEffectSolid.h"
+#include "KEffectThreshold.h"
 #include "KImage.h"
 #include "KProcessImagePixelOps.h"
 
@@ -126,8 +130,8 @@ struct Batch<Dovado::FltPixel> {
   static constexpr int kSize = 256;
 };
 
-template <class P>
-void BatchedRow(KEffectColor& effect, const uint8_t* from, uint8_t* to, int columns) {
+template <class P, class Apply>
+void BatchedRow(const Apply& apply, const uint8_t* from, uint8_t* to, int columns) {
   using B = Batch<P>;
   using Colour = typename B::Colour;
   using Channel = decltype(Colour().r);
@@ -140,11 +144,93 @@ void BatchedRow(KEffectColor& effect, const uint8_t* from, uint8_t* to, int colu
     for (int i = 0; i < count; ++i) {
       Colour c;
       std::memcpy(static_cast<void*>(&c), in + 4 * i, sizeof c);
-      const Colour result = effect.F(c);
+      const Colour result = apply(c);
       std::memcpy(out + 4 * i, &result, sizeof result);
     }
     B::Narrow(out, to + size_t(x) * sizeof(typename B::Stored), count);
   }
+}
+
+// ---------------------------------------------------------------- effects the runner knows
+
+// Rows of effects whose class the runner knows and whose F is inline: F is called without the
+// virtual dispatch, one pixel at a time straight from and into the rows, so that it is inlined
+// and the loop vectorises. Before the row the runner tests a condition on the effect's settings
+// (its mode, say) that holds for the whole row; stated to the compiler inside the loop, it lets
+// F's tests of those settings fold away. What F computes is unchanged.
+template <class P>
+struct Direct;
+
+template <>
+struct Direct<Dovado::Pixel> {
+  using Colour = KColor32;
+  using Channel = uint16_t;
+  static Channel Narrow(int32_t v) { return Channel(Limit(v)); }
+};
+
+template <>
+struct Direct<Dovado::FltPixel> {
+  using Colour = KColor;
+  using Channel = float;
+  static Channel Narrow(float v) { return v; }
+};
+
+// The channels are indexed on the rows themselves rather than copied through a pixel: that is
+// what lets the loop vectorise.
+template <class P, class E, class Holds>
+bool DirectRow(E& effect, const Holds& holds, const uint8_t* from, uint8_t* to, int columns) {
+  using D = Direct<P>;
+  using Colour = typename D::Colour;
+  if (!holds(effect)) return false;
+  const auto* __restrict in = reinterpret_cast<const typename D::Channel*>(from);
+  auto* __restrict out = reinterpret_cast<typename D::Channel*>(to);
+  for (int x = 0; x < columns; ++x) {
+    if (!holds(effect)) __builtin_unreachable();
+    const Colour r = effect.E::F(Colour(in[4 * x], in[4 * x + 1], in[4 * x + 2], in[4 * x + 3]));
+    out[4 * x] = D::Narrow(r.r);
+    out[4 * x + 1] = D::Narrow(r.g);
+    out[4 * x + 2] = D::Narrow(r.b);
+    out[4 * x + 3] = D::Narrow(r.a);
+  }
+  return true;
+}
+
+// Channel by channel, so that the compiler learns each one's range.
+bool InCodes(const KColor32& c) {
+  return uint32_t(c.r) <= 65535u && uint32_t(c.g) <= 65535u && uint32_t(c.b) <= 65535u && uint32_t(c.a) <= 65535u;
+}
+
+template <class P, int Type>
+bool SolidRowOf(KEffectSolid& solid, const uint8_t* from, uint8_t* to, int columns) {
+  // The colour is always codes after Init; stating it lets the products of codes take 32 bits.
+  const auto holds = [](const KEffectSolid& e) { return e.type == Type && InCodes(e.color32); };
+  return DirectRow<P>(solid, holds, from, to, columns);
+}
+
+// On 16-bit rows dividing costs a double division a channel: a table does it (see TableKeyOf).
+template <class P>
+bool SolidRow(KEffectSolid& solid, const uint8_t* from, uint8_t* to, int columns) {
+  switch (solid.type) {
+    case KEffectSolid::kReplace: return SolidRowOf<P, KEffectSolid::kReplace>(solid, from, to, columns);
+    case KEffectSolid::kAdd: return SolidRowOf<P, KEffectSolid::kAdd>(solid, from, to, columns);
+    case KEffectSolid::kSubtract: return SolidRowOf<P, KEffectSolid::kSubtract>(solid, from, to, columns);
+    case KEffectSolid::kMultiply: return SolidRowOf<P, KEffectSolid::kMultiply>(solid, from, to, columns);
+    case KEffectSolid::kDivide:
+      return std::is_same<P, Dovado::FltPixel>::value &&
+             SolidRowOf<P, KEffectSolid::kDivide>(solid, from, to, columns);
+    default: return false;
+  }
+}
+
+// A plain row of an effect the runner knows; false for any other effect or mode.
+template <class P>
+bool KnownRow(KEffectColor& effect, const uint8_t* from, uint8_t* to, int columns) {
+  if (typeid(effect) == typeid(KEffectInvert)) {
+    const auto colour = [](const KEffectInvert& e) { return e.type == KEffectInvert::kColor; };
+    return DirectRow<P>(static_cast<KEffectInvert&>(effect), colour, from, to, columns);
+  }
+  if (typeid(effect) == typeid(KEffectSolid)) return SolidRow<P>(static_cast<KEffectSolid&>(effect), from, to, columns);
+  return false;
 }
 
 template <class P>
@@ -162,13 +248,122 @@ inline void Colour(KEffectColor& effect, const P& in, bool preDivide, P& out) {
   if (preDivide) PixelPostMultiply(out, alpha);
 }
 
+using TableKey = KProcessImageColor::TableKey;
+
+// What the 16-bit result of an effect the runner knows depends on, in the mode it is set to.
+// Only these exact classes: a subclass may override F.
+TableKey TableKeyOf(const KEffectColor& effect) {
+  // Each channel on its own; the rows call the cheaper modes' F directly instead.
+  if (typeid(effect) == typeid(KEffectSolid)) {
+    const int type = static_cast<const KEffectSolid&>(effect).type;
+    const bool direct = type == KEffectSolid::kReplace || type == KEffectSolid::kAdd ||
+                        type == KEffectSolid::kSubtract || type == KEffectSolid::kMultiply;
+    return direct ? KProcessImageColor::kNoTable : KProcessImageColor::kOwnChannel;
+  }
+  if (typeid(effect) == typeid(KEffectThreshold)) {
+    switch (static_cast<const KEffectThreshold&>(effect).channel) {
+      case KEffectThreshold::kRed: return KProcessImageColor::kRedCode;
+      case KEffectThreshold::kGreen: return KProcessImageColor::kGreenCode;
+      case KEffectThreshold::kBlue: return KProcessImageColor::kBlueCode;
+      case KEffectThreshold::kAlpha: return KProcessImageColor::kAlphaCode;
+      case KEffectThreshold::kEach: return KProcessImageColor::kOwnChannel;
+      default: return KProcessImageColor::kLightness;
+    }
+  }
+  return KProcessImageColor::kNoTable;
+}
+
+// A plain 16-bit row of four channels and nothing else.
+bool PlainInt16(const Dovado::Image* image) {
+  return image && !image->IsFloat() && image->GetExtraChannels().empty() &&
+         image->PixelStride() == int(4 * sizeof(uint16_t));
+}
+
+constexpr int kCodes = 65536;
+constexpr int kSliceCodes = 1024;
+
+// The rows of the table path: each result channel is the table's entry for its key code.
+template <int Channel>
+void TableRowByCode(const uint16_t* table, const uint8_t* from, uint8_t* to, int columns) {
+  for (int x = 0; x < columns; ++x, from += 8, to += 8) {
+    uint16_t c[4];
+    std::memcpy(c, from, sizeof c);
+    std::memcpy(to, table + 4 * size_t(c[Channel]), 8);
+  }
+}
+
+void TableRowOwnChannel(const uint16_t* table, const uint8_t* from, uint8_t* to, int columns) {
+  for (int x = 0; x < columns; ++x, from += 8, to += 8) {
+    uint16_t c[4];
+    std::memcpy(c, from, sizeof c);
+    const uint16_t out[4] = {table[4 * size_t(c[0])], table[4 * size_t(c[1]) + 1], table[4 * size_t(c[2]) + 2],
+                             table[4 * size_t(c[3]) + 3]};
+    std::memcpy(to, out, sizeof out);
+  }
+}
+
+void TableRowLightness(const uint16_t* table, const uint8_t* from, uint8_t* to, int columns) {
+  for (int x = 0; x < columns; ++x, from += 8, to += 8) {
+    uint16_t c[4];
+    std::memcpy(c, from, sizeof c);
+    const unsigned high = std::max(c[0], std::max(c[1], c[2]));
+    const unsigned low = std::min(c[0], std::min(c[1], c[2]));
+    std::memcpy(to, table + 4 * size_t((high + low) >> 1), 8);
+  }
+}
+
 }  // namespace
 
 KProcessImageColor::KProcessImageColor(KImage* sourceImage, KImage** destinationSlot, KEffectColor* effectColor,
                                        KProcessImageData& settings)
-    : KProcessImage(sourceImage, destinationSlot, effectColor, settings) {}
+    : KProcessImage(sourceImage, destinationSlot, effectColor, settings) {
+  const KImage* d = Destination();
+  if (passThrough || !source || !d || data.depth == 2 || data.superSampling > 1 || data.preDivide || !AllChannels())
+    return;
+  if (!PlainInt16(source->image) || !PlainInt16(d->image)) return;
+  tableKey = TableKeyOf(*effectColor);
+  if (tableKey != kNoTable) table.resize(size_t(kCodes) * 4);
+}
 
-void KProcessImageColor::DoThread(int y, int) {
+int KProcessImageColor::GetThreadCount(int pass) {
+  if (tableKey != kNoTable && pass == 0) return kCodes / kSliceCodes;
+  return SourceHeight();
+}
+
+// Codes of a slice through F: each code stands for all four channels, so that every key reads
+// the result it needs (a channel's own, or one code's four).
+void KProcessImageColor::TabulateSlice(int slice) {
+  KEffectColor& f = *static_cast<KEffectColor*>(effect);
+  const int first = slice * kSliceCodes;
+  for (int v = first; v < first + kSliceCodes; ++v) {
+    KColor32 c;
+    StoreChannels(c, int32_t(v), int32_t(v), int32_t(v), int32_t(v));
+    StoreResult(reinterpret_cast<uint8_t*>(table.data() + 4 * size_t(v)), f.F(c));
+  }
+}
+
+bool KProcessImageColor::TableRow(int y, int columns) const {
+  if (tableKey == kNoTable) return false;
+  const uint8_t* from = source->image->GetRowPtr(y);
+  uint8_t* to = Destination()->image->GetRowPtr(y);
+  const uint16_t* t = table.data();
+  switch (tableKey) {
+    case kOwnChannel: TableRowOwnChannel(t, from, to, columns); break;
+    case kRedCode: TableRowByCode<0>(t, from, to, columns); break;
+    case kGreenCode: TableRowByCode<1>(t, from, to, columns); break;
+    case kBlueCode: TableRowByCode<2>(t, from, to, columns); break;
+    case kAlphaCode: TableRowByCode<3>(t, from, to, columns); break;
+    case kLightness: TableRowLightness(t, from, to, columns); break;
+    default: return false;
+  }
+  return true;
+}
+
+void KProcessImageColor::DoThread(int y, int pass) {
+  if (tableKey != kNoTable && pass == 0) {
+    if (y >= 0 && y < kCodes / kSliceCodes) TabulateSlice(y);
+    return;
+  }
   if (passThrough) {
     CopyRow(y);
     return;
@@ -181,7 +376,7 @@ void KProcessImageColor::DoThread(int y, int) {
   if (data.superSampling > 1) {
     if (isFloat) RowSuperSampled<Dovado::FltPixel>(y, columns);
     else RowSuperSampled<Dovado::Pixel>(y, columns);
-  } else {
+  } else if (!TableRow(y, columns)) {
     if (isFloat) Row<Dovado::FltPixel>(y, columns);
     else Row<Dovado::Pixel>(y, columns);
   }
@@ -213,7 +408,8 @@ void KProcessImageColor::RowOf(int y, int columns) const {
   P s, q;
   if (AllChannels && !PreDivide && SameDepth<P>(in) && SameDepth<P>(out) && out.GetExtraChannels().empty()) {
     if (fromStride == int(sizeof(typename Batch<P>::Stored)) && toStride == fromStride) {
-      BatchedRow<P>(f, from, to, columns);
+      if (KnownRow<P>(f, from, to, columns)) return;
+      BatchedRow<P>([&f](const typename Batch<P>::Colour& c) { return f.F(c); }, from, to, columns);
       return;
     }
     for (int x = 0; x < columns; ++x, from += fromStride, to += toStride)

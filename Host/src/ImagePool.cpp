@@ -4,10 +4,6 @@
 // the heap: emptying it leaves the process exactly as before its first use.
 #include <sys/mman.h>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include <algorithm>
 #include <cstring>
 #include <mutex>
@@ -122,23 +118,10 @@ void ReleaseMappedBlock(void* block, size_t length) {
 
 namespace {
 
-// Zeroes [from, to) of a block. The block is far larger than the caches and the image's writer
-// comes later, so on x86-64 the zeros are streamed past the caches: a plain store would first
-// read every line it writes.
-void Zero(uint8_t* from, uint8_t* to) {
-#if defined(__SSE2__)
-  while (from < to && (reinterpret_cast<uintptr_t>(from) & 15)) *from++ = 0;
-  const __m128i zero = _mm_setzero_si128();
-  for (; from + 64 <= to; from += 64) {
-    _mm_stream_si128(reinterpret_cast<__m128i*>(from), zero);
-    _mm_stream_si128(reinterpret_cast<__m128i*>(from + 16), zero);
-    _mm_stream_si128(reinterpret_cast<__m128i*>(from + 32), zero);
-    _mm_stream_si128(reinterpret_cast<__m128i*>(from + 48), zero);
-  }
-  _mm_sfence();
-#endif
-  if (from < to) std::memset(from, 0, size_t(to - from));
-}
+// Zeroes [from, to) of a block with plain stores: the tool that asked for the image writes it
+// next, and finds the lines it writes still in the cache. (Zeros streamed past the caches measured
+// slower for the writer, which then fetches every line from memory again.)
+void Zero(uint8_t* from, uint8_t* to) { std::memset(from, 0, size_t(to - from)); }
 
 }  // namespace
 

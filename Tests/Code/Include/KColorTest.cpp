@@ -145,6 +145,21 @@ TEST(KColor32Test, ProductsTruncateAndTheDiv65535RuleRounds) {
   ExpectColor(c, 32767, 0, 65535, 16384);
 }
 
+// Products of two codes take a 32-bit route; it must truncate t / 65535 as the 64-bit division
+// does: every code times a spread of others, and across the boundary of the codes.
+TEST(KColor32Test, ProductsOfCodesAreTheTruncatedQuotient) {
+  const auto reference = [](int64_t x, int64_t y) { return int32_t(x * y / 65535); };
+  for (int64_t x = 0; x <= 65535; ++x)
+    for (const int64_t y : {int64_t(1), int64_t(2), int64_t(255), int64_t(32767), int64_t(32768), int64_t(65534),
+                            int64_t(65535), (x * 40503) % 65536, (x * 7 + 12345) % 65536,
+                            65535 - x})
+      ASSERT_EQ((KColor32(int(x), 0, 0, 0) * KColor32(int(y), 0, 0, 0)).r, reference(x, y)) << x << " × " << y;
+  const int64_t outside[] = {-65535, -1, 65536, 70000, 1 << 20};
+  for (const int64_t x : outside)
+    for (const int64_t y : {int64_t(0), int64_t(1), int64_t(65535), int64_t(-3), int64_t(65536)})
+      EXPECT_EQ((KColor32(int(x), 0, 0, 0) * KColor32(int(y), 0, 0, 0)).r, reference(x, y)) << x << " × " << y;
+}
+
 TEST(KColor32Test, DivisionCountsBothAsFractions) {
   ExpectColor(KColor32(16384, 0, 65535, 65535) / KColor32(32767, 0, 65535, 65535), 32768, 0, 65535, 65535);
   KColor32 c(40000, 500, 7, 65535);

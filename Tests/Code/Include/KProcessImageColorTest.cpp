@@ -1,10 +1,16 @@
 // The colour runner: F on every pixel, channel switches, pre-division by alpha, super-sampling.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "KEffectColor.h"
+#include "KEffectInvert.h"
+#include "KEffectSolid.h"
+#include "KEffectThreshold.h"
 #include "KProcessImageColor.h"
 #include "KRunnerTestSupport.h"
 
@@ -167,4 +173,104 @@ TEST(KProcessImageColorTest, FloatSuperSamplingAveragesTheSubSamples) {
   const auto out = Render<KProcessImageColor>(effect, source.get(), d);
   EXPECT_NEAR(ReadFloat(*out, 1, 0).R, 0.5f, 1e-6f);
   EXPECT_NEAR(ReadFloat(*out, 0, 0).R, 0.125f, 1e-6f);  // the border repeats to the left
+}
+
+// ---------------------------------------------------------------- effects the runner knows
+
+namespace {
+
+// Invert, Color and Threshold in every mode (and a mode no item stands for): the runner calls their
+// F without the virtual dispatch or looks a 16-bit result up in a table of F; either way every
+// pixel must be what F itself gives.
+// Effects are members of their tools and are never deleted through a base: each case builds two
+// of its own class (one rendered, one for reference) and hands them to the check.
+using Check = std::function<void(KEffectColor& rendered, KEffectColor& reference)>;
+struct KnownCase {
+  std::string name;
+  std::function<void(const Check&)> with;
+};
+
+template <class Effect, class Set>
+KnownCase Case(std::string name, Set set) {
+  return {std::move(name), [set](const Check& check) {
+            Effect rendered, reference;
+            set(rendered);
+            set(reference);
+            check(rendered, reference);
+          }};
+}
+
+std::vector<KnownCase> KnownCases() {
+  std::vector<KnownCase> cases;
+  for (const int type : {0, 1, 2, 7})
+    cases.push_back(Case<KEffectInvert>("Invert" + std::to_string(type), [type](KEffectInvert& e) { e.type = type; }));
+  const KColor colours[] = {KColor(0.3f, 0.75f, 1.0f, 0.5f), KColor(1.5f, -0.2f, 0.0f, 2.0f)};
+  for (const int type : {0, 1, 2, 3, 4, 9})
+    for (const KColor& colour : colours)
+      cases.push_back(Case<KEffectSolid>("Color" + std::to_string(type) + "_" + std::to_string(colour.r),
+                                         [type, colour](KEffectSolid& e) {
+                                           e.type = type;
+                                           e.color = colour;
+                                         }));
+  for (const int channel : {0, 1, 2, 3, 4, 5, 9})
+    for (const bool soft : {false, true})
+      cases.push_back(Case<KEffectThreshold>(
+          "Threshold" + std::to_string(channel) + (soft ? "soft" : ""), [channel, soft](KEffectThreshold& e) {
+            e.channel = channel;
+            e.lockThreshold = e.lockSoftness = e.lockRepeat = !soft;
+            const float thresholds[4] = {0.4f, 0.2f, 0.7f, 0.5f};
+            for (int i = 0; i < 4; ++i) {
+              e.threshold[i] = thresholds[i];
+              e.softness[i] = soft ? 0.1f + 0.1f * float(i) : 0.0f;
+              e.repeat[i] = soft ? 1.0f + 0.75f * float(i) : 1.0f;
+              e.pingPong[i] = i % 2 == 0;
+            }
+          }));
+  return cases;
+}
+
+// 256 x 256 pixels: red runs through every code, the other channels through scattered ones.
+std::unique_ptr<KImage> EveryCode(Depth depth) {
+  auto image = KImageTests::MakeImage(256, 256, depth);
+  for (uint32_t i = 0; i < 65536; ++i) {
+    const uint32_t g = (i * 7919u) & 0xFFFFu, b = (i * 104729u + 13u) & 0xFFFFu, a = 65535u - i;
+    if (depth == Depth::Float32)
+      image->SetPixel(int(i % 256), int(i / 256), Fx(i / 65535.0f, g / 65535.0f, b / 65535.0f, a / 65535.0f));
+    else
+      image->SetPixel(int(i % 256), int(i / 256), Px(i, g, b, a));
+  }
+  return image;
+}
+
+}  // namespace
+
+TEST(KProcessImageColorTest, KnownEffectsGiveTheirFOnEveryPixel) {
+  for (const Depth depth : {Depth::Int16, Depth::Float32}) {
+    const auto source = EveryCode(depth);
+    for (const KnownCase& known : KnownCases()) {
+      SCOPED_TRACE(known.name + " " + KImageTests::DepthName(depth));
+      known.with([&](KEffectColor& effect, KEffectColor& reference) {
+        const auto out = Render<KProcessImageColor>(effect, source.get(), SettingsFor(*source), Mode::EightWorkers);
+        ASSERT_TRUE(reference.Init(source.get()));
+        int wrong = 0;
+        for (int y = 0; y < 256 && wrong < 5; ++y)
+          for (int x = 0; x < 256 && wrong < 5; ++x) {
+            bool same;
+            if (depth == Depth::Int16) {
+              KColor32 expected = reference.F(KColor32(ReadInt(*source, x, y)));
+              expected.Limit(0, 65535);
+              const KColor32 got(ReadInt(*out, x, y));
+              same = got.r == expected.r && got.g == expected.g && got.b == expected.b && got.a == expected.a;
+            } else {
+              const KColor expected = reference.F(KColor(ReadFloat(*source, x, y)));
+              const Dovado::FltPixel p = ReadFloat(*out, x, y);
+              same = std::memcmp(&p.R, &expected.r, 4) == 0 && std::memcmp(&p.G, &expected.g, 4) == 0 &&
+                     std::memcmp(&p.B, &expected.b, 4) == 0 && std::memcmp(&p.A, &expected.a, 4) == 0;
+            }
+            if (!same) ADD_FAILURE() << "pixel " << x << "," << y;
+            wrong += same ? 0 : 1;
+          }
+      });
+    }
+  }
 }
