@@ -89,21 +89,27 @@ inline void CodeFractions(const int32_t in[4], float out[4]) {
 
 // FromFloat of four channels, its clamps written as selects (negatives and NaN give 0, values
 // above 1 give 65535) so that the four conversions run side by side.
-inline void FromFloats(const float in[4], int32_t out[4]) {
+inline KColor32 FromFloats(float r, float g, float b, float a) {
 #if defined(__SSE2__)
   // The same operations four lanes at once: maxps answers its second operand (0) for NaN and for
-  // -0, minps its first below 1, and the products are truncated as doubles.
-  const __m128 v = _mm_min_ps(_mm_max_ps(_mm_loadu_ps(in), _mm_setzero_ps()), _mm_set1_ps(1.0f));
+  // -0, minps its first below 1, and the products are truncated as doubles. The lanes are built in
+  // registers: storing the channels and loading them as one vector would stall on every pixel.
+  const __m128 v = _mm_min_ps(_mm_max_ps(_mm_setr_ps(r, g, b, a), _mm_setzero_ps()), _mm_set1_ps(1.0f));
   const __m128d scale = _mm_set1_pd(65535.0);
   const __m128i low = _mm_cvttpd_epi32(_mm_mul_pd(_mm_cvtps_pd(v), scale));
   const __m128i high = _mm_cvttpd_epi32(_mm_mul_pd(_mm_cvtps_pd(_mm_movehl_ps(v, v)), scale));
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi64(low, high));
+  int32_t codes[4];
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(codes), _mm_unpacklo_epi64(low, high));
+  return KColor32(codes[0], codes[1], codes[2], codes[3]);
 #else
+  const float in[4] = {r, g, b, a};
+  int32_t out[4];
   for (int i = 0; i < 4; ++i) {
     float v = in[i] > 0.0f ? in[i] : 0.0f;
     v = v < 1.0f ? v : 1.0f;
     out[i] = int32_t(double(v) * 65535.0);
   }
+  return KColor32(out[0], out[1], out[2], out[3]);
 #endif
 }
 
@@ -115,10 +121,7 @@ KColor32 KColor32::CorrectHLS(float hue, float satAdd, float lightAdd, float sat
   float f[4];
   CodeFractions(channels, f);
   const KColor corrected = CorrectedHLS(f[0], f[1], f[2], f[3], hue, satAdd, lightAdd, satMul, lightMul, setHue);
-  const float out[4] = {corrected.r, corrected.g, corrected.b, corrected.a};
-  int32_t codes[4];
-  FromFloats(out, codes);
-  return KColor32(codes[0], codes[1], codes[2], codes[3]);
+  return FromFloats(corrected.r, corrected.g, corrected.b, corrected.a);
 }
 
 KColor32 KColor32::CalcColor(const KColor& c) const {
