@@ -5,6 +5,10 @@
 #include <type_traits>
 #include <typeinfo>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "KEffectColor.h"
 #include "KEffectInvert.h"
 #include "KEffectSolid.h"
@@ -302,14 +306,33 @@ void TableRowOwnChannel(const uint16_t* table, const uint8_t* from, uint8_t* to,
   }
 }
 
+inline unsigned LightnessKey(const uint8_t* from) {
+  uint16_t c[4];
+  std::memcpy(c, from, sizeof c);
+  const unsigned high = std::max(c[0], std::max(c[1], c[2]));
+  const unsigned low = std::min(c[0], std::min(c[1], c[2]));
+  return (high + low) >> 1;
+}
+
 void TableRowLightness(const uint16_t* table, const uint8_t* from, uint8_t* to, int columns) {
-  for (int x = 0; x < columns; ++x, from += 8, to += 8) {
-    uint16_t c[4];
-    std::memcpy(c, from, sizeof c);
-    const unsigned high = std::max(c[0], std::max(c[1], c[2]));
-    const unsigned low = std::min(c[0], std::min(c[1], c[2]));
-    std::memcpy(to, table + 4 * size_t((high + low) >> 1), 8);
+  int x = 0;
+#if defined(__SSE2__)
+  // Two pixels a step: red, green and blue of both lie in lanes 0-2 and 4-6 of one load; shifting
+  // the load by one and two lanes brings green and blue under red, so one maximum and one minimum
+  // serve both. The signed 16-bit compares see the codes with their top bit flipped.
+  const __m128i flip = _mm_set1_epi16(int16_t(0x8000));
+  for (; x + 2 <= columns; x += 2, from += 16, to += 16) {
+    const __m128i v = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from)), flip);
+    const __m128i g = _mm_srli_si128(v, 2), b = _mm_srli_si128(v, 4);
+    const __m128i high = _mm_xor_si128(_mm_max_epi16(v, _mm_max_epi16(g, b)), flip);
+    const __m128i low = _mm_xor_si128(_mm_min_epi16(v, _mm_min_epi16(g, b)), flip);
+    const unsigned key0 = (unsigned(_mm_extract_epi16(high, 0)) + unsigned(_mm_extract_epi16(low, 0))) >> 1;
+    const unsigned key1 = (unsigned(_mm_extract_epi16(high, 4)) + unsigned(_mm_extract_epi16(low, 4))) >> 1;
+    std::memcpy(to, table + 4 * size_t(key0), 8);
+    std::memcpy(to + 8, table + 4 * size_t(key1), 8);
   }
+#endif
+  for (; x < columns; ++x, from += 8, to += 8) std::memcpy(to, table + 4 * size_t(LightnessKey(from)), 8);
 }
 
 }  // namespace

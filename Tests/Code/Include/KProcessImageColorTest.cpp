@@ -229,15 +229,19 @@ std::vector<KnownCase> KnownCases() {
   return cases;
 }
 
-// 256 x 256 pixels: red runs through every code, the other channels through scattered ones.
+// 257 x 256 pixels (an odd row length, so that rows also end on a single pixel): red runs through
+// every code, the other channels through scattered ones.
+constexpr int kCodesWide = 257, kCodesHigh = 256;
 std::unique_ptr<KImage> EveryCode(Depth depth) {
-  auto image = KImageTests::MakeImage(256, 256, depth);
-  for (uint32_t i = 0; i < 65536; ++i) {
+  auto image = KImageTests::MakeImage(kCodesWide, kCodesHigh, depth);
+  for (uint32_t n = 0; n < uint32_t(kCodesWide * kCodesHigh); ++n) {
+    const uint32_t i = n & 0xFFFFu;
     const uint32_t g = (i * 7919u) & 0xFFFFu, b = (i * 104729u + 13u) & 0xFFFFu, a = 65535u - i;
+    const int x = int(n % kCodesWide), y = int(n / kCodesWide);
     if (depth == Depth::Float32)
-      image->SetPixel(int(i % 256), int(i / 256), Fx(i / 65535.0f, g / 65535.0f, b / 65535.0f, a / 65535.0f));
+      image->SetPixel(x, y, Fx(i / 65535.0f, g / 65535.0f, b / 65535.0f, a / 65535.0f));
     else
-      image->SetPixel(int(i % 256), int(i / 256), Px(i, g, b, a));
+      image->SetPixel(x, y, Px(i, g, b, a));
   }
   return image;
 }
@@ -253,8 +257,8 @@ TEST(KProcessImageColorTest, KnownEffectsGiveTheirFOnEveryPixel) {
         const auto out = Render<KProcessImageColor>(effect, source.get(), SettingsFor(*source), Mode::EightWorkers);
         ASSERT_TRUE(reference.Init(source.get()));
         int wrong = 0;
-        for (int y = 0; y < 256 && wrong < 5; ++y)
-          for (int x = 0; x < 256 && wrong < 5; ++x) {
+        for (int y = 0; y < kCodesHigh && wrong < 5; ++y)
+          for (int x = 0; x < kCodesWide && wrong < 5; ++x) {
             bool same;
             if (depth == Depth::Int16) {
               KColor32 expected = reference.F(KColor32(ReadInt(*source, x, y)));
