@@ -211,9 +211,38 @@ bool SolidRowOf(KEffectSolid& solid, const uint8_t* from, uint8_t* to, int colum
   return DirectRow<P>(solid, holds, from, to, columns);
 }
 
+// Color's multiplying on a 16-bit row, eight channels a step; answers the pixels it did (the
+// rest go through F). A product of codes t = x k splits into its high and low 16 bits by the
+// two 16-bit multiplies, and the truncated t / 65535 that F gives is high, plus 1 when
+// low + high + 1 carries into bit 16, that is when low >= 65535 - high (see KColor32's products).
+int MultiplyCodes(const KColor32& k, const uint8_t* from, uint8_t* to, int columns) {
+  int x = 0;
+#if defined(__SSE2__)
+  const auto lane = [](int32_t v) { return int16_t(uint16_t(v)); };
+  const __m128i factor =
+      _mm_setr_epi16(lane(k.r), lane(k.g), lane(k.b), lane(k.a), lane(k.r), lane(k.g), lane(k.b), lane(k.a));
+  const __m128i zero = _mm_setzero_si128(), ones = _mm_set1_epi16(-1);
+  for (; x + 2 <= columns; x += 2, from += 16, to += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+    const __m128i high = _mm_mulhi_epu16(v, factor), low = _mm_mullo_epi16(v, factor);
+    // 65535 - high is at most low exactly where their saturated difference is 0.
+    const __m128i carry = _mm_cmpeq_epi16(_mm_subs_epu16(_mm_xor_si128(high, ones), low), zero);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_sub_epi16(high, carry));
+  }
+#else
+  (void)k, (void)from, (void)to, (void)columns;
+#endif
+  return x;
+}
+
 // On 16-bit rows dividing costs a double division a channel: a table does it (see TableKeyOf).
 template <class P>
 bool SolidRow(KEffectSolid& solid, const uint8_t* from, uint8_t* to, int columns) {
+  if (std::is_same<P, Dovado::Pixel>::value && solid.type == KEffectSolid::kMultiply && InCodes(solid.color32)) {
+    const int done = MultiplyCodes(solid.color32, from, to, columns);
+    const size_t skip = size_t(done) * 4 * sizeof(uint16_t);
+    return SolidRowOf<P, KEffectSolid::kMultiply>(solid, from + skip, to + skip, columns - done);
+  }
   switch (solid.type) {
     case KEffectSolid::kReplace: return SolidRowOf<P, KEffectSolid::kReplace>(solid, from, to, columns);
     case KEffectSolid::kAdd: return SolidRowOf<P, KEffectSolid::kAdd>(solid, from, to, columns);
