@@ -255,12 +255,34 @@ bool SolidRow(KEffectSolid& solid, const uint8_t* from, uint8_t* to, int columns
   }
 }
 
+// Invert's colour mode on a 16-bit row, eight channels a step: 65535 - v of a code is v with
+// all 16 bits flipped. Answers the pixels it did (the rest go through F).
+int InvertCodes(const uint8_t* from, uint8_t* to, int columns) {
+  int x = 0;
+#if defined(__SSE2__)
+  const __m128i ones = _mm_set1_epi16(-1);
+  for (; x + 2 <= columns; x += 2, from += 16, to += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_xor_si128(v, ones));
+  }
+#else
+  (void)from, (void)to, (void)columns;
+#endif
+  return x;
+}
+
 // A plain row of an effect the runner knows; false for any other effect or mode.
 template <class P>
 bool KnownRow(KEffectColor& effect, const uint8_t* from, uint8_t* to, int columns) {
   if (typeid(effect) == typeid(KEffectInvert)) {
     const auto colour = [](const KEffectInvert& e) { return e.type == KEffectInvert::kColor; };
-    return DirectRow<P>(static_cast<KEffectInvert&>(effect), colour, from, to, columns);
+    KEffectInvert& invert = static_cast<KEffectInvert&>(effect);
+    if (std::is_same<P, Dovado::Pixel>::value && colour(invert)) {
+      const int done = InvertCodes(from, to, columns);
+      const size_t skip = size_t(done) * 4 * sizeof(uint16_t);
+      return DirectRow<P>(invert, colour, from + skip, to + skip, columns - done);
+    }
+    return DirectRow<P>(invert, colour, from, to, columns);
   }
   if (typeid(effect) == typeid(KEffectSolid)) return SolidRow<P>(static_cast<KEffectSolid&>(effect), from, to, columns);
   return false;
