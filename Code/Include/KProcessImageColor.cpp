@@ -368,19 +368,28 @@ inline unsigned LightnessKey(const uint8_t* from) {
 void TableRowLightness(const uint16_t* table, const uint8_t* from, uint8_t* to, int columns) {
   int x = 0;
 #if defined(__SSE2__)
-  // Two pixels a step: red, green and blue of both lie in lanes 0-2 and 4-6 of one load; shifting
-  // the load by one and two lanes brings green and blue under red, so one maximum and one minimum
-  // serve both. The signed 16-bit compares see the codes with their top bit flipped.
-  const __m128i flip = _mm_set1_epi16(int16_t(0x8000));
-  for (; x + 2 <= columns; x += 2, from += 16, to += 16) {
-    const __m128i v = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from)), flip);
-    const __m128i g = _mm_srli_si128(v, 2), b = _mm_srli_si128(v, 4);
-    const __m128i high = _mm_xor_si128(_mm_max_epi16(v, _mm_max_epi16(g, b)), flip);
-    const __m128i low = _mm_xor_si128(_mm_min_epi16(v, _mm_min_epi16(g, b)), flip);
-    const unsigned key0 = (unsigned(_mm_extract_epi16(high, 0)) + unsigned(_mm_extract_epi16(low, 0))) >> 1;
-    const unsigned key1 = (unsigned(_mm_extract_epi16(high, 4)) + unsigned(_mm_extract_epi16(low, 4))) >> 1;
-    std::memcpy(to, table + 4 * size_t(key0), 8);
-    std::memcpy(to + 8, table + 4 * size_t(key1), 8);
+  // Eight pixels a step: their channels are sorted into a vector of reds, one of greens and one of
+  // blues, so that the keys take one maximum and one minimum each. The signed 16-bit compares see
+  // the codes with their top bit flipped; the mean rounds down as the shift does.
+  const __m128i flip = _mm_set1_epi16(int16_t(0x8000)), one = _mm_set1_epi16(1);
+  for (; x + 8 <= columns; x += 8, from += 64, to += 64) {
+    const __m128i* in = reinterpret_cast<const __m128i*>(from);
+    const __m128i v0 = _mm_loadu_si128(in), v1 = _mm_loadu_si128(in + 1);
+    const __m128i v2 = _mm_loadu_si128(in + 2), v3 = _mm_loadu_si128(in + 3);
+    const __m128i t0 = _mm_unpacklo_epi16(v0, v1), t1 = _mm_unpackhi_epi16(v0, v1);
+    const __m128i t2 = _mm_unpacklo_epi16(v2, v3), t3 = _mm_unpackhi_epi16(v2, v3);
+    const __m128i rg0 = _mm_unpacklo_epi16(t0, t1), ba0 = _mm_unpackhi_epi16(t0, t1);
+    const __m128i rg1 = _mm_unpacklo_epi16(t2, t3), ba1 = _mm_unpackhi_epi16(t2, t3);
+    const __m128i r = _mm_xor_si128(_mm_unpacklo_epi64(rg0, rg1), flip);
+    const __m128i g = _mm_xor_si128(_mm_unpackhi_epi64(rg0, rg1), flip);
+    const __m128i b = _mm_xor_si128(_mm_unpacklo_epi64(ba0, ba1), flip);
+    const __m128i high = _mm_xor_si128(_mm_max_epi16(r, _mm_max_epi16(g, b)), flip);
+    const __m128i low = _mm_xor_si128(_mm_min_epi16(r, _mm_min_epi16(g, b)), flip);
+    const __m128i keys =
+        _mm_sub_epi16(_mm_avg_epu16(high, low), _mm_and_si128(_mm_xor_si128(high, low), one));
+    uint16_t key[8];
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(key), keys);
+    for (int i = 0; i < 8; ++i) std::memcpy(to + 8 * i, table + 4 * size_t(key[i]), 8);
   }
 #endif
   for (; x < columns; ++x, from += 8, to += 8) std::memcpy(to, table + 4 * size_t(LightnessKey(from)), 8);
