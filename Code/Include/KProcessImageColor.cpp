@@ -10,6 +10,7 @@
 #endif
 
 #include "KEffectColor.h"
+#include "KEffectHueSaturation.h"
 #include "KEffectInvert.h"
 #include "KEffectSolid.h"
 #include "KEffectThreshold.h"
@@ -271,9 +272,61 @@ int InvertCodes(const uint8_t* from, uint8_t* to, int columns) {
   return x;
 }
 
+// KColor32::FromFloat of n fractions: negatives and NaN give 0, values above 1 give 65535, the
+// rest the truncated double product by 65535.
+void CodesOfFractions(const float* from, uint16_t* to, int n) {
+  int i = 0;
+#if defined(__SSE2__)
+  // maxps answers its second operand (0) for NaN and -0, minps its first below 1. The codes are
+  // packed with signed saturation after moving them down by 32768, which keeps them in range.
+  const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f);
+  const __m128d scale = _mm_set1_pd(65535.0);
+  const __m128i half = _mm_set1_epi32(32768), flip = _mm_set1_epi16(int16_t(0x8000));
+  const auto four = [&](const float* f) {
+    const __m128 v = _mm_min_ps(_mm_max_ps(_mm_loadu_ps(f), zero), one);
+    const __m128i low = _mm_cvttpd_epi32(_mm_mul_pd(_mm_cvtps_pd(v), scale));
+    const __m128i high = _mm_cvttpd_epi32(_mm_mul_pd(_mm_cvtps_pd(_mm_movehl_ps(v, v)), scale));
+    return _mm_sub_epi32(_mm_unpacklo_epi64(low, high), half);
+  };
+  for (; i + 8 <= n; i += 8) {
+    const __m128i packed = _mm_xor_si128(_mm_packs_epi32(four(from + i), four(from + i + 4)), flip);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), packed);
+  }
+#endif
+  for (; i < n; ++i) to[i] = uint16_t(KColor32::FromFloat(from[i]));
+}
+
+// Hue/Saturation on a 16-bit row. Its integer F is its float F on the channels taken as
+// fractions of 65535, the results turned back into codes; here the two conversions run over a
+// batch in loops of their own, so that each pixel's correction no longer waits on them.
+void HueSaturationRow(KEffectHueSaturation& effect, const uint8_t* from, uint8_t* to, int columns) {
+  constexpr int kBatch = 256;
+  float in[4 * kBatch], out[4 * kBatch];
+  uint16_t codes[4 * kBatch];
+  for (int x0 = 0; x0 < columns; x0 += kBatch) {
+    const int count = std::min(kBatch, columns - x0);
+    std::memcpy(codes, from + 8 * size_t(x0), 8 * size_t(count));
+    // KColor32::CodeFraction of a code, and FromFloat below, written so that the loops vectorise.
+    for (int i = 0; i < 4 * count; ++i) in[i] = float(double(codes[i]) * (1.0 / 65535.0));
+    for (int i = 0; i < count; ++i) {
+      const KColor c = effect.KEffectHueSaturation::F(KColor(in[4 * i], in[4 * i + 1], in[4 * i + 2], in[4 * i + 3]));
+      out[4 * i] = c.r;
+      out[4 * i + 1] = c.g;
+      out[4 * i + 2] = c.b;
+      out[4 * i + 3] = c.a;
+    }
+    CodesOfFractions(out, codes, 4 * count);
+    std::memcpy(to + 8 * size_t(x0), codes, 8 * size_t(count));
+  }
+}
+
 // A plain row of an effect the runner knows; false for any other effect or mode.
 template <class P>
 bool KnownRow(KEffectColor& effect, const uint8_t* from, uint8_t* to, int columns) {
+  if (std::is_same<P, Dovado::Pixel>::value && typeid(effect) == typeid(KEffectHueSaturation)) {
+    HueSaturationRow(static_cast<KEffectHueSaturation&>(effect), from, to, columns);
+    return true;
+  }
   if (typeid(effect) == typeid(KEffectInvert)) {
     const auto colour = [](const KEffectInvert& e) { return e.type == KEffectInvert::kColor; };
     KEffectInvert& invert = static_cast<KEffectInvert&>(effect);

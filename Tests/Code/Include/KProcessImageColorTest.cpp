@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "KEffectColor.h"
+#include "KEffectHueSaturation.h"
 #include "KEffectInvert.h"
 #include "KEffectSolid.h"
 #include "KEffectThreshold.h"
@@ -179,9 +180,9 @@ TEST(KProcessImageColorTest, FloatSuperSamplingAveragesTheSubSamples) {
 
 namespace {
 
-// Invert, Color and Threshold in every mode (and a mode no item stands for): the runner calls their
-// F without the virtual dispatch or looks a 16-bit result up in a table of F; either way every
-// pixel must be what F itself gives.
+// Invert, Color, Threshold and Hue/Saturation in every mode (and a mode no item stands for): the
+// runner calls their F without the virtual dispatch, looks a 16-bit result up in a table of F or
+// works eight channels a step; whichever it does, every pixel must be what F itself gives.
 // Effects are members of their tools and are never deleted through a base: each case builds two
 // of its own class (one rendered, one for reference) and hands them to the check.
 using Check = std::function<void(KEffectColor& rendered, KEffectColor& reference)>;
@@ -226,6 +227,22 @@ std::vector<KnownCase> KnownCases() {
               e.pingPong[i] = i % 2 == 0;
             }
           }));
+  struct Correction {
+    float hue, satMul, satAdd, lightMul, lightAdd;
+    bool colorize;
+  };
+  const Correction corrections[] = {{0.3f, 1.0f, 0.0f, 1.0f, 0.0f, false},
+                                    {-0.45f, 1.7f, -0.2f, 0.6f, 0.7f, false},
+                                    {0.8f, 0.3f, 0.4f, 1.4f, -0.8f, true}};
+  for (const Correction& c : corrections)
+    cases.push_back(Case<KEffectHueSaturation>("HueSaturation" + std::to_string(c.hue), [c](KEffectHueSaturation& e) {
+      e.hue = c.hue;
+      e.saturationMultiply = c.satMul;
+      e.saturationAdd = c.satAdd;
+      e.lightnessMultiply = c.lightMul;
+      e.lightnessAdd = c.lightAdd;
+      e.colorize = c.colorize;
+    }));
   return cases;
 }
 
