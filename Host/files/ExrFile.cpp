@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <cstring>
 #include <exception>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -285,9 +286,11 @@ void WriteNormals(const Image& image, Imf::PixelType type, Imf::Header& header, 
 template <class T>
 void WriteChannels(const Image& image, Imf::PixelType type, const std::string& path) {
   const size_t width = size_t(image.Width);
-  std::vector<T> rgba(width * size_t(image.Height) * 4);
+  // Left unset: the rows below write every value, on the workers, which also take the first
+  // touch of its pages instead of a zero-fill on this thread.
+  const std::unique_ptr<T[]> rgba(new T[width * size_t(image.Height) * 4]);
   ForEachRow(image.Height, [&](int row) {
-    T* out = rgba.data() + size_t(row) * width * 4;
+    T* out = rgba.get() + size_t(row) * width * 4;
     const uint8_t* in = image.GetRowPtr(image.Height - 1 - row);
     for (int x = 0; x < image.Width; ++x, out += 4, in += image.PixelStride()) {
       FltPixel p;
@@ -299,7 +302,7 @@ void WriteChannels(const Image& image, Imf::PixelType type, const std::string& p
   Imf::FrameBuffer frame;
   for (int c = 0; c < 4; ++c) {
     header.channels().insert(kChannelNames[c], Imf::Channel(type));
-    frame.insert(kChannelNames[c], Imf::Slice(type, reinterpret_cast<char*>(rgba.data() + c), 4 * sizeof(T), width * 4 * sizeof(T)));
+    frame.insert(kChannelNames[c], Imf::Slice(type, reinterpret_cast<char*>(rgba.get() + c), 4 * sizeof(T), width * 4 * sizeof(T)));
   }
   std::vector<T> normals;
   if (image.HasChannel(CHAN_NORMX) || image.HasChannel(CHAN_NORMY) || image.HasChannel(CHAN_NORMZ))
