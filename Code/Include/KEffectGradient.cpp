@@ -67,104 +67,119 @@ bool KEffectGradient::Init(KImage* source) {
   const KVector2 d = end - start;
   span2 = d * d;
   span = std::sqrt(span2);
+  lightAxis = KVector2(start.x - end.x, start.y - end.y);
+  lightZ2 = lightZ * lightZ;
   if (type == kLight) {
     span = span2 = float(double(coneAngle) * kPi / 180.0);
-    const KVector2 b(start.x - end.x, start.y - end.y);
-    axisLength = std::sqrt(std::max(b * b + lightZ * lightZ, 1e-5f));
+    axisLength = std::sqrt(std::max(lightAxis * lightAxis + lightZ2, 1e-5f));
     // A margin well above float rounding keeps every pixel near the edge on the exact test.
     outsideCosine = span2 < float(kPi) ? float(std::cos(double(span2))) - 1e-4f : -2.0f;
+  }
+  spanDivisor = std::max(span, 1e-5f);
+  rampDivisor = std::max(1.0f - startOffset, 1e-5f);
+  fadeRadius = fadeDistance > 1e-5f ? 1.0f / fadeDistance - 1.0f : 0.0f;
+  const int32_t s[4] = {startColor32.r, startColor32.g, startColor32.b, startColor32.a};
+  const int32_t e[4] = {endColor32.r, endColor32.g, endColor32.b, endColor32.a};
+  for (int c = 0; c < 4; ++c) {
+    startCodes[c] = float(s[c]);
+    endCodes[c] = float(e[c]);
+    startLevels[c] = float(std::max(s[c], 0));
+    endLevels[c] = float(std::max(e[c], 0));
   }
   gain = signedness > 0.5f ? 3.0f - 2.0f * signedness : 1.0f + 2.0f * signedness;
   offset32 = KTruncClamp(65535.0 * (1.0 - double(signedness)), -65535, 65535);
   return true;
 }
 
-void KEffectGradient::Blend(const KVector2& p, float& f, float& m, bool& atStart, bool& atEnd) const {
+namespace {
+
+// Blend's work, inline: F runs it for every pixel. The ramp's divisions by a divisor of exactly 1
+// are left out (they change no value).
+inline void BlendAt(const KEffectGradient& g, const KVector2& p, float& f, float& m, bool& atStart, bool& atEnd) {
   atStart = atEnd = false;
   float v = 0.0f, D = 0.0f;
-  switch (type) {
-    case kRadial: {
-      const KVector2 a = p - start;
+  switch (g.type) {
+    case KEffectGradient::kRadial: {
+      const KVector2 a = p - g.start;
       v = a * a;
       break;
     }
-    case kLight: {
-      const KVector2 a(p.x - end.x, p.y - end.y), b(start.x - end.x, start.y - end.y);
-      const float z2 = lightZ * lightZ;
-      D = std::sqrt(std::max(a * a + z2, 1e-5f));
-      const float c = std::min(std::max((a * b + z2) / (D * axisLength), -1.0f), 1.0f);
-      if (c < outsideCosine) {
+    case KEffectGradient::kLight: {
+      const KVector2 a(p.x - g.end.x, p.y - g.end.y);
+      D = std::sqrt(std::max(a * a + g.lightZ2, 1e-5f));
+      const float c = std::min(std::max((a * g.lightAxis + g.lightZ2) / (D * g.axisLength), -1.0f), 1.0f);
+      if (c < g.outsideCosine) {
         atEnd = true;
         f = 0.0f;
-        m = endTransparency;
+        m = g.endTransparency;
         return;
       }
       v = std::acos(c);
       break;
     }
     default:
-      v = (p - start) * (end - start);
+      v = (p - g.start) * (g.end - g.start);
       break;
   }
-  if (v > span2) {
+  if (v > g.span2) {
     atEnd = true;
     f = 0.0f;
-    m = endTransparency;
+    m = g.endTransparency;
     return;
   }
   if (v < 0.0f) {
     atStart = true;
     f = 1.0f;
-    m = startTransparency;
+    m = g.startTransparency;
     return;
   }
   float d = v;
-  if (type == kLinear) d = span == 0.0f ? 1e6f : v / span;
-  else if (type == kRadial) d = std::sqrt(v);
-  const float t = d / std::max(span, 1e-5f);
-  f = (1.0f - t) / std::max(1.0f - startOffset, 1e-5f);
+  if (g.type == KEffectGradient::kLinear) d = g.span == 0.0f ? 1e6f : v / g.span;
+  else if (g.type == KEffectGradient::kRadial) d = std::sqrt(v);
+  const float t = g.spanDivisor == 1.0f ? d : d / g.spanDivisor;
+  f = g.rampDivisor == 1.0f ? 1.0f - t : (1.0f - t) / g.rampDivisor;
   // Start on End leaves no ramp: every pixel takes the end colour.
-  if (type == kLinear) f = std::min(std::max(f, 0.0f), 1.0f);
+  if (g.type == KEffectGradient::kLinear) f = std::min(std::max(f, 0.0f), 1.0f);
   if (f > 1.0f) f = 1.0f;
-  else if (midpoint != 0.5f) f = 2.0f * (1.0f - midpoint) * f + (2.0f * midpoint - 1.0f) * f * f;
-  if (type == kLight) {
-    if (fadeDistance > 1e-5f) {
-      const float R = 1.0f / fadeDistance - 1.0f;
-      f = D > R ? 0.0f : f * (1.0f - D / R);
-    }
-    if (fadeAngle != 0.0f) f = f * (1.0f + fadeAngle * (lightZ / D - 1.0f));
+  else if (g.midpoint != 0.5f) f = 2.0f * (1.0f - g.midpoint) * f + (2.0f * g.midpoint - 1.0f) * f * f;
+  if (g.type == KEffectGradient::kLight) {
+    if (g.fadeDistance > 1e-5f) f = D > g.fadeRadius ? 0.0f : f * (1.0f - D / g.fadeRadius);
+    if (g.fadeAngle != 0.0f) f = f * (1.0f + g.fadeAngle * (g.lightZ / D - 1.0f));
   }
-  m = f * startTransparency + (1.0f - f) * endTransparency;
+  m = f * g.startTransparency + (1.0f - f) * g.endTransparency;
 }
-
-namespace {
 
 // A value on the 0..65535 scale truncated into it; NaN gives 0.
 inline uint32_t Code(float v) {
-  if (!(v > 0.0f)) return 0u;
-  if (v >= 65535.0f) return 65535u;
-  return uint32_t(v);
+  v = v > 0.0f ? v : 0.0f;
+  v = v < 65535.0f ? v : 65535.0f;
+  return uint32_t(int32_t(v));
 }
 
 }  // namespace
 
+void KEffectGradient::Blend(const KVector2& p, float& f, float& m, bool& atStart, bool& atEnd) const {
+  BlendAt(*this, p, f, m, atStart, atEnd);
+}
+
 Dovado::Pixel KEffectGradient::F(Dovado::Pixel& in, KVector2& pos) {
   float f = 0.0f, m = 0.0f;
   bool atStart = false, atEnd = false;
-  Blend(pos, f, m, atStart, atEnd);
-  const int32_t s[4] = {startColor32.r, startColor32.g, startColor32.b, startColor32.a};
-  const int32_t e[4] = {endColor32.r, endColor32.g, endColor32.b, endColor32.a};
-  const uint32_t x[4] = {in.R, in.G, in.B, in.A};
-  uint32_t r[4];
-  const float o = 1.0f - m, scale = o * gain;
+  BlendAt(*this, pos, f, m, atStart, atEnd);
+  float g[4];
   for (int c = 0; c < 4; ++c) {
-    float g;
-    if (atStart) g = float(std::max(s[c], 0));
-    else if (atEnd) g = float(std::max(e[c], 0));
-    else g = float(Code(f * float(s[c]) + (1.0f - f) * float(e[c])));
-    if (combine == kAdd) r[c] = Code(float(x[c]) + (g - float(offset32)) * scale);
-    else if (combine == kSubtract) r[c] = Code(float(x[c]) - (g - float(offset32)) * scale);
-    else r[c] = Code(g * o + float(x[c]) * m);
+    const float mixed = float(Code(f * startCodes[c] + (1.0f - f) * endCodes[c]));
+    g[c] = atStart ? startLevels[c] : atEnd ? endLevels[c] : mixed;
+  }
+  const float x[4] = {float(in.R), float(in.G), float(in.B), float(in.A)};
+  uint32_t r[4];
+  const float o = 1.0f - m, scale = o * gain, level = float(offset32);
+  if (combine == kAdd) {
+    for (int c = 0; c < 4; ++c) r[c] = Code(x[c] + (g[c] - level) * scale);
+  } else if (combine == kSubtract) {
+    for (int c = 0; c < 4; ++c) r[c] = Code(x[c] - (g[c] - level) * scale);
+  } else {
+    for (int c = 0; c < 4; ++c) r[c] = Code(g[c] * o + x[c] * m);
   }
   Dovado::Pixel out = in;
   out.R = r[0];
@@ -177,18 +192,24 @@ Dovado::Pixel KEffectGradient::F(Dovado::Pixel& in, KVector2& pos) {
 Dovado::FltPixel KEffectGradient::F(Dovado::FltPixel& in, KVector2& pos) {
   float f = 0.0f, m = 0.0f;
   bool atStart = false, atEnd = false;
-  Blend(pos, f, m, atStart, atEnd);
+  BlendAt(*this, pos, f, m, atStart, atEnd);
   const KColor g = atStart ? startColor : atEnd ? endColor : f * startColor + (1.0f - f) * endColor;
   const float gc[4] = {g.r, g.g, g.b, g.a};
-  const float* const from[4] = {&in.R, &in.G, &in.B, &in.A};
-  Dovado::FltPixel out = in;
-  float* const to[4] = {&out.R, &out.G, &out.B, &out.A};
+  const float x[4] = {in.R, in.G, in.B, in.A};
+  float r[4];
   const float o = 1.0f - m;
   const float offset = 1.0f - signedness;
-  for (int c = 0; c < 4; ++c) {
-    if (combine == kAdd) *to[c] = *from[c] + (gc[c] - offset) * o * gain;
-    else if (combine == kSubtract) *to[c] = *from[c] - (gc[c] - offset) * o * gain;
-    else *to[c] = gc[c] * o + *from[c] * m;
+  if (combine == kAdd) {
+    for (int c = 0; c < 4; ++c) r[c] = x[c] + (gc[c] - offset) * o * gain;
+  } else if (combine == kSubtract) {
+    for (int c = 0; c < 4; ++c) r[c] = x[c] - (gc[c] - offset) * o * gain;
+  } else {
+    for (int c = 0; c < 4; ++c) r[c] = gc[c] * o + x[c] * m;
   }
+  Dovado::FltPixel out = in;
+  out.R = r[0];
+  out.G = r[1];
+  out.B = r[2];
+  out.A = r[3];
   return out;
 }

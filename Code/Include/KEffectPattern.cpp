@@ -10,13 +10,13 @@ namespace {
 constexpr uint32_t kFill = KId("Fill"), kFill2 = KId("Cl10"), kRepeat = KId("Rept"), kCount = KId("RepC");
 
 // For whole numbers (as trunc gives them) below 2^52.
-bool Even(double n) {
+inline bool Even(double n) {
   const double half = n * 0.5;
   return half == std::trunc(half);
 }
 
 // fmod(s, 1) without the division: exact for every double.
-double Fraction(double s) { return s - std::trunc(s); }
+inline double Fraction(double s) { return s - std::trunc(s); }
 
 }  // namespace
 
@@ -71,15 +71,19 @@ bool KEffectPattern::Init(KImage* source) {
   across[0] = KVector2(0.8660254f, 0.0f);
   across[1] = KVector2(-0.4330127f, 0.75f);
   across[2] = KVector2(-0.4330127f, -0.75f);
+  lineCode = lineColor;
+  fillCode1 = fillColor1;
+  fillCode2 = fillColor2;
+  outsideCode = outsideColor;
   return true;
 }
 
-bool KEffectPattern::OnLine(double s) const {
+inline bool KEffectPattern::OnLine(double s) const {
   const double fr = std::fabs(Fraction(Shifted(s)));
   return double(halfThickness) >= fr || fr >= 1.0 - double(halfThickness);
 }
 
-const KColor& KEffectPattern::Triangles(const KVector2& q) const {
+inline const KColor& KEffectPattern::Triangles(const KVector2& q) const {
   double s[3];
   for (int k = 0; k < 3; ++k) s[k] = double(q * axis[k]) - 1.0 / 3.0;
   if (repeat == 1)
@@ -96,7 +100,7 @@ const KColor& KEffectPattern::Triangles(const KVector2& q) const {
   return Even(P) ? fillColor2 : fillColor1;
 }
 
-const KColor& KEffectPattern::Grid(const KVector2& q) const {
+inline const KColor& KEffectPattern::Grid(const KVector2& q) const {
   const double x = q.x, y = q.y;
   if (repeat == 1 && (std::fabs(std::trunc(x)) >= double(count) || std::fabs(std::trunc(y)) >= double(count)))
     return outsideColor;
@@ -108,7 +112,7 @@ const KColor& KEffectPattern::Grid(const KVector2& q) const {
 }
 
 // Checkers change nothing here: every cell takes the first fill colour.
-const KColor& KEffectPattern::Honeycomb(const KVector2& q) const {
+inline const KColor& KEffectPattern::Honeycomb(const KVector2& q) const {
   double s[3], h[3];
   for (int k = 0; k < 3; ++k) {
     s[k] = q * axis[k];
@@ -123,7 +127,7 @@ const KColor& KEffectPattern::Honeycomb(const KVector2& q) const {
   return fillColor1;
 }
 
-const KColor& KEffectPattern::ColourAt(const KVector2& pos) const {
+inline const KColor& KEffectPattern::ColourAt(const KVector2& pos) const {
   const KVector2 q = transform * pos;
   return type == kTriangles ? Triangles(q) : type == kHoneycomb ? Honeycomb(q) : Grid(q);
 }
@@ -138,10 +142,18 @@ Dovado::FltPixel KEffectPattern::F(Dovado::FltPixel& in, KVector2& pos) {
   return out;
 }
 
-// The integer codes of the float result, as converting the float form would give them.
+// The integer codes of the float result, as converting the float form would give them: the
+// colour is always one of the four, whose codes Init made.
 Dovado::Pixel KEffectPattern::F(Dovado::Pixel& in, KVector2& pos) {
   const KColor& c = ColourAt(pos);
+  const KColor32& code = &c == &lineColor    ? lineCode
+                         : &c == &fillColor1 ? fillCode1
+                         : &c == &fillColor2 ? fillCode2
+                                             : outsideCode;
   Dovado::Pixel out = in;
-  PixelFromColor(out, c);
+  out.R = uint32_t(code.r);
+  out.G = uint32_t(code.g);
+  out.B = uint32_t(code.b);
+  out.A = uint32_t(code.a);
   return out;
 }

@@ -29,6 +29,8 @@ class KEffectPattern : public KEffectPosition {
   KMatrix4 transform;
   KVector2 axis[3];
   KVector2 across[3];
+  // The integer codes of the four colours, as converting them pixel by pixel gives them.
+  KColor32 lineCode, fillCode1, fillCode2, outsideCode;
 
   KEffectPattern();
 

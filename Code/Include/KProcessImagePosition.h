@@ -16,4 +16,6 @@ class KProcessImagePosition : public KProcessImage {
  private:
   template <class P>
   void Row(int y, int columns) const;
+  template <class P>
+  void PlainRow(int y, int columns) const;
 };
