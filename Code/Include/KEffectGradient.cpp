@@ -2,6 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "KEffectMessages.h"
 
@@ -93,45 +98,29 @@ bool KEffectGradient::Init(KImage* source) {
 
 namespace {
 
-// Blend's work, inline: F runs it for every pixel. The ramp's divisions by a divisor of exactly 1
-// are left out (they change no value).
-inline void BlendAt(const KEffectGradient& g, const KVector2& p, float& f, float& m, bool& atStart, bool& atEnd) {
-  atStart = atEnd = false;
-  float v = 0.0f, D = 0.0f;
-  switch (g.type) {
-    case KEffectGradient::kRadial: {
-      const KVector2 a = p - g.start;
-      v = a * a;
-      break;
-    }
-    case KEffectGradient::kLight: {
-      const KVector2 a(p.x - g.end.x, p.y - g.end.y);
-      D = std::sqrt(std::max(a * a + g.lightZ2, 1e-5f));
-      const float c = std::min(std::max((a * g.lightAxis + g.lightZ2) / (D * g.axisLength), -1.0f), 1.0f);
-      if (c < g.outsideCosine) {
-        atEnd = true;
-        f = 0.0f;
-        m = g.endTransparency;
-        return;
-      }
-      v = std::acos(c);
-      break;
-    }
-    default:
-      v = (p - g.start) * (g.end - g.start);
-      break;
-  }
+// The three ways a pixel lies on the gradient: on the ramp, before it (the start colour) or past it
+// (the end colour).
+enum Where : uint8_t { kOnRamp = 0, kAtStart = 1, kAtEnd = 2 };
+
+// The light's cosine c at p and the distance D from the light.
+inline float LightCosine(const KEffectGradient& g, const KVector2& p, float& D) {
+  const KVector2 a(p.x - g.end.x, p.y - g.end.y);
+  D = std::sqrt(std::max(a * a + g.lightZ2, 1e-5f));
+  return std::min(std::max((a * g.lightAxis + g.lightZ2) / (D * g.axisLength), -1.0f), 1.0f);
+}
+
+// From the value v along the gradient (and the light's distance D): f of the start colour and the
+// transparency m. The ramp's divisions by a divisor of exactly 1 are left out (they change no value).
+inline Where Ramp(const KEffectGradient& g, float v, float D, float& f, float& m) {
   if (v > g.span2) {
-    atEnd = true;
     f = 0.0f;
     m = g.endTransparency;
-    return;
+    return kAtEnd;
   }
   if (v < 0.0f) {
-    atStart = true;
     f = 1.0f;
     m = g.startTransparency;
-    return;
+    return kAtStart;
   }
   float d = v;
   if (g.type == KEffectGradient::kLinear) d = g.span == 0.0f ? 1e6f : v / g.span;
@@ -147,69 +136,226 @@ inline void BlendAt(const KEffectGradient& g, const KVector2& p, float& f, float
     if (g.fadeAngle != 0.0f) f = f * (1.0f + g.fadeAngle * (g.lightZ / D - 1.0f));
   }
   m = f * g.startTransparency + (1.0f - f) * g.endTransparency;
+  return kOnRamp;
 }
 
-// A value on the 0..65535 scale truncated into it; NaN gives 0.
-inline uint32_t Code(float v) {
-  v = v > 0.0f ? v : 0.0f;
-  v = v < 65535.0f ? v : 65535.0f;
-  return uint32_t(int32_t(v));
+inline Where OutsideTheCone(const KEffectGradient& g, float& f, float& m) {
+  f = 0.0f;
+  m = g.endTransparency;
+  return kAtEnd;
+}
+
+// Blend's work, inline: F runs it for every pixel.
+inline Where BlendAt(const KEffectGradient& g, const KVector2& p, float& f, float& m) {
+  float v = 0.0f, D = 0.0f;
+  switch (g.type) {
+    case KEffectGradient::kRadial: {
+      const KVector2 a = p - g.start;
+      v = a * a;
+      break;
+    }
+    case KEffectGradient::kLight: {
+      const float c = LightCosine(g, p, D);
+      if (c < g.outsideCosine) return OutsideTheCone(g, f, m);
+      v = std::acos(c);
+      break;
+    }
+    default:
+      v = (p - g.start) * (g.end - g.start);
+      break;
+  }
+  return Ramp(g, v, D, f, m);
+}
+
+// The most pixels a run works through at once.
+constexpr int kRun = 256;
+
+// Blend for a run of positions (count at most kRun). The light goes in steps over the whole run:
+// its cosines, the arc cosines, then the ramps, so that the work of neighbouring pixels overlaps
+// rather than wait on one long chain a pixel.
+void BlendRun(const KEffectGradient& g, const KVector2* positions, int count, float* f, float* m, Where* where) {
+  if (g.type != KEffectGradient::kLight) {
+    for (int i = 0; i < count; ++i) where[i] = BlendAt(g, positions[i], f[i], m[i]);
+    return;
+  }
+  float c[kRun], D[kRun];
+  for (int i = 0; i < count; ++i) c[i] = LightCosine(g, positions[i], D[i]);
+  for (int i = 0; i < count; ++i) {
+    if (c[i] < g.outsideCosine) where[i] = OutsideTheCone(g, f[i], m[i]);
+    else where[i] = Ramp(g, std::acos(c[i]), D[i], f[i], m[i]);
+  }
 }
 
 }  // namespace
 
 void KEffectGradient::Blend(const KVector2& p, float& f, float& m, bool& atStart, bool& atEnd) const {
-  BlendAt(*this, p, f, m, atStart, atEnd);
+  const Where where = BlendAt(*this, p, f, m);
+  atStart = where == kAtStart;
+  atEnd = where == kAtEnd;
 }
+
+namespace {
+
+// Code as a float (a whole number from 0 to 65535).
+inline float CodeLevel(float v) {
+  v = v > 0.0f ? v : 0.0f;
+  v = v < 65535.0f ? v : 65535.0f;
+  return float(int32_t(v));
+}
+
+// The integer codes of one pixel x (four channels as floats) under the gradient at (f, m), as
+// floats. The four channels go side by side through the same steps, which vectorise.
+template <int Combine>
+inline void MixCodes(const KEffectGradient& g, float f, float m, Where where, const float x[4], float r[4]) {
+  float mixed[4];
+  for (int c = 0; c < 4; ++c) mixed[c] = CodeLevel(f * g.startCodes[c] + (1.0f - f) * g.endCodes[c]);
+  const float* level = where == kAtStart ? g.startLevels : where == kAtEnd ? g.endLevels : mixed;
+  const float o = 1.0f - m, scale = o * g.gain, offset = float(g.offset32);
+  for (int c = 0; c < 4; ++c) {
+    if (Combine == KEffectGradient::kAdd) r[c] = CodeLevel(x[c] + (level[c] - offset) * scale);
+    else if (Combine == KEffectGradient::kSubtract) r[c] = CodeLevel(x[c] - (level[c] - offset) * scale);
+    else r[c] = CodeLevel(level[c] * o + x[c] * m);
+  }
+}
+
+inline void MixCodes(const KEffectGradient& g, float f, float m, Where where, const float x[4], float r[4]) {
+  if (g.combine == KEffectGradient::kAdd) MixCodes<KEffectGradient::kAdd>(g, f, m, where, x, r);
+  else if (g.combine == KEffectGradient::kSubtract) MixCodes<KEffectGradient::kSubtract>(g, f, m, where, x, r);
+  else MixCodes<KEffectGradient::kMerge>(g, f, m, where, x, r);
+}
+
+// The float form of one pixel x under the gradient at (f, m).
+inline void MixColour(const KEffectGradient& g, float f, float m, Where where, const float x[4], float r[4]) {
+  const KColor k = where == kAtStart ? g.startColor
+                   : where == kAtEnd ? g.endColor
+                                     : f * g.startColor + (1.0f - f) * g.endColor;
+  const float gc[4] = {k.r, k.g, k.b, k.a};
+  const float o = 1.0f - m;
+  const float offset = 1.0f - g.signedness;
+  if (g.combine == KEffectGradient::kAdd) {
+    for (int c = 0; c < 4; ++c) r[c] = x[c] + (gc[c] - offset) * o * g.gain;
+  } else if (g.combine == KEffectGradient::kSubtract) {
+    for (int c = 0; c < 4; ++c) r[c] = x[c] - (gc[c] - offset) * o * g.gain;
+  } else {
+    for (int c = 0; c < 4; ++c) r[c] = gc[c] * o + x[c] * m;
+  }
+}
+
+}  // namespace
 
 Dovado::Pixel KEffectGradient::F(Dovado::Pixel& in, KVector2& pos) {
   float f = 0.0f, m = 0.0f;
-  bool atStart = false, atEnd = false;
-  BlendAt(*this, pos, f, m, atStart, atEnd);
-  float g[4];
-  for (int c = 0; c < 4; ++c) {
-    const float mixed = float(Code(f * startCodes[c] + (1.0f - f) * endCodes[c]));
-    g[c] = atStart ? startLevels[c] : atEnd ? endLevels[c] : mixed;
-  }
+  const Where where = BlendAt(*this, pos, f, m);
   const float x[4] = {float(in.R), float(in.G), float(in.B), float(in.A)};
-  uint32_t r[4];
-  const float o = 1.0f - m, scale = o * gain, level = float(offset32);
-  if (combine == kAdd) {
-    for (int c = 0; c < 4; ++c) r[c] = Code(x[c] + (g[c] - level) * scale);
-  } else if (combine == kSubtract) {
-    for (int c = 0; c < 4; ++c) r[c] = Code(x[c] - (g[c] - level) * scale);
-  } else {
-    for (int c = 0; c < 4; ++c) r[c] = Code(g[c] * o + x[c] * m);
-  }
+  float r[4];
+  MixCodes(*this, f, m, where, x, r);
   Dovado::Pixel out = in;
-  out.R = r[0];
-  out.G = r[1];
-  out.B = r[2];
-  out.A = r[3];
+  out.R = uint32_t(r[0]);
+  out.G = uint32_t(r[1]);
+  out.B = uint32_t(r[2]);
+  out.A = uint32_t(r[3]);
   return out;
 }
 
 Dovado::FltPixel KEffectGradient::F(Dovado::FltPixel& in, KVector2& pos) {
   float f = 0.0f, m = 0.0f;
-  bool atStart = false, atEnd = false;
-  BlendAt(*this, pos, f, m, atStart, atEnd);
-  const KColor g = atStart ? startColor : atEnd ? endColor : f * startColor + (1.0f - f) * endColor;
-  const float gc[4] = {g.r, g.g, g.b, g.a};
+  const Where where = BlendAt(*this, pos, f, m);
   const float x[4] = {in.R, in.G, in.B, in.A};
   float r[4];
-  const float o = 1.0f - m;
-  const float offset = 1.0f - signedness;
-  if (combine == kAdd) {
-    for (int c = 0; c < 4; ++c) r[c] = x[c] + (gc[c] - offset) * o * gain;
-  } else if (combine == kSubtract) {
-    for (int c = 0; c < 4; ++c) r[c] = x[c] - (gc[c] - offset) * o * gain;
-  } else {
-    for (int c = 0; c < 4; ++c) r[c] = gc[c] * o + x[c] * m;
-  }
+  MixColour(*this, f, m, where, x, r);
   Dovado::FltPixel out = in;
   out.R = r[0];
   out.G = r[1];
   out.B = r[2];
   out.A = r[3];
   return out;
+}
+
+namespace {
+
+#if defined(__SSE2__)
+// The four channels of a pixel side by side, each through the same steps as MixCodes.
+inline __m128 CodeLevels(__m128 v) {
+  v = _mm_min_ps(_mm_max_ps(v, _mm_setzero_ps()), _mm_set1_ps(65535.0f));
+  return _mm_cvtepi32_ps(_mm_cvttps_epi32(v));
+}
+
+template <int Combine>
+inline void MixCodesAt(const KEffectGradient& g, float f, float m, Where where, const Dovado::Pixel64& from,
+                       Dovado::Pixel64& to) {
+  __m128 level;
+  if (where == kAtStart) {
+    level = _mm_loadu_ps(g.startLevels);
+  } else if (where == kAtEnd) {
+    level = _mm_loadu_ps(g.endLevels);
+  } else {
+    level = CodeLevels(_mm_add_ps(_mm_mul_ps(_mm_set1_ps(f), _mm_loadu_ps(g.startCodes)),
+                                  _mm_mul_ps(_mm_set1_ps(1.0f - f), _mm_loadu_ps(g.endCodes))));
+  }
+  uint64_t channels;
+  std::memcpy(&channels, &from, sizeof channels);
+  const __m128 x = _mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_cvtsi64_si128(int64_t(channels)), _mm_setzero_si128()));
+  const float o = 1.0f - m;
+  __m128 r;
+  if (Combine == KEffectGradient::kMerge) {
+    r = _mm_add_ps(_mm_mul_ps(level, _mm_set1_ps(o)), _mm_mul_ps(x, _mm_set1_ps(m)));
+  } else {
+    const __m128 shift = _mm_mul_ps(_mm_sub_ps(level, _mm_set1_ps(float(g.offset32))), _mm_set1_ps(o * g.gain));
+    r = Combine == KEffectGradient::kAdd ? _mm_add_ps(x, shift) : _mm_sub_ps(x, shift);
+  }
+  // 0..65535 into 16 bits: moved down by 32768 for the signed packing, and back.
+  const __m128i bias = _mm_set1_epi32(32768);
+  const __m128i codes = _mm_sub_epi32(_mm_cvttps_epi32(CodeLevels(r)), bias);
+  const __m128i packed = _mm_xor_si128(_mm_packs_epi32(codes, codes), _mm_set1_epi16(int16_t(-32768)));
+  channels = uint64_t(_mm_cvtsi128_si64(packed));
+  std::memcpy(static_cast<void*>(&to), &channels, sizeof channels);
+}
+#else
+template <int Combine>
+inline void MixCodesAt(const KEffectGradient& g, float f, float m, Where where, const Dovado::Pixel64& from,
+                       Dovado::Pixel64& to) {
+  const float x[4] = {float(from.R), float(from.G), float(from.B), float(from.A)};
+  float r[4];
+  MixCodes<Combine>(g, f, m, where, x, r);
+  to.R = uint16_t(int32_t(r[0]));
+  to.G = uint16_t(int32_t(r[1]));
+  to.B = uint16_t(int32_t(r[2]));
+  to.A = uint16_t(int32_t(r[3]));
+}
+#endif
+
+template <int Combine>
+void RunCodes(const KEffectGradient& g, const Dovado::Pixel64* from, Dovado::Pixel64* to, const KVector2* positions,
+              int count) {
+  float f[kRun], m[kRun];
+  Where where[kRun];
+  for (int start = 0; start < count; start += kRun) {
+    const int n = std::min(kRun, count - start);
+    BlendRun(g, positions + start, n, f, m, where);
+    for (int i = 0; i < n; ++i) MixCodesAt<Combine>(g, f[i], m[i], where[i], from[start + i], to[start + i]);
+  }
+}
+
+}  // namespace
+
+void KEffectGradient::FRun(const Dovado::Pixel64* from, Dovado::Pixel64* to, const KVector2* positions, int count) {
+  if (combine == kAdd) RunCodes<kAdd>(*this, from, to, positions, count);
+  else if (combine == kSubtract) RunCodes<kSubtract>(*this, from, to, positions, count);
+  else RunCodes<kMerge>(*this, from, to, positions, count);
+}
+
+void KEffectGradient::FRun(const KColor* from, KColor* to, const KVector2* positions, int count) {
+  float f[kRun], m[kRun];
+  Where where[kRun];
+  for (int start = 0; start < count; start += kRun) {
+    const int n = std::min(kRun, count - start);
+    BlendRun(*this, positions + start, n, f, m, where);
+    for (int i = 0; i < n; ++i) {
+      const KColor& c = from[start + i];
+      const float x[4] = {c.r, c.g, c.b, c.a};
+      float r[4];
+      MixColour(*this, f[i], m[i], where[i], x, r);
+      to[start + i] = KColor(r[0], r[1], r[2], r[3]);
+    }
+  }
 }

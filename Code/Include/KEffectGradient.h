@@ -55,6 +55,8 @@ class KEffectGradient : public KEffectPosition {
   bool Init(KImage* source) override;
   Dovado::Pixel F(Dovado::Pixel& in, KVector2& pos) override;
   Dovado::FltPixel F(Dovado::FltPixel& in, KVector2& pos) override;
+  void FRun(const Dovado::Pixel64* from, Dovado::Pixel64* to, const KVector2* positions, int count) override;
+  void FRun(const KColor* from, KColor* to, const KVector2* positions, int count) override;
 
   // Where pos lies on the gradient: f of the start colour (1 start, 0 end) and the transparency m.
   void Blend(const KVector2& pos, float& f, float& m, bool& atStart, bool& atEnd) const;

@@ -38,52 +38,36 @@ inline P At(KEffectPosition& effect, const P& p, float u, float v) {
   return q;
 }
 
-// A plain row holds the four colour channels of the pixel type's own depth and nothing else.
+// How a plain row stores a pixel: four channels of the pixel type's own depth and nothing else.
+template <class P>
+struct PlainOf;
+
+template <>
+struct PlainOf<Dovado::Pixel> {
+  using Stored = Dovado::Pixel64;
+  static void Keep(Stored& to, const Stored& from, const ChannelMask& m) {
+    if (!m.r) to.R = from.R;
+    if (!m.g) to.G = from.G;
+    if (!m.b) to.B = from.B;
+    if (!m.a) to.A = from.A;
+  }
+};
+
+template <>
+struct PlainOf<Dovado::FltPixel> {
+  using Stored = KColor;
+  static void Keep(Stored& to, const Stored& from, const ChannelMask& m) {
+    if (!m.r) to.r = from.r;
+    if (!m.g) to.g = from.g;
+    if (!m.b) to.b = from.b;
+    if (!m.a) to.a = from.a;
+  }
+};
+
 template <class P>
 bool Plain(const Dovado::Image& image) {
-  constexpr bool isFloat = std::is_same<P, Dovado::FltPixel>::value;
-  return image.IsFloat() == isFloat && image.GetExtraChannels().empty() &&
-         image.PixelStride() == int(4 * (isFloat ? sizeof(float) : sizeof(uint16_t)));
-}
-
-// The pixel of a plain row as F's argument: its four channels go in with one wide store (F copies
-// its argument with wide loads, which four narrow stores would make wait), the further channels
-// are zero, as a full read of a plain row gives them.
-inline void LoadPlain(const uint8_t* from, Dovado::Pixel& p) {
-  uint16_t c[4];
-  std::memcpy(c, from, sizeof c);
-  const uint32_t channels[4] = {c[0], c[1], c[2], c[3]};
-  std::memcpy(static_cast<void*>(&p), channels, sizeof channels);
-  p.VelX = p.VelY = p.PosX = p.PosY = p.PosZ = p.NormX = p.NormY = p.NormZ = 0.0f;
-}
-
-inline void LoadPlain(const uint8_t* from, Dovado::FltPixel& p) {
-  float c[4];
-  std::memcpy(c, from, sizeof c);
-  std::memcpy(static_cast<void*>(&p), c, sizeof c);
-  p.VelX = p.VelY = p.PosX = p.PosY = p.PosZ = p.NormX = p.NormY = p.NormZ = 0.0f;
-}
-
-// F's result into a plain row; the switched-off channels keep the source's. Each channel is read
-// on its own: F writes them one by one.
-inline void StorePlain(const Dovado::Pixel& q, const uint8_t* from, uint8_t* to, const ChannelMask& m) {
-  uint16_t c[4];
-  std::memcpy(c, from, sizeof c);
-  if (m.r) c[0] = uint16_t(Limit(q.R));
-  if (m.g) c[1] = uint16_t(Limit(q.G));
-  if (m.b) c[2] = uint16_t(Limit(q.B));
-  if (m.a) c[3] = uint16_t(Limit(q.A));
-  std::memcpy(to, c, sizeof c);
-}
-
-inline void StorePlain(const Dovado::FltPixel& q, const uint8_t* from, uint8_t* to, const ChannelMask& m) {
-  float c[4];
-  std::memcpy(c, from, sizeof c);
-  if (m.r) c[0] = q.R;
-  if (m.g) c[1] = q.G;
-  if (m.b) c[2] = q.B;
-  if (m.a) c[3] = q.A;
-  std::memcpy(to, c, sizeof c);
+  return image.IsFloat() == std::is_same<P, Dovado::FltPixel>::value && image.GetExtraChannels().empty() &&
+         image.PixelStride() == int(sizeof(typename PlainOf<P>::Stored));
 }
 
 }  // namespace
@@ -142,24 +126,30 @@ void KProcessImagePosition::Row(int y, int columns) const {
   }
 }
 
-// The same for plain rows, one sample a pixel and no pre-division: only the four colour channels
-// are read and written, and F's argument is filled in place rather than copied.
+// The same for plain rows, one sample a pixel and no pre-division: the row goes through the
+// effect's FRun in runs, only the four colour channels read and written.
 template <class P>
 void KProcessImagePosition::PlainRow(int y, int columns) const {
+  using Stored = typename PlainOf<P>::Stored;
+  static_assert(sizeof(Stored) == 8 || sizeof(Stored) == 16, "four packed channels");
+  constexpr int kRun = 256;
   KEffectPosition& f = *static_cast<KEffectPosition*>(effect);
-  const Dovado::Image& in = *source->image;
-  Dovado::Image& out = *Destination()->image;
-  const uint8_t* from = in.GetRowPtr(y);
-  uint8_t* to = out.GetRowPtr(y);
-  const int stride = in.PixelStride();
+  const uint8_t* from = source->image->GetRowPtr(y);
+  uint8_t* to = Destination()->image->GetRowPtr(y);
   const ChannelMask mask(data);
+  const bool all = AllChannels();
   const float w = float(width);
   const float v = (float(y) / float(height)) / frameAspect;
-  P p;
-  for (int x = 0; x < columns; ++x, from += stride, to += stride) {
-    LoadPlain(from, p);
-    KVector2 position(float(x) / w, v);
-    const P q = f.F(p, position);
-    StorePlain(q, from, to, mask);
+  Stored in[kRun], out[kRun];
+  KVector2 positions[kRun];
+  for (int x = 0; x < columns; x += kRun) {
+    const int count = std::min(kRun, columns - x);
+    const size_t offset = size_t(x) * sizeof(Stored), bytes = size_t(count) * sizeof(Stored);
+    std::memcpy(static_cast<void*>(in), from + offset, bytes);
+    for (int i = 0; i < count; ++i) positions[i] = KVector2(float(x + i) / w, v);
+    f.FRun(in, out, positions, count);
+    if (!all)
+      for (int i = 0; i < count; ++i) PlainOf<P>::Keep(out[i], in[i], mask);
+    std::memcpy(to + offset, static_cast<const void*>(out), bytes);
   }
 }
