@@ -179,8 +179,27 @@ void BlendRun(const KEffectGradient& g, const KVector2* positions, int count, fl
     return;
   }
   float c[kRun], D[kRun];
-  for (int i = 0; i < count; ++i) c[i] = LightCosine(g, positions[i], D[i]);
-  for (int i = 0; i < count; ++i) {
+  int i = 0;
+#if defined(__SSE2__)
+  // Four at a time, each step as LightCosine takes it: max(x, k) as k > x ? k : x and min(x, k)
+  // as k < x ? k : x keep the order of std::max and std::min.
+  const __m128 ex = _mm_set1_ps(g.end.x), ey = _mm_set1_ps(g.end.y);
+  const __m128 bx = _mm_set1_ps(g.lightAxis.x), by = _mm_set1_ps(g.lightAxis.y);
+  const __m128 z2 = _mm_set1_ps(g.lightZ2), length = _mm_set1_ps(g.axisLength);
+  for (; i + 4 <= count; i += 4) {
+    const __m128 p01 = _mm_loadu_ps(&positions[i].x), p23 = _mm_loadu_ps(&positions[i + 2].x);
+    const __m128 ax = _mm_sub_ps(_mm_shuffle_ps(p01, p23, _MM_SHUFFLE(2, 0, 2, 0)), ex);
+    const __m128 ay = _mm_sub_ps(_mm_shuffle_ps(p01, p23, _MM_SHUFFLE(3, 1, 3, 1)), ey);
+    const __m128 squared = _mm_add_ps(_mm_add_ps(_mm_mul_ps(ax, ax), _mm_mul_ps(ay, ay)), z2);
+    const __m128 d = _mm_sqrt_ps(_mm_max_ps(_mm_set1_ps(1e-5f), squared));
+    const __m128 along = _mm_add_ps(_mm_add_ps(_mm_mul_ps(ax, bx), _mm_mul_ps(ay, by)), z2);
+    const __m128 cosine = _mm_div_ps(along, _mm_mul_ps(d, length));
+    _mm_storeu_ps(D + i, d);
+    _mm_storeu_ps(c + i, _mm_min_ps(_mm_set1_ps(1.0f), _mm_max_ps(_mm_set1_ps(-1.0f), cosine)));
+  }
+#endif
+  for (; i < count; ++i) c[i] = LightCosine(g, positions[i], D[i]);
+  for (i = 0; i < count; ++i) {
     if (c[i] < g.outsideCosine) where[i] = OutsideTheCone(g, f[i], m[i]);
     else where[i] = Ramp(g, std::acos(c[i]), D[i], f[i], m[i]);
   }

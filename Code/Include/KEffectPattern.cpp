@@ -142,18 +142,39 @@ Dovado::FltPixel KEffectPattern::F(Dovado::FltPixel& in, KVector2& pos) {
   return out;
 }
 
-// The integer codes of the float result, as converting the float form would give them: the
-// colour is always one of the four, whose codes Init made.
+namespace {
+
+// The integer codes of a colour, as converting it would give them: the colour is always one of
+// the four, whose codes Init made.
+inline const KColor32& CodeOf(const KEffectPattern& p, const KColor& c) {
+  if (&c == &p.lineColor) return p.lineCode;
+  if (&c == &p.fillColor1) return p.fillCode1;
+  return &c == &p.fillColor2 ? p.fillCode2 : p.outsideCode;
+}
+
+inline void Store(const KColor32& code, Dovado::Pixel64& to) {
+  to.R = uint16_t(code.r);
+  to.G = uint16_t(code.g);
+  to.B = uint16_t(code.b);
+  to.A = uint16_t(code.a);
+}
+
+}  // namespace
+
 Dovado::Pixel KEffectPattern::F(Dovado::Pixel& in, KVector2& pos) {
-  const KColor& c = ColourAt(pos);
-  const KColor32& code = &c == &lineColor    ? lineCode
-                         : &c == &fillColor1 ? fillCode1
-                         : &c == &fillColor2 ? fillCode2
-                                             : outsideCode;
+  const KColor32& code = CodeOf(*this, ColourAt(pos));
   Dovado::Pixel out = in;
   out.R = uint32_t(code.r);
   out.G = uint32_t(code.g);
   out.B = uint32_t(code.b);
   out.A = uint32_t(code.a);
   return out;
+}
+
+void KEffectPattern::FRun(const Dovado::Pixel64*, Dovado::Pixel64* to, const KVector2* positions, int count) {
+  for (int i = 0; i < count; ++i) Store(CodeOf(*this, ColourAt(positions[i])), to[i]);
+}
+
+void KEffectPattern::FRun(const KColor*, KColor* to, const KVector2* positions, int count) {
+  for (int i = 0; i < count; ++i) to[i] = ColourAt(positions[i]);
 }

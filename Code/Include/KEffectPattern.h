@@ -42,6 +42,9 @@ class KEffectPattern : public KEffectPosition {
   bool Init(KImage* source) override;
   Dovado::Pixel F(Dovado::Pixel& in, KVector2& pos) override;
   Dovado::FltPixel F(Dovado::FltPixel& in, KVector2& pos) override;
+  // The colour alone decides a pixel: the pixels of the run are not read.
+  void FRun(const Dovado::Pixel64* from, Dovado::Pixel64* to, const KVector2* positions, int count) override;
+  void FRun(const KColor* from, KColor* to, const KVector2* positions, int count) override;
 
  private:
   // The colour at q (one of the four) in float terms.
