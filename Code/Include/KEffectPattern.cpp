@@ -79,8 +79,8 @@ bool KEffectPattern::Init(KImage* source) {
 }
 
 inline bool KEffectPattern::OnLine(double s) const {
-  const double fr = std::fabs(Fraction(Shifted(s)));
-  return double(halfThickness) >= fr || fr >= 1.0 - double(halfThickness);
+  const double shifted = Shifted(s);
+  return OnLineAt(shifted - std::trunc(shifted));
 }
 
 inline const KColor& KEffectPattern::Triangles(const KVector2& q) const {
@@ -100,30 +100,33 @@ inline const KColor& KEffectPattern::Triangles(const KVector2& q) const {
   return Even(P) ? fillColor2 : fillColor1;
 }
 
+// The whole parts of the shifted coordinates serve both the line test and the checkers.
 inline const KColor& KEffectPattern::Grid(const KVector2& q) const {
   const double x = q.x, y = q.y;
   if (repeat == 1 && (std::fabs(std::trunc(x)) >= double(count) || std::fabs(std::trunc(y)) >= double(count)))
     return outsideColor;
-  if (OnLine(x) || OnLine(y)) return lineColor;
-  if (fill == 0) return fillColor1;
   const double sx = Shifted(x), sy = Shifted(y);
-  const double P = std::trunc(sx) + std::trunc(sy) + (sx < 0.0 ? 1.0 : 0.0) + (sy < 0.0 ? 1.0 : 0.0);
+  const double wx = std::trunc(sx), wy = std::trunc(sy);
+  if (OnLineAt(sx - wx) || OnLineAt(sy - wy)) return lineColor;
+  if (fill == 0) return fillColor1;
+  const double P = wx + wy + (sx < 0.0 ? 1.0 : 0.0) + (sy < 0.0 ? 1.0 : 0.0);
   return Even(P) ? fillColor2 : fillColor1;
 }
 
-// Checkers change nothing here: every cell takes the first fill colour.
+// Checkers change nothing here: every cell takes the first fill colour. Which of the lines of an
+// axis are drawn (h) matters only on a line, so h is found there only.
 inline const KColor& KEffectPattern::Honeycomb(const KVector2& q) const {
-  double s[3], h[3];
-  for (int k = 0; k < 3; ++k) {
-    s[k] = q * axis[k];
-    h[k] = 0.5 + std::fabs(double(q * across[k]));
-    if (Even(std::trunc(std::fabs(s[k]) + 0.5))) h[k] += 1.5;
-  }
+  double s[3];
+  for (int k = 0; k < 3; ++k) s[k] = q * axis[k];
   if (repeat == 1)
     for (double v : s)
       if (std::fabs(std::trunc(v)) >= double(count)) return outsideColor;
-  for (int k = 0; k < 3; ++k)
-    if (OnLine(s[k]) && std::fmod(std::trunc(h[k]), 3.0) == 0.0) return lineColor;
+  for (int k = 0; k < 3; ++k) {
+    if (!OnLine(s[k])) continue;
+    double h = 0.5 + std::fabs(double(q * across[k]));
+    if (Even(std::trunc(std::fabs(s[k]) + 0.5))) h += 1.5;
+    if (std::fmod(std::trunc(h), 3.0) == 0.0) return lineColor;
+  }
   return fillColor1;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // The "Pattern" tool: an endless or counted tiling of triangles, squares or hexagons, lines of one
 // colour between cells of one colour or of two in checker order.
+#include <cmath>
+
 #include "KColor.h"
 #include "KEffectPosition.h"
 #include "KProcessNameType.h"
@@ -55,4 +57,9 @@ class KEffectPattern : public KEffectPosition {
   // s moved away from the centre by the offset.
   double Shifted(double s) const { return s > 0.0 ? s - offset : s + offset; }
   bool OnLine(double s) const;
+  // Whether a point whose shifted coordinate has this fractional part lies on a line.
+  bool OnLineAt(double fraction) const {
+    const double fr = std::fabs(fraction);
+    return double(halfThickness) >= fr || fr >= 1.0 - double(halfThickness);
+  }
 };
