@@ -363,18 +363,60 @@ void KEffectGradient::FRun(const Dovado::Pixel64* from, Dovado::Pixel64* to, con
   else RunCodes<kMerge>(*this, from, to, positions, count);
 }
 
-void KEffectGradient::FRun(const KColor* from, KColor* to, const KVector2* positions, int count) {
+namespace {
+
+#if defined(__SSE2__)
+static_assert(sizeof(KColor) == 4 * sizeof(float), "a colour is its four channels");
+
+// MixColour with the four channels side by side.
+template <int Combine>
+inline void MixColourAt(const KEffectGradient& g, float f, float m, Where where, const KColor& from, KColor& to) {
+  __m128 level;
+  if (where == kAtStart) {
+    level = _mm_loadu_ps(&g.startColor.r);
+  } else if (where == kAtEnd) {
+    level = _mm_loadu_ps(&g.endColor.r);
+  } else {
+    level = _mm_add_ps(_mm_mul_ps(_mm_set1_ps(f), _mm_loadu_ps(&g.startColor.r)),
+                       _mm_mul_ps(_mm_set1_ps(1.0f - f), _mm_loadu_ps(&g.endColor.r)));
+  }
+  const __m128 x = _mm_loadu_ps(&from.r);
+  const __m128 o = _mm_set1_ps(1.0f - m);
+  __m128 r;
+  if (Combine == KEffectGradient::kMerge) {
+    r = _mm_add_ps(_mm_mul_ps(level, o), _mm_mul_ps(x, _mm_set1_ps(m)));
+  } else {
+    const __m128 shift =
+        _mm_mul_ps(_mm_mul_ps(_mm_sub_ps(level, _mm_set1_ps(1.0f - g.signedness)), o), _mm_set1_ps(g.gain));
+    r = Combine == KEffectGradient::kAdd ? _mm_add_ps(x, shift) : _mm_sub_ps(x, shift);
+  }
+  _mm_storeu_ps(&to.r, r);
+}
+#else
+template <int Combine>
+inline void MixColourAt(const KEffectGradient& g, float f, float m, Where where, const KColor& from, KColor& to) {
+  const float x[4] = {from.r, from.g, from.b, from.a};
+  float r[4];
+  MixColour(g, f, m, where, x, r);
+  to = KColor(r[0], r[1], r[2], r[3]);
+}
+#endif
+
+template <int Combine>
+void RunColours(const KEffectGradient& g, const KColor* from, KColor* to, const KVector2* positions, int count) {
   float f[kRun], m[kRun];
   Where where[kRun];
   for (int start = 0; start < count; start += kRun) {
     const int n = std::min(kRun, count - start);
-    BlendRun(*this, positions + start, n, f, m, where);
-    for (int i = 0; i < n; ++i) {
-      const KColor& c = from[start + i];
-      const float x[4] = {c.r, c.g, c.b, c.a};
-      float r[4];
-      MixColour(*this, f[i], m[i], where[i], x, r);
-      to[start + i] = KColor(r[0], r[1], r[2], r[3]);
-    }
+    BlendRun(g, positions + start, n, f, m, where);
+    for (int i = 0; i < n; ++i) MixColourAt<Combine>(g, f[i], m[i], where[i], from[start + i], to[start + i]);
   }
+}
+
+}  // namespace
+
+void KEffectGradient::FRun(const KColor* from, KColor* to, const KVector2* positions, int count) {
+  if (combine == kAdd) RunColours<kAdd>(*this, from, to, positions, count);
+  else if (combine == kSubtract) RunColours<kSubtract>(*this, from, to, positions, count);
+  else RunColours<kMerge>(*this, from, to, positions, count);
 }

@@ -74,7 +74,10 @@ bool Plain(const Dovado::Image& image) {
 
 KProcessImagePosition::KProcessImagePosition(KImage* sourceImage, KImage** destinationSlot,
                                              KEffectPosition* effectPosition, KProcessImageData& settings)
-    : KProcessImage(sourceImage, destinationSlot, effectPosition, settings) {}
+    : KProcessImage(sourceImage, destinationSlot, effectPosition, settings) {
+  across.resize(size_t(std::max(width, 0)));
+  for (int x = 0; x < width; ++x) across[size_t(x)] = float(x) / float(width);
+}
 
 void KProcessImagePosition::DoThread(int y, int) {
   if (passThrough) {
@@ -138,7 +141,6 @@ void KProcessImagePosition::PlainRow(int y, int columns) const {
   uint8_t* to = Destination()->image->GetRowPtr(y);
   const ChannelMask mask(data);
   const bool all = AllChannels();
-  const float w = float(width);
   const float v = (float(y) / float(height)) / frameAspect;
   Stored in[kRun], out[kRun];
   KVector2 positions[kRun];
@@ -146,7 +148,7 @@ void KProcessImagePosition::PlainRow(int y, int columns) const {
     const int count = std::min(kRun, columns - x);
     const size_t offset = size_t(x) * sizeof(Stored), bytes = size_t(count) * sizeof(Stored);
     std::memcpy(static_cast<void*>(in), from + offset, bytes);
-    for (int i = 0; i < count; ++i) positions[i] = KVector2(float(x + i) / w, v);
+    for (int i = 0; i < count; ++i) positions[i] = KVector2(across[size_t(x + i)], v);
     f.FRun(in, out, positions, count);
     if (!all)
       for (int i = 0; i < count; ++i) PlainOf<P>::Keep(out[i], in[i], mask);
