@@ -1,6 +1,7 @@
 #include "KProcessImagePosition.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <type_traits>
 
@@ -144,11 +145,19 @@ void KProcessImagePosition::PlainRow(int y, int columns) const {
   const float v = (float(y) / float(height)) / frameAspect;
   Stored in[kRun], out[kRun];
   KVector2 positions[kRun];
+  // With every channel switched on, the run goes straight from row to row (for a source tool
+  // the same row); otherwise through copies, so that the switched-off channels can be put back.
+  const bool direct = all && reinterpret_cast<uintptr_t>(from) % alignof(Stored) == 0 &&
+                      reinterpret_cast<uintptr_t>(to) % alignof(Stored) == 0;
   for (int x = 0; x < columns; x += kRun) {
     const int count = std::min(kRun, columns - x);
-    const size_t offset = size_t(x) * sizeof(Stored), bytes = size_t(count) * sizeof(Stored);
-    std::memcpy(static_cast<void*>(in), from + offset, bytes);
     for (int i = 0; i < count; ++i) positions[i] = KVector2(across[size_t(x + i)], v);
+    const size_t offset = size_t(x) * sizeof(Stored), bytes = size_t(count) * sizeof(Stored);
+    if (direct) {
+      f.FRun(reinterpret_cast<const Stored*>(from + offset), reinterpret_cast<Stored*>(to + offset), positions, count);
+      continue;
+    }
+    std::memcpy(static_cast<void*>(in), from + offset, bytes);
     f.FRun(in, out, positions, count);
     if (!all)
       for (int i = 0; i < count; ++i) PlainOf<P>::Keep(out[i], in[i], mask);
