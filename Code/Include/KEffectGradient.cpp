@@ -173,35 +173,85 @@ constexpr int kRun = 256;
 // Blend for a run of positions (count at most kRun). The light goes in steps over the whole run:
 // its cosines, the arc cosines, then the ramps, so that the work of neighbouring pixels overlaps
 // rather than wait on one long chain a pixel.
+#if defined(__SSE2__)
+inline __m128 Select(__m128 mask, __m128 yes, __m128 no) {
+  return _mm_or_ps(_mm_and_ps(mask, yes), _mm_andnot_ps(mask, no));
+}
+
+// The light's cosines c and distances D of four positions, each step as LightCosine takes it:
+// max(x, k) as k > x ? k : x and min(x, k) as k < x ? k : x keep the order of std::max and
+// std::min.
+inline void LightCosines(const KEffectGradient& g, const KVector2* p, float* c, float* D) {
+  const __m128 p01 = _mm_loadu_ps(&p[0].x), p23 = _mm_loadu_ps(&p[2].x);
+  const __m128 ax = _mm_sub_ps(_mm_shuffle_ps(p01, p23, _MM_SHUFFLE(2, 0, 2, 0)), _mm_set1_ps(g.end.x));
+  const __m128 ay = _mm_sub_ps(_mm_shuffle_ps(p01, p23, _MM_SHUFFLE(3, 1, 3, 1)), _mm_set1_ps(g.end.y));
+  const __m128 z2 = _mm_set1_ps(g.lightZ2);
+  const __m128 squared = _mm_add_ps(_mm_add_ps(_mm_mul_ps(ax, ax), _mm_mul_ps(ay, ay)), z2);
+  const __m128 d = _mm_sqrt_ps(_mm_max_ps(_mm_set1_ps(1e-5f), squared));
+  const __m128 along = _mm_add_ps(
+      _mm_add_ps(_mm_mul_ps(ax, _mm_set1_ps(g.lightAxis.x)), _mm_mul_ps(ay, _mm_set1_ps(g.lightAxis.y))), z2);
+  const __m128 cosine = _mm_div_ps(along, _mm_mul_ps(d, _mm_set1_ps(g.axisLength)));
+  _mm_storeu_ps(D, d);
+  _mm_storeu_ps(c, _mm_min_ps(_mm_set1_ps(1.0f), _mm_max_ps(_mm_set1_ps(-1.0f), cosine)));
+}
+
+// Ramp of the light for four pixels (cosines c, arc cosines v, distances D), each step as Ramp
+// takes it, the branches as selections.
+inline void LightRamps(const KEffectGradient& g, const float* c, const float* v, const float* D, float* f, float* m,
+                       Where* where) {
+  const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f);
+  const __m128 cv = _mm_loadu_ps(c), vv = _mm_loadu_ps(v), dv = _mm_loadu_ps(D);
+  const __m128 atEnd = _mm_or_ps(_mm_cmplt_ps(cv, _mm_set1_ps(g.outsideCosine)), _mm_cmpgt_ps(vv, _mm_set1_ps(g.span2)));
+  const __m128 atStart = _mm_andnot_ps(atEnd, _mm_cmplt_ps(vv, zero));
+  const __m128 t = g.spanDivisor == 1.0f ? vv : _mm_div_ps(vv, _mm_set1_ps(g.spanDivisor));
+  __m128 fv = _mm_sub_ps(one, t);
+  if (g.rampDivisor != 1.0f) fv = _mm_div_ps(fv, _mm_set1_ps(g.rampDivisor));
+  __m128 curved = fv;
+  if (g.midpoint != 0.5f) {
+    const __m128 a = _mm_set1_ps(2.0f * (1.0f - g.midpoint)), b = _mm_set1_ps(2.0f * g.midpoint - 1.0f);
+    curved = _mm_add_ps(_mm_mul_ps(a, fv), _mm_mul_ps(_mm_mul_ps(b, fv), fv));
+  }
+  fv = Select(_mm_cmpgt_ps(fv, one), one, curved);
+  if (g.fadeDistance > 1e-5f) {
+    const __m128 radius = _mm_set1_ps(g.fadeRadius);
+    fv = Select(_mm_cmpgt_ps(dv, radius), zero, _mm_mul_ps(fv, _mm_sub_ps(one, _mm_div_ps(dv, radius))));
+  }
+  if (g.fadeAngle != 0.0f) {
+    const __m128 lean = _mm_sub_ps(_mm_div_ps(_mm_set1_ps(g.lightZ), dv), one);
+    fv = _mm_mul_ps(fv, _mm_add_ps(one, _mm_mul_ps(_mm_set1_ps(g.fadeAngle), lean)));
+  }
+  const __m128 startT = _mm_set1_ps(g.startTransparency), endT = _mm_set1_ps(g.endTransparency);
+  const __m128 mv = _mm_add_ps(_mm_mul_ps(fv, startT), _mm_mul_ps(_mm_sub_ps(one, fv), endT));
+  _mm_storeu_ps(f, Select(atEnd, zero, Select(atStart, one, fv)));
+  _mm_storeu_ps(m, Select(atEnd, endT, Select(atStart, startT, mv)));
+  const int ends = _mm_movemask_ps(atEnd), starts = _mm_movemask_ps(atStart);
+  for (int k = 0; k < 4; ++k) where[k] = ends >> k & 1 ? kAtEnd : starts >> k & 1 ? kAtStart : kOnRamp;
+}
+#endif
+
+// Blend for a run of positions (count at most kRun). The light goes in steps over the whole run:
+// its cosines, the arc cosines, then the ramps, so that the work of neighbouring pixels overlaps
+// rather than wait on one long chain a pixel, and all but the arc cosines four at a time.
 void BlendRun(const KEffectGradient& g, const KVector2* positions, int count, float* f, float* m, Where* where) {
   if (g.type != KEffectGradient::kLight) {
     for (int i = 0; i < count; ++i) where[i] = BlendAt(g, positions[i], f[i], m[i]);
     return;
   }
-  float c[kRun], D[kRun];
+  float c[kRun], D[kRun], v[kRun];
   int i = 0;
 #if defined(__SSE2__)
-  // Four at a time, each step as LightCosine takes it: max(x, k) as k > x ? k : x and min(x, k)
-  // as k < x ? k : x keep the order of std::max and std::min.
-  const __m128 ex = _mm_set1_ps(g.end.x), ey = _mm_set1_ps(g.end.y);
-  const __m128 bx = _mm_set1_ps(g.lightAxis.x), by = _mm_set1_ps(g.lightAxis.y);
-  const __m128 z2 = _mm_set1_ps(g.lightZ2), length = _mm_set1_ps(g.axisLength);
-  for (; i + 4 <= count; i += 4) {
-    const __m128 p01 = _mm_loadu_ps(&positions[i].x), p23 = _mm_loadu_ps(&positions[i + 2].x);
-    const __m128 ax = _mm_sub_ps(_mm_shuffle_ps(p01, p23, _MM_SHUFFLE(2, 0, 2, 0)), ex);
-    const __m128 ay = _mm_sub_ps(_mm_shuffle_ps(p01, p23, _MM_SHUFFLE(3, 1, 3, 1)), ey);
-    const __m128 squared = _mm_add_ps(_mm_add_ps(_mm_mul_ps(ax, ax), _mm_mul_ps(ay, ay)), z2);
-    const __m128 d = _mm_sqrt_ps(_mm_max_ps(_mm_set1_ps(1e-5f), squared));
-    const __m128 along = _mm_add_ps(_mm_add_ps(_mm_mul_ps(ax, bx), _mm_mul_ps(ay, by)), z2);
-    const __m128 cosine = _mm_div_ps(along, _mm_mul_ps(d, length));
-    _mm_storeu_ps(D + i, d);
-    _mm_storeu_ps(c + i, _mm_min_ps(_mm_set1_ps(1.0f), _mm_max_ps(_mm_set1_ps(-1.0f), cosine)));
-  }
+  for (; i + 4 <= count; i += 4) LightCosines(g, positions + i, c + i, D + i);
 #endif
   for (; i < count; ++i) c[i] = LightCosine(g, positions[i], D[i]);
-  for (i = 0; i < count; ++i) {
+  // Outside the cone the arc cosine is not needed.
+  for (i = 0; i < count; ++i) v[i] = c[i] < g.outsideCosine ? 0.0f : std::acos(c[i]);
+  i = 0;
+#if defined(__SSE2__)
+  for (; i + 4 <= count; i += 4) LightRamps(g, c + i, v + i, D + i, f + i, m + i, where + i);
+#endif
+  for (; i < count; ++i) {
     if (c[i] < g.outsideCosine) where[i] = OutsideTheCone(g, f[i], m[i]);
-    else where[i] = Ramp(g, std::acos(c[i]), D[i], f[i], m[i]);
+    else where[i] = Ramp(g, v[i], D[i], f[i], m[i]);
   }
 }
 
