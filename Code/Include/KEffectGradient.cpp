@@ -8,6 +8,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "KArcCosine.h"
 #include "KEffectMessages.h"
 
 namespace {
@@ -244,7 +245,17 @@ void BlendRun(const KEffectGradient& g, const KVector2* positions, int count, fl
 #endif
   for (; i < count; ++i) c[i] = LightCosine(g, positions[i], D[i]);
   // Outside the cone the arc cosine is not needed.
-  for (i = 0; i < count; ++i) v[i] = c[i] < g.outsideCosine ? 0.0f : std::acos(c[i]);
+  i = 0;
+#if defined(__SSE2__)
+  for (; i + 4 <= count; i += 4) {
+    if (_mm_movemask_ps(_mm_cmpnlt_ps(_mm_loadu_ps(c + i), _mm_set1_ps(g.outsideCosine))) != 0) {
+      KArcCosines(c + i, v + i);
+    } else {
+      _mm_storeu_ps(v + i, _mm_setzero_ps());
+    }
+  }
+#endif
+  for (; i < count; ++i) v[i] = c[i] < g.outsideCosine ? 0.0f : std::acos(c[i]);
   i = 0;
 #if defined(__SSE2__)
   for (; i + 4 <= count; i += 4) LightRamps(g, c + i, v + i, D + i, f + i, m + i, where + i);
