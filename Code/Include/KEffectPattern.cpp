@@ -2,6 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "KEffectMessages.h"
 
@@ -174,10 +179,142 @@ Dovado::Pixel KEffectPattern::F(Dovado::Pixel& in, KVector2& pos) {
   return out;
 }
 
+namespace {
+
+#if defined(__SSE2__)
+// Two lanes of doubles, each through the same steps as Grid and Honeycomb take one. Whole parts
+// come from the 32-bit conversion, so each lane also says whether its values fit it; a lane that
+// does not is left to ColourAt.
+inline __m128d Select(__m128d mask, __m128d yes, __m128d no) {
+  return _mm_or_pd(_mm_and_pd(mask, yes), _mm_andnot_pd(mask, no));
+}
+
+inline __m128d Magnitude(__m128d x) { return _mm_and_pd(x, _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffffll))); }
+
+// |x| < 2^31 (false for NaN).
+inline __m128d Fits(__m128d x) { return _mm_cmplt_pd(Magnitude(x), _mm_set1_pd(2147483648.0)); }
+
+inline __m128d Whole(__m128d x) { return _mm_cvtepi32_pd(_mm_cvttpd_epi32(x)); }
+
+struct Lines {
+  __m128d offset, half, far;
+  explicit Lines(const KEffectPattern& p)
+      : offset(_mm_set1_pd(double(p.offset))),
+        half(_mm_set1_pd(double(p.halfThickness))),
+        far(_mm_set1_pd(1.0 - double(p.halfThickness))) {}
+  // Shifted: s moved away from the centre by the offset.
+  __m128d Shifted(__m128d s) const {
+    return Select(_mm_cmpgt_pd(s, _mm_setzero_pd()), _mm_sub_pd(s, offset), _mm_add_pd(s, offset));
+  }
+  // OnLineAt.
+  __m128d On(__m128d fraction) const {
+    const __m128d fr = Magnitude(fraction);
+    return _mm_or_pd(_mm_cmpge_pd(half, fr), _mm_cmpge_pd(fr, far));
+  }
+};
+
+inline __m128d Pair(float first, float second) { return _mm_set_pd(double(second), double(first)); }
+
+// Grid for two points; bit k of the answer set where lane k is left to ColourAt.
+int GridPair(const KEffectPattern& p, const Lines& lines, const KVector2& q0, const KVector2& q1,
+             const KColor** colours) {
+  const __m128d sx = lines.Shifted(Pair(q0.x, q1.x)), sy = lines.Shifted(Pair(q0.y, q1.y));
+  __m128d fits = _mm_and_pd(Fits(sx), Fits(sy));
+  const __m128d wx = Whole(sx), wy = Whole(sy);
+  const int line = _mm_movemask_pd(_mm_or_pd(lines.On(_mm_sub_pd(sx, wx)), lines.On(_mm_sub_pd(sy, wy))));
+  int even = 0;
+  if (p.fill != 0) {
+    const __m128d zero = _mm_setzero_pd(), one = _mm_set1_pd(1.0);
+    const __m128d P = _mm_add_pd(_mm_add_pd(_mm_add_pd(wx, wy), _mm_and_pd(_mm_cmplt_pd(sx, zero), one)),
+                                 _mm_and_pd(_mm_cmplt_pd(sy, zero), one));
+    const __m128d half = _mm_mul_pd(P, _mm_set1_pd(0.5));
+    fits = _mm_and_pd(fits, Fits(half));
+    even = _mm_movemask_pd(_mm_cmpeq_pd(half, Whole(half)));
+  }
+  for (int k = 0; k < 2; ++k) {
+    if (line >> k & 1) colours[k] = &p.lineColor;
+    else if (p.fill == 0) colours[k] = &p.fillColor1;
+    else colours[k] = even >> k & 1 ? &p.fillColor2 : &p.fillColor1;
+  }
+  return ~_mm_movemask_pd(fits) & 3;
+}
+
+// Honeycomb for two points: for each lane, bit k set where the point lies on a line of axis k.
+int HoneycombPair(const KEffectPattern& p, const Lines& lines, const KVector2& q0, const KVector2& q1, int on[2]) {
+  __m128d fits = _mm_castsi128_pd(_mm_set1_epi32(-1));
+  on[0] = on[1] = 0;
+  for (int k = 0; k < 3; ++k) {
+    const __m128d shifted = lines.Shifted(Pair(q0 * p.axis[k], q1 * p.axis[k]));
+    fits = _mm_and_pd(fits, Fits(shifted));
+    const int axis = _mm_movemask_pd(lines.On(_mm_sub_pd(shifted, Whole(shifted))));
+    on[0] |= (axis & 1) << k;
+    on[1] |= (axis >> 1 & 1) << k;
+  }
+  return ~_mm_movemask_pd(fits) & 3;
+}
+
+// Whether the line of axis k that q lies on is drawn, as Honeycomb finds it, with the whole parts
+// in 64-bit integers: 1 drawn, 0 not, -1 for values too large for them.
+int DrawnLine(const KEffectPattern& p, const KVector2& q, int k) {
+  constexpr double kLimit = 4611686018427387904.0;  // 2^62
+  const double s = q * p.axis[k];
+  const double cell = std::fabs(s) + 0.5;
+  double h = 0.5 + std::fabs(double(q * p.across[k]));
+  if (!(cell < kLimit && h < kLimit)) return -1;
+  if (int64_t(cell) % 2 == 0) h += 1.5;
+  return int64_t(h) % 3 == 0 ? 1 : 0;
+}
+#endif
+
+
+}  // namespace
+
+void KEffectPattern::ColoursAt(const KVector2* positions, int count, const KColor** colours) const {
+  int i = 0;
+#if defined(__SSE2__)
+  // Counted repeats need the cell numbers: those go through ColourAt.
+  if (repeat != 1 && (type == kGrid || type == kHoneycomb)) {
+    const Lines lines(*this);
+    for (; i + 2 <= count; i += 2) {
+      const KVector2 q0 = transform * positions[i], q1 = transform * positions[i + 1];
+      if (type == kGrid) {
+        const int exact = GridPair(*this, lines, q0, q1, colours + i);
+        for (int k = 0; k < 2; ++k)
+          if (exact >> k & 1) colours[i + k] = &ColourAt(positions[i + k]);
+        continue;
+      }
+      int on[2];
+      const int exact = HoneycombPair(*this, lines, q0, q1, on);
+      for (int k = 0; k < 2; ++k) {
+        const KVector2& q = k == 0 ? q0 : q1;
+        int drawn = exact >> k & 1 ? -1 : 0;
+        for (int axis = 0; axis < 3 && drawn == 0; ++axis)
+          if (on[k] >> axis & 1) drawn = DrawnLine(*this, q, axis);
+        colours[i + k] = drawn < 0 ? &ColourAt(positions[i + k]) : drawn ? &lineColor : &fillColor1;
+      }
+    }
+  }
+#endif
+  for (; i < count; ++i) colours[i] = &ColourAt(positions[i]);
+}
+
+// The colours of a run go through ColoursAt in parts of this many.
+constexpr int kRunPart = 256;
+
 void KEffectPattern::FRun(const Dovado::Pixel64*, Dovado::Pixel64* to, const KVector2* positions, int count) {
-  for (int i = 0; i < count; ++i) Store(CodeOf(*this, ColourAt(positions[i])), to[i]);
+  const KColor* colours[kRunPart];
+  for (int start = 0; start < count; start += kRunPart) {
+    const int n = std::min(kRunPart, count - start);
+    ColoursAt(positions + start, n, colours);
+    for (int i = 0; i < n; ++i) Store(CodeOf(*this, *colours[i]), to[start + i]);
+  }
 }
 
 void KEffectPattern::FRun(const KColor*, KColor* to, const KVector2* positions, int count) {
-  for (int i = 0; i < count; ++i) to[i] = ColourAt(positions[i]);
+  const KColor* colours[kRunPart];
+  for (int start = 0; start < count; start += kRunPart) {
+    const int n = std::min(kRunPart, count - start);
+    ColoursAt(positions + start, n, colours);
+    for (int i = 0; i < n; ++i) to[start + i] = *colours[i];
+  }
 }

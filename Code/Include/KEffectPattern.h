@@ -51,6 +51,8 @@ class KEffectPattern : public KEffectPosition {
  private:
   // The colour at q (one of the four) in float terms.
   const KColor& ColourAt(const KVector2& pos) const;
+  // ColourAt for a run of positions.
+  void ColoursAt(const KVector2* positions, int count, const KColor** colours) const;
   const KColor& Triangles(const KVector2& q) const;
   const KColor& Grid(const KVector2& q) const;
   const KColor& Honeycomb(const KVector2& q) const;
