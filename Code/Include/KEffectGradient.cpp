@@ -284,7 +284,7 @@ inline float CodeLevel(float v) {
 }
 
 // The integer codes of one pixel x (four channels as floats) under the gradient at (f, m), as
-// floats. The four channels go side by side through the same steps, which vectorise.
+// floats (whole numbers from 0 to 65535).
 template <int Combine>
 inline void MixCodes(const KEffectGradient& g, float f, float m, Where where, const float x[4], float r[4]) {
   float mixed[4];
