@@ -258,7 +258,13 @@ void BlendRun(const KEffectGradient& g, const KVector2* positions, int count, fl
   for (; i < count; ++i) v[i] = c[i] < g.outsideCosine ? 0.0f : std::acos(c[i]);
   i = 0;
 #if defined(__SSE2__)
-  for (; i + 4 <= count; i += 4) LightRamps(g, c + i, v + i, D + i, f + i, m + i, where + i);
+  for (; i + 4 <= count; i += 4) {
+    if (_mm_movemask_ps(_mm_cmpnlt_ps(_mm_loadu_ps(c + i), _mm_set1_ps(g.outsideCosine))) != 0) {
+      LightRamps(g, c + i, v + i, D + i, f + i, m + i, where + i);
+    } else {
+      for (int k = 0; k < 4; ++k) where[i + k] = OutsideTheCone(g, f[i + k], m[i + k]);
+    }
+  }
 #endif
   for (; i < count; ++i) {
     if (c[i] < g.outsideCosine) where[i] = OutsideTheCone(g, f[i], m[i]);
