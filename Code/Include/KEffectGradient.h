@@ -35,6 +35,16 @@ class KEffectGradient : public KEffectPosition {
   // outside the cone (so that acos is taken only near and inside it).
   float axisLength = 1.0f;
   float outsideCosine = -2.0f;
+  // Per-pixel constants: the light's axis (start - end) and Z squared, the two divisors of the
+  // ramp, the radius of the distance fade, and the colours as floats on the 0..65535 scale (as
+  // they are and not below 0).
+  KVector2 lightAxis;
+  float lightZ2 = 0.25f;
+  float spanDivisor = 1.0f;
+  float rampDivisor = 1.0f;
+  float fadeRadius = 0.0f;
+  float startCodes[4] = {}, endCodes[4] = {};
+  float startLevels[4] = {}, endLevels[4] = {};
 
   KEffectGradient();
 
@@ -45,6 +55,8 @@ class KEffectGradient : public KEffectPosition {
   bool Init(KImage* source) override;
   Dovado::Pixel F(Dovado::Pixel& in, KVector2& pos) override;
   Dovado::FltPixel F(Dovado::FltPixel& in, KVector2& pos) override;
+  void FRun(const Dovado::Pixel64* from, Dovado::Pixel64* to, const KVector2* positions, int count) override;
+  void FRun(const KColor* from, KColor* to, const KVector2* positions, int count) override;
 
   // Where pos lies on the gradient: f of the start colour (1 start, 0 end) and the transparency m.
   void Blend(const KVector2& pos, float& f, float& m, bool& atStart, bool& atEnd) const;

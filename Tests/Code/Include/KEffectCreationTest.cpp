@@ -4,8 +4,11 @@
 
 #include <Dovado/Image.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "KEffectBlobs.h"
@@ -119,6 +122,72 @@ TEST(KEffectGradientTest, AddAndSubtractOnTheIntegerPathClampAndOffset) {
   ASSERT_TRUE(g.Init(nullptr));
   Dovado::Pixel mid = Grey(1000, 1000);
   EXPECT_EQ(g.F(mid, before).R, 1000u);
+}
+
+// An effect's runs give, pixel for pixel, the colour channels of its F (integer results clamped).
+template <class Effect>
+void ExpectRunsAsF(Effect& effect, const char* what) {
+  constexpr int kCount = 203;  // not a multiple of the runs' steps
+  std::vector<KVector2> positions;
+  std::vector<Dovado::Pixel64> codes(kCount), codesOut(kCount);
+  std::vector<KColor> colours(kCount), coloursOut(kCount);
+  for (int i = 0; i < kCount; ++i) {
+    positions.emplace_back(float(i % 29) / 28.0f * 1.2f - 0.1f, float(i / 29) / 6.0f * 0.7f);
+    codes[i].R = uint16_t(i * 331 % 65536);
+    codes[i].G = uint16_t(i * 97);
+    codes[i].B = uint16_t(65535 - i * 13);
+    codes[i].A = uint16_t(i % 3 == 0 ? 0 : 40000 + i);
+    colours[i] = KColor(float(i % 7) / 6.0f, 1.2f - float(i) / 150.0f, -0.1f, float(i % 5) / 4.0f);
+  }
+  effect.FRun(codes.data(), codesOut.data(), positions.data(), kCount);
+  effect.FRun(colours.data(), coloursOut.data(), positions.data(), kCount);
+  for (int i = 0; i < kCount; ++i) {
+    KVector2 at = positions[size_t(i)];
+    Dovado::Pixel p;
+    p.R = codes[i].R;
+    p.G = codes[i].G;
+    p.B = codes[i].B;
+    p.A = codes[i].A;
+    const Dovado::Pixel q = effect.F(p, at);
+    ASSERT_EQ(codesOut[i].R, std::min(q.R, 65535u)) << what << " " << i;
+    ASSERT_EQ(codesOut[i].G, std::min(q.G, 65535u)) << what << " " << i;
+    ASSERT_EQ(codesOut[i].B, std::min(q.B, 65535u)) << what << " " << i;
+    ASSERT_EQ(codesOut[i].A, std::min(q.A, 65535u)) << what << " " << i;
+    Dovado::FltPixel fp;
+    fp.R = colours[i].r;
+    fp.G = colours[i].g;
+    fp.B = colours[i].b;
+    fp.A = colours[i].a;
+    const Dovado::FltPixel fq = effect.F(fp, at);
+    const float got[4] = {coloursOut[i].r, coloursOut[i].g, coloursOut[i].b, coloursOut[i].a};
+    const float want[4] = {fq.R, fq.G, fq.B, fq.A};
+    for (int c = 0; c < 4; ++c) ASSERT_EQ(std::memcmp(&got[c], &want[c], sizeof(float)), 0) << what << " " << i;
+  }
+}
+
+TEST(KEffectGradientTest, RunsGiveWhatFGives) {
+  for (const int type : {int(KEffectGradient::kLinear), int(KEffectGradient::kRadial), int(KEffectGradient::kLight)})
+    for (const int combine : {int(KEffectGradient::kMerge), int(KEffectGradient::kAdd), int(KEffectGradient::kSubtract)})
+      for (const int variant : {0, 1}) {
+        KEffectGradient g;
+        g.type = type;
+        g.combine = combine;
+        g.startColor = KColor(0.9f, 0.2f, 1.3f, 1.0f);
+        g.endColor = KColor(-0.2f, 0.5f, 0.1f, 0.3f);
+        if (variant == 1) {
+          g.signedness = 0.3f;
+          g.coneAngle = 100.0f;
+          g.startOffset = 0.4f;
+          g.midpoint = 0.7f;
+          g.fadeDistance = 0.4f;
+          g.fadeAngle = 0.6f;
+          g.startTransparency = 0.25f;
+          g.endTransparency = 0.5f;
+        }
+        ASSERT_TRUE(g.Init(nullptr));
+        ExpectRunsAsF(g, ("gradient " + std::to_string(type) + " " + std::to_string(combine) + " " +
+                          std::to_string(variant)).c_str());
+      }
 }
 
 TEST(KEffectGradientTest, TypeAndCombineShowTheirInputs) {
@@ -376,6 +445,22 @@ TEST(KEffectBlobsTest, CountShowsTheBlobGroups) {
 }
 
 // ---------------------------------------------------------------- Pattern
+
+TEST(KEffectPatternTest, RunsGiveWhatFGives) {
+  for (const int type : {int(KEffectPattern::kTriangles), int(KEffectPattern::kGrid), int(KEffectPattern::kHoneycomb)})
+    for (const int variant : {0, 1, 2}) {
+      KEffectPattern p;
+      p.type = type;
+      p.fill = variant == 1 ? 1 : 0;
+      p.size = variant == 2 ? 0.013f : 0.07f;
+      p.thickness = variant == 2 ? 0.45f : 0.1f;
+      p.offset = variant == 1 ? 0.3f : 0.0f;
+      p.rotation = variant == 2 ? 0.4f : 0.0f;
+      p.repeat = variant == 2 ? 1 : 0;
+      ASSERT_TRUE(p.Init(nullptr));
+      ExpectRunsAsF(p, ("pattern " + std::to_string(type) + " " + std::to_string(variant)).c_str());
+    }
+}
 
 TEST(KEffectPatternTest, CheckersAlternateOnTheGridAndNotOnHoneycombs) {
   KEffectPattern p;

@@ -45,6 +45,24 @@ TEST(KProcessImagePositionTest, PositionsAreNormalisedToTheDestination) {
     }
 }
 
+// Plain rows go through the effect's runs; the switched-off channels stay the source's there too.
+TEST(KProcessImagePositionTest, PlainRowsKeepSwitchedOffChannels) {
+  for (const Depth depth : {Depth::Int16, Depth::Float32}) {
+    SCOPED_TRACE(KImageTests::DepthName(depth));
+    auto source = Pattern(300, 3, depth);
+    KProcessImageData d = SettingsFor(*source);
+    SetChannels(d, false, true, true, true);
+    Where effect;
+    const auto out = Render<KProcessImagePosition>(effect, source.get(), d, Mode::EightWorkers);
+    const float tolerance = depth == Depth::Int16 ? 1.0f / 65535.0f : 0.0f;
+    for (const int x : {0, 255, 256, 299}) {
+      const Dovado::FltPixel p = ReadFloat(*out, x, 1), s = ReadFloat(*source, x, 1);
+      EXPECT_EQ(p.R, s.R) << x;
+      EXPECT_NEAR(p.G, (1 / 3.0f) / source->FrameAspect(), tolerance) << x;
+    }
+  }
+}
+
 TEST(KProcessImagePositionTest, SuperSamplingAveragesSymmetricSubPositions) {
   for (const Depth depth : {Depth::Int16, Depth::Float32}) {
     SCOPED_TRACE(KImageTests::DepthName(depth));
