@@ -138,7 +138,9 @@ TEST_F(ImagePool_, EmptyingThePoolLeavesTheHeapAtItsBaseline) {
 #else
   Journal::Enable(false);  // the journal records image creations on the heap
   SetPrefLong(PREF_ImagePoolMB, 64);
-  // A warm-up builds whatever the process keeps for good (worker threads, the preference table).
+  // A warm-up builds whatever the process keeps for good (worker threads, the preference table,
+  // what each worker sets up the first time it clears a block from the pool).
+  LargeImage(1100, 640)->Recycle();
   LargeImage(1100, 640)->Recycle();
   EmptyImagePool();
   const int64_t before = HeapInUse();
