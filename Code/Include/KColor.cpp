@@ -79,7 +79,7 @@ namespace {
 
 // CodeFraction of four channels: when all are codes, one loop of multiplications that runs the
 // four side by side.
-inline void CodeFractions(const int32_t in[4], float out[4]) {
+inline void FractionsOfChannels(const int32_t in[4], float out[4]) {
   if ((uint32_t(in[0]) | uint32_t(in[1]) | uint32_t(in[2]) | uint32_t(in[3])) <= 65535u) {
     for (int i = 0; i < 4; ++i) out[i] = float(double(in[i]) * (1.0 / 65535.0));
   } else {
@@ -87,29 +87,27 @@ inline void CodeFractions(const int32_t in[4], float out[4]) {
   }
 }
 
-// FromFloat of four channels, its clamps written as selects (negatives and NaN give 0, values
-// above 1 give 65535) so that the four conversions run side by side.
-inline KColor32 FromFloats(float r, float g, float b, float a) {
 #if defined(__SSE2__)
-  // The same operations four lanes at once: maxps answers its second operand (0) for NaN and for
-  // -0, minps its first below 1, and the products are truncated as doubles. The lanes are built in
-  // registers: storing the channels and loading them as one vector would stall on every pixel.
-  const __m128 v = _mm_min_ps(_mm_max_ps(_mm_setr_ps(r, g, b, a), _mm_setzero_ps()), _mm_set1_ps(1.0f));
+// FromFloat of four lanes: maxps answers its second operand (0) for NaN and for -0, minps its
+// first below 1, and the products are truncated as doubles.
+inline __m128i FromFloatLanes(__m128 fractions) {
+  const __m128 v = _mm_min_ps(_mm_max_ps(fractions, _mm_setzero_ps()), _mm_set1_ps(1.0f));
   const __m128d scale = _mm_set1_pd(65535.0);
   const __m128i low = _mm_cvttpd_epi32(_mm_mul_pd(_mm_cvtps_pd(v), scale));
   const __m128i high = _mm_cvttpd_epi32(_mm_mul_pd(_mm_cvtps_pd(_mm_movehl_ps(v, v)), scale));
+  return _mm_unpacklo_epi64(low, high);
+}
+#endif
+
+// FromFloat of four channels. The lanes are built in registers: storing the channels and loading
+// them as one vector would stall on every pixel.
+inline KColor32 CodesOfChannels(float r, float g, float b, float a) {
+#if defined(__SSE2__)
   int32_t codes[4];
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(codes), _mm_unpacklo_epi64(low, high));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(codes), FromFloatLanes(_mm_setr_ps(r, g, b, a)));
   return KColor32(codes[0], codes[1], codes[2], codes[3]);
 #else
-  const float in[4] = {r, g, b, a};
-  int32_t out[4];
-  for (int i = 0; i < 4; ++i) {
-    float v = in[i] > 0.0f ? in[i] : 0.0f;
-    v = v < 1.0f ? v : 1.0f;
-    out[i] = int32_t(double(v) * 65535.0);
-  }
-  return KColor32(out[0], out[1], out[2], out[3]);
+  return KColor32(KColor32::FromFloat(r), KColor32::FromFloat(g), KColor32::FromFloat(b), KColor32::FromFloat(a));
 #endif
 }
 
@@ -119,9 +117,28 @@ KColor32 KColor32::CorrectHLS(float hue, float satAdd, float lightAdd, float sat
                               int setHue) const {
   const int32_t channels[4] = {r, g, b, a};
   float f[4];
-  CodeFractions(channels, f);
+  FractionsOfChannels(channels, f);
   const KColor corrected = CorrectedHLS(f[0], f[1], f[2], f[3], hue, satAdd, lightAdd, satMul, lightMul, setHue);
-  return FromFloats(corrected.r, corrected.g, corrected.b, corrected.a);
+  return CodesOfChannels(corrected.r, corrected.g, corrected.b, corrected.a);
+}
+
+void KColor32::CodeFractions(const uint16_t* codes, float* fractions, int n) {
+  // CodeFraction of a code, without its test for values outside the codes.
+  for (int i = 0; i < n; ++i) fractions[i] = float(double(codes[i]) * (1.0 / 65535.0));
+}
+
+void KColor32::FromFloats(const float* fractions, uint16_t* codes, int n) {
+  int i = 0;
+#if defined(__SSE2__)
+  // Packed with signed saturation after moving the codes down by 32768, which keeps them in range.
+  const __m128i half = _mm_set1_epi32(32768), flip = _mm_set1_epi16(int16_t(0x8000));
+  for (; i + 8 <= n; i += 8) {
+    const __m128i first = _mm_sub_epi32(FromFloatLanes(_mm_loadu_ps(fractions + i)), half);
+    const __m128i second = _mm_sub_epi32(FromFloatLanes(_mm_loadu_ps(fractions + i + 4)), half);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(codes + i), _mm_xor_si128(_mm_packs_epi32(first, second), flip));
+  }
+#endif
+  for (; i < n; ++i) codes[i] = uint16_t(FromFloat(fractions[i]));
 }
 
 KColor32 KColor32::CalcColor(const KColor& c) const {

@@ -174,6 +174,9 @@ class KColor32 {
     if (!(v == v)) return 0;
     return int32_t(double(v) * 65535.0);
   }
+  // CodeFraction of n codes and FromFloat of n fractions, a run at a time (the loops vectorise).
+  static void CodeFractions(const uint16_t* codes, float* fractions, int n);
+  static void FromFloats(const float* fractions, uint16_t* codes, int n);
   // The div65535 rule: t / 65535 rounded, for products of two values from 0 to 65535.
   static int64_t Div65535(int64_t t) { return (t + 32768 + ((t + 32768) >> 16)) >> 16; }
 

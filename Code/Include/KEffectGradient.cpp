@@ -171,9 +171,6 @@ inline Where BlendAt(const KEffectGradient& g, const KVector2& p, float& f, floa
 // The most pixels a run works through at once.
 constexpr int kRun = 256;
 
-// Blend for a run of positions (count at most kRun). The light goes in steps over the whole run:
-// its cosines, the arc cosines, then the ramps, so that the work of neighbouring pixels overlaps
-// rather than wait on one long chain a pixel.
 #if defined(__SSE2__)
 inline __m128 Select(__m128 mask, __m128 yes, __m128 no) {
   return _mm_or_ps(_mm_and_ps(mask, yes), _mm_andnot_ps(mask, no));

@@ -38,36 +38,63 @@ namespace {
 
 inline uint16_t Clamped(uint32_t v) { return uint16_t(v > 65535u ? 65535u : v); }
 
-}  // namespace
+// A plain pixel of either depth: its four channels, and how F's result goes back into it.
+template <class P>
+struct Plain;
+
+template <>
+struct Plain<Dovado::Pixel> {
+  using Stored = Dovado::Pixel64;
+  using Channel = uint32_t;
+  static void Channels(const Stored& s, Channel c[4]) {
+    c[0] = s.R;
+    c[1] = s.G;
+    c[2] = s.B;
+    c[3] = s.A;
+  }
+  static void Put(const Dovado::Pixel& q, Stored& s) {
+    s.R = Clamped(q.R);
+    s.G = Clamped(q.G);
+    s.B = Clamped(q.B);
+    s.A = Clamped(q.A);
+  }
+};
+
+template <>
+struct Plain<Dovado::FltPixel> {
+  using Stored = KColor;
+  using Channel = float;
+  static void Channels(const Stored& s, Channel c[4]) {
+    c[0] = s.r;
+    c[1] = s.g;
+    c[2] = s.b;
+    c[3] = s.a;
+  }
+  static void Put(const Dovado::FltPixel& q, Stored& s) { s.Set(q.R, q.G, q.B, q.A); }
+};
 
 // F's argument gets its four channels with one wide store: F copies its argument with wide loads,
 // which four narrow stores would make wait. Its result is read channel by channel, as F writes it.
-void KEffectPosition::FRun(const Dovado::Pixel64* from, Dovado::Pixel64* to, const KVector2* positions, int count) {
-  Dovado::Pixel p;
+template <class P>
+void RunThroughF(KEffectPosition& effect, const typename Plain<P>::Stored* from, typename Plain<P>::Stored* to,
+                 const KVector2* positions, int count) {
+  P p;
   for (int i = 0; i < count; ++i) {
-    const uint32_t channels[4] = {from[i].R, from[i].G, from[i].B, from[i].A};
+    typename Plain<P>::Channel channels[4];
+    Plain<P>::Channels(from[i], channels);
     std::memcpy(static_cast<void*>(&p), channels, sizeof channels);
     p.VelX = p.VelY = p.PosX = p.PosY = p.PosZ = p.NormX = p.NormY = p.NormZ = 0.0f;
     KVector2 position = positions[i];
-    const Dovado::Pixel q = F(p, position);
-    to[i].R = Clamped(q.R);
-    to[i].G = Clamped(q.G);
-    to[i].B = Clamped(q.B);
-    to[i].A = Clamped(q.A);
+    Plain<P>::Put(effect.F(p, position), to[i]);
   }
 }
 
+}  // namespace
+
+void KEffectPosition::FRun(const Dovado::Pixel64* from, Dovado::Pixel64* to, const KVector2* positions, int count) {
+  RunThroughF<Dovado::Pixel>(*this, from, to, positions, count);
+}
+
 void KEffectPosition::FRun(const KColor* from, KColor* to, const KVector2* positions, int count) {
-  Dovado::FltPixel p;
-  for (int i = 0; i < count; ++i) {
-    const float channels[4] = {from[i].r, from[i].g, from[i].b, from[i].a};
-    std::memcpy(static_cast<void*>(&p), channels, sizeof channels);
-    p.VelX = p.VelY = p.PosX = p.PosY = p.PosZ = p.NormX = p.NormY = p.NormZ = 0.0f;
-    KVector2 position = positions[i];
-    const Dovado::FltPixel q = F(p, position);
-    to[i].r = q.R;
-    to[i].g = q.G;
-    to[i].b = q.B;
-    to[i].a = q.A;
-  }
+  RunThroughF<Dovado::FltPixel>(*this, from, to, positions, count);
 }

@@ -200,16 +200,33 @@ bool DirectRow(E& effect, const Holds& holds, const uint8_t* from, uint8_t* to, 
   return true;
 }
 
+// The pixels a vector step left over (from done on) go through F.
+template <class P, class E, class Holds>
+bool DirectRowFrom(int done, E& effect, const Holds& holds, const uint8_t* from, uint8_t* to, int columns) {
+  const size_t skip = size_t(done) * 4 * sizeof(typename Direct<P>::Channel);
+  return DirectRow<P>(effect, holds, from + skip, to + skip, columns - done);
+}
+
+// Color's modes whose F a 16-bit row calls directly; the others go through a table of F.
+bool SolidCallsF(int type) {
+  return type == KEffectSolid::kReplace || type == KEffectSolid::kAdd || type == KEffectSolid::kSubtract ||
+         type == KEffectSolid::kMultiply;
+}
+
 // Channel by channel, so that the compiler learns each one's range.
 bool InCodes(const KColor32& c) {
   return uint32_t(c.r) <= 65535u && uint32_t(c.g) <= 65535u && uint32_t(c.b) <= 65535u && uint32_t(c.a) <= 65535u;
 }
 
+// The colour is always codes after Init; stating it lets the products of codes take 32 bits.
+template <int Type>
+bool SolidHolds(const KEffectSolid& e) {
+  return e.type == Type && InCodes(e.color32);
+}
+
 template <class P, int Type>
 bool SolidRowOf(KEffectSolid& solid, const uint8_t* from, uint8_t* to, int columns) {
-  // The colour is always codes after Init; stating it lets the products of codes take 32 bits.
-  const auto holds = [](const KEffectSolid& e) { return e.type == Type && InCodes(e.color32); };
-  return DirectRow<P>(solid, holds, from, to, columns);
+  return DirectRow<P>(solid, SolidHolds<Type>, from, to, columns);
 }
 
 // Color's multiplying on a 16-bit row, eight channels a step; answers the pixels it did (the
@@ -236,22 +253,20 @@ int MultiplyCodes(const KColor32& k, const uint8_t* from, uint8_t* to, int colum
   return x;
 }
 
-// On 16-bit rows dividing costs a double division a channel: a table does it (see TableKeyOf).
+// On 16-bit rows the modes SolidCallsF leaves out go through a table (see TableKeyOf).
 template <class P>
 bool SolidRow(KEffectSolid& solid, const uint8_t* from, uint8_t* to, int columns) {
-  if (std::is_same<P, Dovado::Pixel>::value && solid.type == KEffectSolid::kMultiply && InCodes(solid.color32)) {
+  if (std::is_same<P, Dovado::Pixel>::value && SolidHolds<KEffectSolid::kMultiply>(solid)) {
     const int done = MultiplyCodes(solid.color32, from, to, columns);
-    const size_t skip = size_t(done) * 4 * sizeof(uint16_t);
-    return SolidRowOf<P, KEffectSolid::kMultiply>(solid, from + skip, to + skip, columns - done);
+    return DirectRowFrom<P>(done, solid, SolidHolds<KEffectSolid::kMultiply>, from, to, columns);
   }
+  if (std::is_same<P, Dovado::Pixel>::value && !SolidCallsF(solid.type)) return false;
   switch (solid.type) {
     case KEffectSolid::kReplace: return SolidRowOf<P, KEffectSolid::kReplace>(solid, from, to, columns);
     case KEffectSolid::kAdd: return SolidRowOf<P, KEffectSolid::kAdd>(solid, from, to, columns);
     case KEffectSolid::kSubtract: return SolidRowOf<P, KEffectSolid::kSubtract>(solid, from, to, columns);
     case KEffectSolid::kMultiply: return SolidRowOf<P, KEffectSolid::kMultiply>(solid, from, to, columns);
-    case KEffectSolid::kDivide:
-      return std::is_same<P, Dovado::FltPixel>::value &&
-             SolidRowOf<P, KEffectSolid::kDivide>(solid, from, to, columns);
+    case KEffectSolid::kDivide: return SolidRowOf<P, KEffectSolid::kDivide>(solid, from, to, columns);
     default: return false;
   }
 }
@@ -272,30 +287,6 @@ int InvertCodes(const uint8_t* from, uint8_t* to, int columns) {
   return x;
 }
 
-// KColor32::FromFloat of n fractions: negatives and NaN give 0, values above 1 give 65535, the
-// rest the truncated double product by 65535.
-void CodesOfFractions(const float* from, uint16_t* to, int n) {
-  int i = 0;
-#if defined(__SSE2__)
-  // maxps answers its second operand (0) for NaN and -0, minps its first below 1. The codes are
-  // packed with signed saturation after moving them down by 32768, which keeps them in range.
-  const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f);
-  const __m128d scale = _mm_set1_pd(65535.0);
-  const __m128i half = _mm_set1_epi32(32768), flip = _mm_set1_epi16(int16_t(0x8000));
-  const auto four = [&](const float* f) {
-    const __m128 v = _mm_min_ps(_mm_max_ps(_mm_loadu_ps(f), zero), one);
-    const __m128i low = _mm_cvttpd_epi32(_mm_mul_pd(_mm_cvtps_pd(v), scale));
-    const __m128i high = _mm_cvttpd_epi32(_mm_mul_pd(_mm_cvtps_pd(_mm_movehl_ps(v, v)), scale));
-    return _mm_sub_epi32(_mm_unpacklo_epi64(low, high), half);
-  };
-  for (; i + 8 <= n; i += 8) {
-    const __m128i packed = _mm_xor_si128(_mm_packs_epi32(four(from + i), four(from + i + 4)), flip);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), packed);
-  }
-#endif
-  for (; i < n; ++i) to[i] = uint16_t(KColor32::FromFloat(from[i]));
-}
-
 // Hue/Saturation on a 16-bit row. Its integer F is its float F on the channels taken as
 // fractions of 65535, the results turned back into codes; here the two conversions run over a
 // batch in loops of their own, so that each pixel's correction no longer waits on them.
@@ -306,8 +297,7 @@ void HueSaturationRow(KEffectHueSaturation& effect, const uint8_t* from, uint8_t
   for (int x0 = 0; x0 < columns; x0 += kBatch) {
     const int count = std::min(kBatch, columns - x0);
     std::memcpy(codes, from + 8 * size_t(x0), 8 * size_t(count));
-    // KColor32::CodeFraction of a code, and FromFloat below, written so that the loops vectorise.
-    for (int i = 0; i < 4 * count; ++i) in[i] = float(double(codes[i]) * (1.0 / 65535.0));
+    KColor32::CodeFractions(codes, in, 4 * count);
     for (int i = 0; i < count; ++i) {
       const KColor c = effect.KEffectHueSaturation::F(KColor(in[4 * i], in[4 * i + 1], in[4 * i + 2], in[4 * i + 3]));
       out[4 * i] = c.r;
@@ -315,7 +305,7 @@ void HueSaturationRow(KEffectHueSaturation& effect, const uint8_t* from, uint8_t
       out[4 * i + 2] = c.b;
       out[4 * i + 3] = c.a;
     }
-    CodesOfFractions(out, codes, 4 * count);
+    KColor32::FromFloats(out, codes, 4 * count);
     std::memcpy(to + 8 * size_t(x0), codes, 8 * size_t(count));
   }
 }
@@ -330,11 +320,8 @@ bool KnownRow(KEffectColor& effect, const uint8_t* from, uint8_t* to, int column
   if (typeid(effect) == typeid(KEffectInvert)) {
     const auto colour = [](const KEffectInvert& e) { return e.type == KEffectInvert::kColor; };
     KEffectInvert& invert = static_cast<KEffectInvert&>(effect);
-    if (std::is_same<P, Dovado::Pixel>::value && colour(invert)) {
-      const int done = InvertCodes(from, to, columns);
-      const size_t skip = size_t(done) * 4 * sizeof(uint16_t);
-      return DirectRow<P>(invert, colour, from + skip, to + skip, columns - done);
-    }
+    if (std::is_same<P, Dovado::Pixel>::value && colour(invert))
+      return DirectRowFrom<P>(InvertCodes(from, to, columns), invert, colour, from, to, columns);
     return DirectRow<P>(invert, colour, from, to, columns);
   }
   if (typeid(effect) == typeid(KEffectSolid)) return SolidRow<P>(static_cast<KEffectSolid&>(effect), from, to, columns);
@@ -362,12 +349,9 @@ using TableKey = KProcessImageColor::TableKey;
 // Only these exact classes: a subclass may override F.
 TableKey TableKeyOf(const KEffectColor& effect) {
   // Each channel on its own; the rows call the cheaper modes' F directly instead.
-  if (typeid(effect) == typeid(KEffectSolid)) {
-    const int type = static_cast<const KEffectSolid&>(effect).type;
-    const bool direct = type == KEffectSolid::kReplace || type == KEffectSolid::kAdd ||
-                        type == KEffectSolid::kSubtract || type == KEffectSolid::kMultiply;
-    return direct ? KProcessImageColor::kNoTable : KProcessImageColor::kOwnChannel;
-  }
+  if (typeid(effect) == typeid(KEffectSolid))
+    return SolidCallsF(static_cast<const KEffectSolid&>(effect).type) ? KProcessImageColor::kNoTable
+                                                                     : KProcessImageColor::kOwnChannel;
   if (typeid(effect) == typeid(KEffectThreshold)) {
     switch (static_cast<const KEffectThreshold&>(effect).channel) {
       case KEffectThreshold::kRed: return KProcessImageColor::kRedCode;

@@ -2,9 +2,10 @@
 // The runner of colour effects: one chunk a source row, every pixel through the effect's F, with
 // optional pre-division by alpha and n x n super-sampling of the source around the pixel.
 //
-// On 16-bit images a few known effects map each channel through a function of one channel code
-// (or of one code shared by all four): for those, a first pass tabulates F over the 65,536 codes
-// and the rows then look their results up, which gives F's results at a fraction of the cost.
+// Plain rows of a few effects the runner knows call their F without the virtual dispatch. On
+// 16-bit images some of them map each channel through a function of one channel code (or of one
+// code shared by all four): for those, a first pass tabulates F over the 65,536 codes and the rows
+// then look their results up, which gives F's results at a fraction of the cost.
 #include <cstdint>
 #include <vector>
 
@@ -30,7 +31,6 @@ class KProcessImageColor : public KProcessImage {
     kAlphaCode,
     kLightness  // all four on (max(r, g, b) + min(r, g, b)) / 2
   };
-  TableKey GetTableKey() const { return tableKey; }
 
  private:
   // A pass of tabulating F, a slice of codes a chunk, before the rows.

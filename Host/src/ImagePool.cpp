@@ -116,22 +116,16 @@ void ReleaseMappedBlock(void* block, size_t length) {
   if (block) ::munmap(block, length);
 }
 
-namespace {
-
-// Zeroes [from, to) of a block with plain stores: the tool that asked for the image writes it
-// next, and finds the lines it writes still in the cache. (Zeros streamed past the caches measured
-// slower for the writer, which then fetches every line from memory again.)
-void Zero(uint8_t* from, uint8_t* to) { std::memset(from, 0, size_t(to - from)); }
-
-}  // namespace
-
 void ClearBlock(uint8_t* data, size_t bytes) {
   constexpr size_t kPiece = size_t(1) << 20;
   const size_t pieces = (bytes + kPiece - 1) / kPiece;
   ParallelBlocks(int(pieces), [&](int begin, int end) {
     const size_t from = size_t(begin) * kPiece;
     const size_t to = std::min(bytes, size_t(end) * kPiece);
-    Zero(data + from, data + to);
+    // Plain stores: the tool that asked for the image writes it next, and finds the lines it
+    // writes still in the cache. (Zeros streamed past the caches measured slower for the writer,
+    // which then fetches every line from memory again.)
+    std::memset(data + from, 0, to - from);
   });
 }
 
