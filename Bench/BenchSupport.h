@@ -96,10 +96,12 @@ inline double Seconds(const std::chrono::steady_clock::time_point& start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-inline void SetAllWorkers() {
+inline int AllWorkerCount() {
   const unsigned n = std::thread::hardware_concurrency();
-  Dovado::SetWorkerCount(n > 0 ? int(n) : 1);
+  return n > 0 ? int(n) : 1;
 }
+
+inline void SetAllWorkers() { Dovado::SetWorkerCount(AllWorkerCount()); }
 
 // A source serving frame into the image input of one tool of a plug-in; each Render is a new
 // request of the tool (the source's result stays cached). A tool that makes its image from

@@ -17,6 +17,7 @@
 #include "KEffectDrip.h"
 #include "KEffectEdge.h"
 #include "KEffectFFT.h"
+#include "BenchSupport.h"
 #include "KImage.h"
 #include "RunnerDriver.h"
 #include "KProcessImageMesh.h"
@@ -27,62 +28,32 @@
 
 namespace {
 
-constexpr int kWidth = 3840, kHeight = 2160;
+using BenchSupport::kHeight;
+using BenchSupport::kWidth;
 
-std::unique_ptr<KImage> MakeFrame() {
-  using namespace Dovado;
-  std::unique_ptr<KImage> frame(
-      ImageFromHost(NewImageTagList(TagList{TagItem(IMG_Width, kWidth), TagItem(IMG_Height, kHeight),
-                                            TagItem(IMG_Depth, int(DEPTH_Int16))}),
-                    true));
-  for (int y = 0; y < kHeight; ++y)
-    for (int x = 0; x < kWidth; ++x) {
-      Pixel p;
-      p.A = 65535;
-      // Bright spots here and there, so that defocus has something to bloom.
-      const bool bright = (x % 97 < 3) && (y % 89 < 3);
-      p.R = bright ? 65000u : (uint32_t(x * 17) & 0x7FFF);
-      p.G = bright ? 64000u : (uint32_t(y * 29) & 0x7FFF);
-      p.B = bright ? 63000u : (uint32_t(x ^ y) & 0x7FFF);
-      frame->SetPixel(x, y, p);
-    }
-  return frame;
+// Bright spots here and there, so that defocus has something to bloom.
+Dovado::Pixel FramePixel(int x, int y) {
+  Dovado::Pixel p;
+  p.A = 65535;
+  const bool bright = (x % 97 < 3) && (y % 89 < 3);
+  p.R = bright ? 65000u : (uint32_t(x * 17) & 0x7FFF);
+  p.G = bright ? 64000u : (uint32_t(y * 29) & 0x7FFF);
+  p.B = bright ? 63000u : (uint32_t(x ^ y) & 0x7FFF);
+  return p;
 }
 
 KImage& Frame() {
-  static const std::unique_ptr<KImage> frame = MakeFrame();
+  static const std::unique_ptr<KImage> frame(ImageFromHost(DovadoTesting::MakeImage(kWidth, kHeight, FramePixel), true));
   return *frame;
 }
 
 using Driver = BenchSupport::RunnerDriver;
-
-int AllWorkers() {
-  const unsigned n = std::thread::hardware_concurrency();
-  return n > 0 ? int(n) : 1;
-}
-
-double Seconds(const std::chrono::steady_clock::time_point& start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
+using BenchSupport::AllWorkerCount;
+using BenchSupport::Seconds;
 
 void CopyFrame(const KImage& source, KImage& destination) {
-  struct Rows {
-    const Dovado::Image* in;
-    Dovado::Image* out;
-  } rows{source.image, destination.image};
-  Dovado::RunOnWorkers(
-      kHeight,
-      [](void* context, int y) {
-        const Rows& r = *static_cast<Rows*>(context);
-        const uint8_t* from = r.in->GetRowPtr(y);
-        uint8_t* to = r.out->GetRowPtr(y);
-        Dovado::Pixel p;
-        for (int x = 0; x < kWidth; ++x, from += r.in->PixelStride(), to += r.out->PixelStride()) {
-          r.in->ReadPixel(from, p);
-          r.out->WritePixel(to, p);
-        }
-      },
-      &rows);
+  BenchSupport::CopyJob job{source.image, destination.image};
+  Dovado::RunOnWorkers(kHeight, &BenchSupport::CopyRow<Dovado::Pixel>, &job);
 }
 
 // run renders once into destination with `workers` workers; the copy always uses all of them.
@@ -96,7 +67,7 @@ void EffectOverCopy(benchmark::State& state, int workers, const std::function<vo
     auto start = std::chrono::steady_clock::now();
     run(&source, &destination);
     effect += Seconds(start);
-    Dovado::SetWorkerCount(AllWorkers());
+    Dovado::SetWorkerCount(AllWorkerCount());
     start = std::chrono::steady_clock::now();
     CopyFrame(source, *copyTarget);
     benchmark::ClobberMemory();
@@ -123,24 +94,24 @@ void ThreadsEffect(benchmark::State& state, int workers, const std::function<voi
   });
 }
 
-void BM_FFTRows(benchmark::State& state) { ThreadsEffect<KEffectFFT>(state, AllWorkers(), nullptr); }
+void BM_FFTRows(benchmark::State& state) { ThreadsEffect<KEffectFFT>(state, AllWorkerCount(), nullptr); }
 BENCHMARK(BM_FFTRows)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 void BM_FFTRowsOneWorker(benchmark::State& state) { ThreadsEffect<KEffectFFT>(state, 1, nullptr); }
 BENCHMARK(BM_FFTRowsOneWorker)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 void BM_EdgeCanny(benchmark::State& state) {
-  ThreadsEffect<KEffectEdge>(state, AllWorkers(), [](KEffectEdge& e) { e.method = KEffectEdge::kCanny; });
+  ThreadsEffect<KEffectEdge>(state, AllWorkerCount(), [](KEffectEdge& e) { e.method = KEffectEdge::kCanny; });
 }
 BENCHMARK(BM_EdgeCanny)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 void BM_EdgeRothwell(benchmark::State& state) {
-  ThreadsEffect<KEffectEdge>(state, AllWorkers(), [](KEffectEdge& e) { e.method = KEffectEdge::kRothwell; });
+  ThreadsEffect<KEffectEdge>(state, AllWorkerCount(), [](KEffectEdge& e) { e.method = KEffectEdge::kRothwell; });
 }
 BENCHMARK(BM_EdgeRothwell)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 void BM_DefocusRadius20(benchmark::State& state) {
-  ThreadsEffect<KEffectDefocus>(state, AllWorkers(), [](KEffectDefocus& e) { e.radius = 20.0f; });
+  ThreadsEffect<KEffectDefocus>(state, AllWorkerCount(), [](KEffectDefocus& e) { e.radius = 20.0f; });
 }
 BENCHMARK(BM_DefocusRadius20)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
@@ -149,7 +120,7 @@ void BM_Drip(benchmark::State& state) {
   effect.position = KEffectDrip::kPoint;
   effect.dripsPerFrame = 2.0f;
   Driver driver;
-  EffectOverCopy(state, AllWorkers(), [&](KImage* source, KImage** destination) {
+  EffectOverCopy(state, AllWorkerCount(), [&](KImage* source, KImage** destination) {
     KProcessImageData data;
     KProcessImagePixel runner(source, destination, &effect, data);
     driver.Run(runner);
@@ -164,7 +135,7 @@ void BM_MeshWarp10x10(benchmark::State& state) {
     for (int c = 1; c < 9; ++c) mesh.GetGridItem(c, r)->Destination().x += 0.02f * float((r + c) % 3 - 1);
   KWarpMesh warp(&mesh, 1.0f);
   Driver driver;
-  EffectOverCopy(state, AllWorkers(), [&](KImage* source, KImage** destination) {
+  EffectOverCopy(state, AllWorkerCount(), [&](KImage* source, KImage** destination) {
     KProcessImageData data;
     data.filtering = 2;
     KProcessImageMesh runner(source, destination, &warp, data);

@@ -10,6 +10,7 @@
 
 #include "KEffectColor.h"
 #include "KEffectPixel.h"
+#include "BenchSupport.h"
 #include "KImage.h"
 #include "RunnerDriver.h"
 #include "KProcessImageColor.h"
@@ -17,28 +18,21 @@
 
 namespace {
 
-constexpr int kWidth = 3840, kHeight = 2160;
+using BenchSupport::kHeight;
+using BenchSupport::kWidth;
 
-std::unique_ptr<KImage> MakeFrame() {
-  using namespace Dovado;
-  std::unique_ptr<KImage> frame(
-      ImageFromHost(NewImageTagList(TagList{TagItem(IMG_Width, kWidth), TagItem(IMG_Height, kHeight),
-                                            TagItem(IMG_Depth, int(DEPTH_Int16))}),
-                    true));
-  for (int y = 0; y < kHeight; ++y)
-    for (int x = 0; x < kWidth; ++x) {
-      Pixel p;
-      p.A = uint32_t(x * 13 + y * 7) & 0xFFFF;
-      p.R = (uint32_t(x * 17) & 0xFFFF) % (p.A + 1);
-      p.G = (uint32_t(y * 29) & 0xFFFF) % (p.A + 1);
-      p.B = (uint32_t((x ^ y) * 7) & 0xFFFF) % (p.A + 1);
-      frame->SetPixel(x, y, p);
-    }
-  return frame;
+// Premultiplied colours under an alpha that runs through every code.
+Dovado::Pixel FramePixel(int x, int y) {
+  Dovado::Pixel p;
+  p.A = uint32_t(x * 13 + y * 7) & 0xFFFF;
+  p.R = (uint32_t(x * 17) & 0xFFFF) % (p.A + 1);
+  p.G = (uint32_t(y * 29) & 0xFFFF) % (p.A + 1);
+  p.B = (uint32_t((x ^ y) * 7) & 0xFFFF) % (p.A + 1);
+  return p;
 }
 
 KImage& Frame() {
-  static const std::unique_ptr<KImage> frame = MakeFrame();
+  static const std::unique_ptr<KImage> frame(ImageFromHost(DovadoTesting::MakeImage(kWidth, kHeight, FramePixel), true));
   return *frame;
 }
 
@@ -62,25 +56,10 @@ using Driver = BenchSupport::RunnerDriver;
 void BM_CopyThroughRows(benchmark::State& state) {
   const KImage& source = Frame();
   std::unique_ptr<KImage> destination(source.LikeOf(-1, -1, -1.0f, -1.0f));
-  struct Rows {
-    const Dovado::Image* in;
-    Dovado::Image* out;
-  } rows{source.image, destination->image};
+  BenchSupport::CopyJob job{source.image, destination->image};
   Dovado::SetWorkerCount(0);
   for (auto _ : state) {
-    Dovado::RunOnWorkers(
-        kHeight,
-        [](void* context, int y) {
-          const Rows& r = *static_cast<Rows*>(context);
-          const uint8_t* from = r.in->GetRowPtr(y);
-          uint8_t* to = r.out->GetRowPtr(y);
-          Dovado::Pixel p;
-          for (int x = 0; x < kWidth; ++x, from += r.in->PixelStride(), to += r.out->PixelStride()) {
-            r.in->ReadPixel(from, p);
-            r.out->WritePixel(to, p);
-          }
-        },
-        &rows);
+    Dovado::RunOnWorkers(kHeight, &BenchSupport::CopyRow<Dovado::Pixel>, &job);
     benchmark::ClobberMemory();
   }
 }
