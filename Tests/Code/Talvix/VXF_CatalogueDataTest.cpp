@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <string>
 
+#include "FactorySupport.h"
 #include "RegistryEntryText.h"
 #include "VXF_Talvix.h"
 #include "VXF_ThreadedOperator.h"
@@ -121,17 +122,10 @@ TEST(CatalogueData, EntriesCarryTheirNamesTypesAndFlags) {
 }
 
 TEST(CatalogueData, FactoriesMakeToolsThatGiveEverythingBack) {
-  DovadoDoc doc;
   for (const Row& r : kRows) {
     SCOPED_TRACE(r.id);
     const Registry* entry = ClassRegistry.Find(ID(r.id));
     ASSERT_NE(entry, nullptr);
-    const int64_t blocks = Reuser::LiveBlocks(), bytes = Reuser::LiveBytes();
-    Object* tool = entry->GetFactory()(entry, ScriptVal(), TagList{{OBJ_Document, static_cast<void*>(&doc)}});
-    ASSERT_NE(tool, nullptr);
-    EXPECT_EQ(Reuser::BlockSize(dynamic_cast<void*>(tool)), tool->SizeOf());
-    delete tool;
-    EXPECT_EQ(Reuser::LiveBlocks(), blocks);
-    EXPECT_EQ(Reuser::LiveBytes(), bytes);
+    FactorySupport::ExpectFactoryGivesEverythingBack(*entry);
   }
 }

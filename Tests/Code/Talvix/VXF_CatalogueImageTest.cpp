@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "FactorySupport.h"
 #include "VXF_Talvix.h"
 #include "VXF_ThreadedOperator.h"
 
@@ -61,7 +62,6 @@ bool TimeDependent(const Registry& entry) {
 }  // namespace
 
 TEST(CatalogueImage, EveryToolIsRegisteredWithItsNamesAndMadeByItsFactory) {
-  DovadoDoc doc;
   for (const Row& r : kRows) {
     SCOPED_TRACE(r.id);
     const Registry* entry = ClassRegistry.Find(ID(r.id));
@@ -73,12 +73,6 @@ TEST(CatalogueImage, EveryToolIsRegisteredWithItsNamesAndMadeByItsFactory) {
     EXPECT_STREQ(entry->GetCategory(), r.category);
     EXPECT_EQ(TimeDependent(*entry), r.time);
     EXPECT_EQ(entry->GetParent(), &VX_ThreadedOperator::Reg);
-    const int64_t blocks = Reuser::LiveBlocks(), bytes = Reuser::LiveBytes();
-    Object* tool = entry->GetFactory()(entry, ScriptVal(), TagList{{OBJ_Document, static_cast<void*>(&doc)}});
-    ASSERT_NE(tool, nullptr);
-    EXPECT_EQ(Reuser::BlockSize(dynamic_cast<void*>(tool)), tool->SizeOf());
-    delete tool;
-    EXPECT_EQ(Reuser::LiveBlocks(), blocks);
-    EXPECT_EQ(Reuser::LiveBytes(), bytes);
+    FactorySupport::ExpectFactoryGivesEverythingBack(*entry);
   }
 }

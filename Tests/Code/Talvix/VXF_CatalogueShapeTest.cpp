@@ -10,11 +10,13 @@
 #include <algorithm>
 #include <string>
 
+#include "FactorySupport.h"
 #include "RegistryEntryText.h"
 #include "VXF_ThreadedOperator.h"
 
 using namespace Dovado;
 using namespace RegistryText;
+using FactorySupport::ExpectFactoryGivesEverythingBack;
 
 namespace {
 
@@ -55,18 +57,6 @@ const ShapeEntry kShapeEntries[] = {
 const std::string kTile = "tile 187,11,139,255 / 0,0,0,255";
 
 const Registry* Entry(const char* id) { return ClassRegistry.Find(ID(id)); }
-
-// Makes a tool with the entry's factory and deletes it: nothing of the host's memory is left.
-void ExpectFactoryGivesEverythingBack(const Registry& entry) {
-  DovadoDoc doc;
-  const int64_t blocks = Reuser::LiveBlocks(), bytes = Reuser::LiveBytes();
-  Object* tool = entry.GetFactory()(&entry, ScriptVal(), TagList{{OBJ_Document, static_cast<void*>(&doc)}});
-  ASSERT_NE(tool, nullptr);
-  EXPECT_EQ(Reuser::BlockSize(dynamic_cast<void*>(tool)), tool->SizeOf());
-  delete tool;
-  EXPECT_EQ(Reuser::LiveBlocks(), blocks);
-  EXPECT_EQ(Reuser::LiveBytes(), bytes);
-}
 
 }  // namespace
 
