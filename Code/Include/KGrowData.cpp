@@ -26,28 +26,40 @@ namespace {
 constexpr int kUnassigned = -1;
 
 // A count from a typed fraction of n: 0 for NaN and negatives, at most INT_MAX.
-int CountOf(double v) {
-  if (!(v > 0.0)) return 0;
-  return v >= double(INT_MAX) ? INT_MAX : int(v);
+int CountOf(float v) {
+  if (!(v > 0.0f)) return 0;
+  return v >= float(INT_MAX) ? INT_MAX : int(v);
 }
+
+// A typed seed count past this is taken as this many. It lies far above any table's element count,
+// so only a huge typed count meets it.
+constexpr int kMostSeedsDrawn = 1 << 24;
 
 int64_t PositiveModulo(int64_t a, int64_t n) {
   const int64_t r = a % n;
   return r < 0 ? r + n : r;
 }
 
-// The seed positions of the Forward and Outside In orders. More seeds than elements reach every
-// element at step 0 just as n seeds do, so the list never grows past n.
+// The seed positions of the Forward and Outside In orders, each position once. Every seed draws its
+// jitter in turn, also where its position repeats another's, so the draws that follow (the length
+// jitter) stay in step.
 std::vector<int> SeedPositions(int n, const KGrowData& data) {
   std::vector<int> positions;
-  const int seeds = data.seeds < 1 ? 0 : (data.seeds > n ? n : data.seeds);
-  const int k = CountOf(double(n) * double(data.seedsJitter));
-  positions.reserve(size_t(seeds));
+  // The jitter count is n times the float jitter in float, truncated.
+  const int k = CountOf(float(n) * data.seedsJitter);
+  // n seeds without jitter already sit on every element, as any larger number does.
+  int seeds = data.seeds < 1 ? 0 : data.seeds;
+  if (k < 2 && seeds > n) seeds = n;
+  if (seeds > kMostSeedsDrawn) seeds = kMostSeedsDrawn;
+  std::vector<char> taken(size_t(n), 0);
   for (int s = 0; s < seeds; ++s) {
     int64_t position = int64_t(s) * n / seeds;
     if (k >= 2) position += KRandomInt(k);
     position = PositiveModulo(int64_t(data.seedShift) * (n - 1) + position, n);
-    positions.push_back(int(position));
+    if (!taken[size_t(position)]) {
+      taken[size_t(position)] = 1;
+      positions.push_back(int(position));
+    }
   }
   return positions;
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "KParameterList.h"
+#include "KRandom.h"
 
 namespace {
 
@@ -138,4 +139,79 @@ TEST(KGrowDataTest, BadCountsAndSettingsGiveDefinedTables) {
   data.seedShift = 2000000000;
   const KGrow shifted(9, data);
   for (const float s : StartsOf(shifted)) EXPECT_GE(s, 0.0f);
+}
+
+namespace {
+
+// Forward order worked through step by step from the table-building rules with the shared random
+// numbers: k = n x jitter in float, truncated; one KRandomInt(k) per seed when k >= 2, then one
+// KRandom(-length jitter, +length jitter) per element.
+struct ForwardReference {
+  std::vector<float> starts;
+  std::vector<float> lengths;
+};
+
+ForwardReference ForwardByHand(int n, const KGrowData& data) {
+  KRandomSeed(unsigned(data.seed));
+  const float kFloat = float(n) * data.seedsJitter;
+  const int k = int(kFloat);
+  std::vector<int> positions;
+  for (int s = 0; s < data.seeds; ++s) {
+    int p = s * n / data.seeds;
+    if (k >= 2) p += KRandomInt(k);
+    positions.push_back(p % n);
+  }
+  std::vector<int> rank(size_t(n), -1);
+  for (int i = 0; i < n; ++i)
+    for (const int p : positions) {
+      int& r = rank[size_t((p + i) % n)];
+      if (r < 0) r = i;
+    }
+  ForwardReference ref;
+  for (int i = 0; i < n; ++i) {
+    ref.starts.push_back(float(rank[size_t(i)]));
+    const float length = data.length + KRandom(-data.lengthJitter, data.lengthJitter);
+    ref.lengths.push_back(length > 0.0f ? length : 0.0f);
+  }
+  return ref;
+}
+
+std::vector<float> LengthsOf(const KGrow& grow) {
+  std::vector<float> v;
+  for (int i = 0; i < grow.Count(); ++i) v.push_back(grow.At(i).length);
+  return v;
+}
+
+}  // namespace
+
+// Seeds with jitter: every seed draws its jitter, also when there are more seeds than elements,
+// and the jitter count is n times the jitter in float (30 x 0.7 is 21 there, one more than in
+// double), so the positions and the length jitter drawn after them follow the rules.
+TEST(KGrowDataTest, SeedJitterDrawsForEverySeedWithTheFloatCount) {
+  struct Case {
+    const char* what;
+    int n;
+    int seeds;
+    float jitter;
+    int seed;
+  };
+  const Case cases[] = {
+      {"3 elements, 5 seeds, jitter 1", 3, 5, 1.0f, 3},
+      {"3 elements, 5 seeds, jitter 1, another seed", 3, 5, 1.0f, 11},
+      {"30 elements, 1 seed, jitter 0.7", 30, 1, 0.7f, 0},
+      {"30 elements, 2 seeds, jitter 0.7", 30, 2, 0.7f, 5},
+  };
+  EXPECT_EQ(int(30 * 0.7f), 21);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    KGrowData data;
+    data.seeds = c.seeds;
+    data.seedsJitter = c.jitter;
+    data.seed = c.seed;
+    data.lengthJitter = 0.5f;
+    const KGrow grow(c.n, data);
+    const ForwardReference ref = ForwardByHand(c.n, data);
+    EXPECT_EQ(StartsOf(grow), ref.starts);
+    EXPECT_EQ(LengthsOf(grow), ref.lengths);
+  }
 }
