@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "KRandom.h"
+#include "KWorkBound.h"
 
 KEffectTextJuggle::KEffectTextJuggle() {
   parameters.AddChapter("Text Juggle");
@@ -26,16 +27,18 @@ const char* KEffectTextJuggle::Name(KProcessNameType which) {
   }
 }
 
+int64_t KEffectTextJuggle::SwapCount() const {
+  return KWorkBound::Count(double(source.str().size()) * 2.0 * double(characters));
+}
+
 std::string KEffectTextJuggle::Juggled(float t) const {
   std::string s = source.str();
   const size_t length = s.size();
-  // A connected amount above 1 juggles as 1: at most two swap attempts a character.
-  const float a = std::min(characters, 1.0f);
-  if (!(a > 0.0f) || length == 0) return s;
+  const int64_t swaps = SwapCount();
+  if (swaps == 0 || swaps > kMostSwaps) return s;
   const auto fixed = [](char c) { return c == 9 || c == 10 || c == 13; };
-  const long long swaps = (long long)(double(length) * 2.0 * double(a));
   unsigned q = 101;
-  for (long long m = 0; m < swaps; ++m, q += 7) {
+  for (int64_t m = 0; m < swaps; ++m, q += 7) {
     const size_t i = std::min(length - 1, size_t(double(KRandomTimeSeed(t, q - 101)) * double(length)));
     const size_t j = std::min(length - 1, size_t(double(KRandomTimeSeed(t, q)) * double(length)));
     if (fixed(s[i]) || fixed(s[j])) continue;
@@ -45,4 +48,7 @@ std::string KEffectTextJuggle::Juggled(float t) const {
   return s;
 }
 
-void KEffectTextJuggle::ProcessData() { text = Dovado::StringT<char>(Juggled(settings.time)); }
+void KEffectTextJuggle::ProcessData() {
+  if (!KWorkBound::Check(SwapCount(), kMostSwaps, Name(KPN_DisplayName), "Juggle characters", "swaps", stepFailure)) return;
+  text = Dovado::StringT<char>(Juggled(settings.time));
+}

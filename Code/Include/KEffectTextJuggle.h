@@ -2,6 +2,7 @@
 // Juggle: swaps random pairs of characters (bytes), the pairs changing with the request time.
 #include <Dovado/StringT.h>
 
+#include <cstdint>
 #include <string>
 
 #include "KEffectText.h"
@@ -21,6 +22,10 @@ class KEffectTextJuggle : public KEffectText {
   static const char* Name(KProcessNameType which);
   void ProcessData() override;
 
-  // The text juggled at time t.
+  // A connected amount may ask for any number of swap attempts; past this many the step fails.
+  static constexpr int64_t kMostSwaps = 4194304;
+  // The swap attempts a frame makes: trunc(length x 2 x "Juggle characters"), 0 when that is not above 0.
+  int64_t SwapCount() const;
+  // The text juggled at time t; unchanged when SwapCount() is past kMostSwaps (ProcessData fails then).
   std::string Juggled(float t) const;
 };

@@ -1,6 +1,7 @@
 // Beat, Random, Color Switcher, Formula, Write, Juggle and From file, on the algorithm classes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -11,6 +12,7 @@
 #include "KEffectTextFromFile.h"
 #include "KEffectTextJuggle.h"
 #include "KEffectTextWrite.h"
+#include "KRandom.h"
 
 namespace {
 
@@ -146,8 +148,43 @@ TEST(KEffectTextJuggle, SameTimeSameTextLineBreaksStay) {
   EXPECT_EQ(a.find('\n'), 3u);
   EXPECT_EQ(a[9], '\r');
   EXPECT_EQ(a[10], '\n');
-  j.characters = 1e9f;  // connected: juggles as 1
-  EXPECT_EQ(j.Juggled(1.0f).size(), j.source.str().size());
+}
+
+// trunc(L x 2a) swap attempts, each exchanging characters trunc(r x L) of the first random numbers
+// seeded from the time with keys q - 101 and q, q = 101, 108, ...; a connected amount above 1
+// juggles that much more, and one asking for too much fails the step with a message.
+TEST(KEffectTextJuggle, SwapAttemptsFollowTheAmount) {
+  const std::string text = "abcdefghij";
+  const auto byHand = [&](float t, int attempts) {
+    std::string s = text;
+    const double l = double(s.size());
+    for (int m = 0; m < attempts; ++m) {
+      const unsigned q = 101 + 7 * unsigned(m);
+      std::swap(s[size_t(std::min(l - 1, std::floor(double(KRandomTimeSeed(t, q - 101)) * l)))],
+                s[size_t(std::min(l - 1, std::floor(double(KRandomTimeSeed(t, q)) * l)))]);
+    }
+    return s;
+  };
+  const struct {
+    float amount;
+    int attempts;
+  } cases[] = {{0.5f, 10}, {1.0f, 20}, {2.0f, 40}, {3.5f, 70}};
+  for (const auto& c : cases) {
+    KEffectTextJuggle j;
+    j.source = text.c_str();
+    j.characters = c.amount;
+    for (const float t : {0.0f, 2.0f, 7.0f}) {
+      j.settings.time = t;
+      j.ProcessData();
+      EXPECT_TRUE(j.stepFailure.empty());
+      EXPECT_EQ(j.text.str(), byHand(t, c.attempts)) << "amount " << c.amount << " at " << t;
+    }
+  }
+  KEffectTextJuggle huge;
+  huge.source = text.c_str();
+  huge.characters = 1e9f;
+  huge.ProcessData();
+  EXPECT_EQ(huge.stepFailure, "Juggle: \"Juggle characters\" asks for more than 4194304 swaps");
 }
 
 TEST(KEffectTextFromFile, LinesAndStartFrames) {
