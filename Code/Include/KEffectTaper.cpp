@@ -5,7 +5,7 @@
 
 KEffectTaper::KEffectTaper() {
   parameters.AddChapter("Taper");
-  parameters.AddCheckbox(&scaleAll, false, "Scale all", KId("SAll"), 0, 2);
+  parameters.AddCheckbox(&scaleAll, false, "Scale all", KId("SAll"), 0, 1);
   parameters.AddPoint(&center, KVector2(0.5f, 0.5f), "Center", KId("Cent"), 4, KPOT_Aspect);
   parameters.AddAngle(&axisAngle, 0.0f, "Axis angle", KId("Angl"), 16777220, KAT_Radians);
   parameters.AddSlider(&sizeAlong, 5.0f, "Size along axis", KId("Size"), 2048, 0.0, 10.0);

@@ -9,6 +9,7 @@
 #include "KEffectRadial.h"
 #include "KEffectRelativeTransform.h"
 #include "KEffectShear.h"
+#include "KEffectTaper.h"
 #include "KEffectTransform.h"
 #include "KImage.h"
 #include "KWarpToolTestSupport.h"
@@ -154,6 +155,30 @@ TEST(KEffectDirectionalScaleTest, StretchesOnlyTheFarSide) {
   d.scaleAll = true;
   Prepare(d);
   ExpectNear(Map(d, KVector2(0.0f, 0.5f)), KVector2(0.4f, 0.5f));
+}
+
+// Taper's inputs, "Scale all" a checkbox across the full width.
+TEST(KEffectTaperTest, DeclaresItsInputsWithScaleAllFullWidth) {
+  KEffectTaper t;
+  const struct {
+    const char* label;
+    uint32_t id;
+  } expected[] = {{"Scale all", KId("SAll")},
+                  {"Center", KId("Cent")},
+                  {"Axis angle", KId("Angl")},
+                  {"Size along axis", KId("Size")},
+                  {"Size in other direction", KId("SizY")}};
+  const KParameter* p = t.FirstParameter();
+  for (const auto& e : expected) {
+    ASSERT_NE(p, nullptr) << e.label;
+    EXPECT_EQ(std::string(p->label.Get()), e.label);
+    EXPECT_EQ(p->ids[0], e.id) << e.label;
+    p = p->Next();
+  }
+  EXPECT_EQ(p, nullptr);
+  const KParameter* scaleAll = t.FirstParameter();
+  EXPECT_EQ(scaleAll->control, KCT_Checkbox);
+  EXPECT_EQ(scaleAll->columns, 1.0f);
 }
 
 TEST(KEffectRadialTest, PushesOutwardAndStaysFiniteAtTheCentre) {
