@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <memory>
 
 using Dovado::Geometry3D;
 using Dovado::Stream;
@@ -44,9 +45,11 @@ bool InRange(const uint32_t* indices, int count, int limit) {
 void AddFaces(const Geometry3D& g, const Stream* positions, const Stream* normals, K3Object* mesh) {
   const uint32_t* pos = positions->Indices();
   if (!pos) return;
-  // A normal stream without an index list gives the polygons no normal indices.
+  // A normal stream without an index list gives the polygons no normal indices, and so does a
+  // normal index list that ends before the face's corners do: the face itself is kept.
   const uint32_t* nrm = normals ? normals->Indices() : nullptr;
-  const int available = nrm ? std::min(positions->NumIndices(), normals->NumIndices()) : positions->NumIndices();
+  const int available = positions->NumIndices();
+  const int normalsAvailable = nrm ? normals->NumIndices() : 0;
   const bool materials = g.MtlIDs && g.NumMtls >= 2;
   std::vector<int> vertexIndices, normalIndices;
   long long offset = 0;
@@ -54,7 +57,7 @@ void AddFaces(const Geometry3D& g, const Stream* positions, const Stream* normal
     const int k = CornerCount(g, f);
     if (k < 0 || offset + k > available) break;  // the index lists end here
     const uint32_t* p = pos + offset;
-    const uint32_t* n = nrm ? nrm + offset : nullptr;
+    const uint32_t* n = nrm && offset + k <= normalsAvailable ? nrm + offset : nullptr;
     offset += k;
     if (k == 0 || !InRange(p, k, positions->Count()) || (n && !InRange(n, k, normals->Count()))) continue;
     vertexIndices.assign(p, p + k);
@@ -72,11 +75,12 @@ void AddFaces(const Geometry3D& g, const Stream* positions, const Stream* normal
 }  // namespace
 
 K3Object* GeometryToObject(Geometry3D* geometry, Dovado::Matrix4f& matrix) {
-  K3Object* mesh = new K3Object();
-  if (!geometry) return mesh;
+  // Owned here until it is handed back, so an allocation failing half-way frees it.
+  auto mesh = std::make_unique<K3Object>();
+  if (!geometry) return mesh.release();
   const Geometry3D& g = *geometry;
   const auto* positions = Typed<Dovado::VertexTraits3f>(g.Streams.Get(Stream::Position, Stream::ObjectSpace));
-  if (!positions) return mesh;
+  if (!positions) return mesh.release();
   const auto* normals = Typed<Dovado::VertexTraits3f>(g.Streams.Get(Stream::Normal, Stream::ObjectSpace));
   const auto* uvs = VertexAttribute<Dovado::VertexTraits2f>(g, Stream::RenderTexCoord, positions);
   const auto* colors = VertexAttribute<Dovado::VertexTraits4f>(g, Stream::VertexColor, positions);
@@ -109,8 +113,8 @@ K3Object* GeometryToObject(Geometry3D* geometry, Dovado::Matrix4f& matrix) {
   }
   if (g.PrimType == Geometry3D::PRIM_Triangles || g.PrimType == Geometry3D::PRIM_Quads ||
       g.PrimType == Geometry3D::PRIM_Polygons)
-    AddFaces(g, positions, normals, mesh);
-  return mesh;
+    AddFaces(g, positions, normals, mesh.get());
+  return mesh.release();
 }
 
 namespace {

@@ -5,6 +5,7 @@
 
 #include <Dovado/Dovado.h>
 
+#include <algorithm>
 #include <vector>
 
 using namespace Dovado;
@@ -142,6 +143,38 @@ TEST(GeometryToObject, FacesWithBadIndicesAreDroppedAndNoPositionsGiveAnEmptyMes
     MeshHolder mesh(GeometryToObject(g.g, identity));
     EXPECT_TRUE(mesh->IsEmpty());
     EXPECT_EQ(mesh->GetNormalCount(), 0);
+  }
+}
+
+// A normal index list shorter than the position index list: the faces it covers keep their
+// normal indices, the faces past its end come without any; none is dropped.
+TEST(GeometryToObject, FacesPastTheNormalIndicesKeepTheirCornersWithoutNormals) {
+  struct Case {
+    const char* name;
+    int normalIndices;
+    std::vector<std::vector<int>> normals;  // per polygon
+  };
+  const Case cases[] = {
+      {"normals for the first face only", 3, {{0, 0, 0}, {}}},
+      {"normals ending inside the second face", 5, {{0, 0, 0}, {}}},
+      {"normals for both faces", 6, {{0, 0, 0}, {1, 1, 1}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GeometryHolder g;
+    g->PrimType = Geometry3D::PRIM_Triangles;
+    g->NumFaces = 2;
+    g->NumIndices = 6;
+    AddPositions(g.g, kSquare, {0, 1, 2, 0, 2, 3});
+    auto* normals = AddStream<VertexTraits3f>(g.g, Stream::Normal, Stream::ObjectSpace, {{0, 0, 1}, {0, 0, -1}});
+    const uint32_t ni[6] = {0, 0, 0, 1, 1, 1};
+    std::copy(ni, ni + c.normalIndices, normals->AllocIndices(c.normalIndices));
+    Matrix4f identity;
+    MeshHolder mesh(GeometryToObject(g.g, identity));
+    ASSERT_EQ(mesh->GetPolyCount(), 2);
+    EXPECT_EQ(mesh->GetPoly(0)->vertices, (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(mesh->GetPoly(1)->vertices, (std::vector<int>{0, 2, 3}));
+    for (int p = 0; p < 2; ++p) EXPECT_EQ(mesh->GetPoly(p)->normals, c.normals[size_t(p)]) << p;
   }
 }
 
