@@ -56,11 +56,16 @@ KControlArrow::KControlArrow(KVector2& from, KVector2& to)
 }
 
 KControlArrow::KControlArrow(KControlPoint* from, KControlPoint* to) : start(from), end(to) {
-  if (!start || !end) {
-    // An arrow needs two points: missing ones are made and owned here.
-    if (!start) start = new KControlPoint(1);
-    if (!end) end = new KControlPoint(1);
+  // An arrow needs two points: missing ones are made and owned here, the given ones are not.
+  if (!start) {
+    start = new KControlPoint(1);
+    madeStart = true;
   }
+  if (!end) {
+    end = new KControlPoint(1);
+    madeEnd = true;
+  }
+  ownsPoints = madeStart && madeEnd;
   Link();
 }
 
@@ -78,10 +83,8 @@ KControlArrow::~KControlArrow() {
   RemoveNode(start);
   RemoveNode(end);
   RemoveNode(&line);
-  if (ownsPoints) {
-    delete start;
-    delete end;
-  }
+  if (ownsPoints || madeStart) delete start;
+  if (ownsPoints || madeEnd) delete end;
 }
 
 void KControlArrow::GetPosition(KVector2& from, KVector2& to) const {

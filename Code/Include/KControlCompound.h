@@ -40,7 +40,7 @@ class KControlArrow : public KControlList {
 
   KControlArrow();
   KControlArrow(KVector2& from, KVector2& to);
-  // The given points, not owned.
+  // The given points, not owned; a point not given (null) is made and owned here.
   KControlArrow(KControlPoint* from, KControlPoint* to);
   KControlArrow(const KControlArrow& other);
   KControlArrow& operator=(const KControlArrow&) = delete;
@@ -52,6 +52,8 @@ class KControlArrow : public KControlList {
   void SetPosition(KVector2& from, KVector2& to);
 
  private:
+  // The points made here because none was given.
+  bool madeStart = false, madeEnd = false;
   void Link();
 };
 

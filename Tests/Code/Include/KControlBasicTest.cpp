@@ -123,6 +123,32 @@ TEST(KControlBasicTest, ArrowsOwnWhatTheyMake) {
   EXPECT_EQ(p.position.x, 0.2f);  // still alive
 }
 
+// Arrows given no points (or only one) make the missing ones and free them again: the leak
+// checker of the sanitizer build fails this test when they stay behind; a given point outlives it.
+TEST(KControlBasicTest, ArrowsFreeThePointsTheyMakeForMissingOnes) {
+  KVector2 a = V(0.2f, 0.3f);
+  KControlPoint given(a, 1);
+  {
+    KControlArrow none(nullptr, nullptr);
+    EXPECT_EQ(none.Count(), 3);
+    EXPECT_NE(none.start, nullptr);
+    EXPECT_NE(none.end, nullptr);
+    EXPECT_TRUE(none.ownsPoints);
+  }
+  {
+    KControlArrow endOnly(&given, nullptr);
+    EXPECT_EQ(endOnly.start, &given);
+    EXPECT_NE(endOnly.end, nullptr);
+    EXPECT_FALSE(endOnly.ownsPoints);
+  }
+  {
+    KControlArrow startOnly(nullptr, &given);
+    EXPECT_EQ(startOnly.end, &given);
+    EXPECT_NE(startOnly.start, nullptr);
+  }
+  EXPECT_EQ(given.position.x, 0.2f);  // still alive
+}
+
 TEST(KControlBasicTest, CurvePlacementAndSegmentFlags) {
   CurveManipulator curve;
   EXPECT_EQ(curve.Count(), 6);
