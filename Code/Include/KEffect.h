@@ -23,9 +23,9 @@ class KEffect {
   KProcessImageData settings;
   KParameterList parameters;
   KOutputList outputs;
-  // Set by ProcessData when the step cannot be done (a file that must not be read, say): the tool
-  // then fails the request with this message instead of handing outputs on. Cleared before each
-  // ProcessData.
+  // Set by Init or ProcessData when the step cannot be done (a file that must not be read, say):
+  // the tool then fails the request with this message instead of handing outputs on. Cleared
+  // before each request's image step and ProcessData.
   std::string stepFailure;
 
   KEffect() = default;

@@ -150,11 +150,18 @@ KMessageList* KEffectDeflicker::AffectInputs(unsigned id, KParameterValue& value
 bool KEffectDeflicker::Init(KImage* source) {
   KEffectPixel::Init(source);
   KSAFE_DELETE(m_Blurred);
-  m_Slot1 = m_Slot2 = nullptr;
+  m_Slot1 = m_Slot2 = m_External = nullptr;
   m_NeighbourCount = 0;
+  m_Resampled.clear();
   KImage* current = images[0];
   if (!current || !current->SameSize(source)) return false;
-  const auto usable = [source](KImage* frame) { return frame && frame->SameSize(source) ? frame : nullptr; };
+  // A reference of another size is resampled to the frame's size, so every pixel has its own.
+  const auto usable = [this, source](KImage* frame) -> KImage* {
+    if (!frame || frame->SameSize(source)) return frame;
+    KImage* resampled = frame->ResizeOf(source->width, source->height);
+    if (resampled) m_Resampled.emplace_back(resampled);
+    return resampled;
+  };
   switch (reference) {
     case kFixedTime:
       m_Slot1 = usable(images[1]);
@@ -179,7 +186,8 @@ bool KEffectDeflicker::Init(KImage* source) {
       break;
     }
     case kExternal:
-      if (!usable(referenceImage)) return false;
+      m_External = usable(referenceImage);
+      if (!m_External) return false;
       break;
     default: return false;
   }
@@ -230,7 +238,7 @@ P KEffectDeflicker::Reference(int x, int y) const {
       out.A = sum[3] / n;
       break;
     }
-    default: referenceImage->GetPixel(x, y, out); break;
+    default: m_External->GetPixel(x, y, out); break;
   }
   return out;
 }
@@ -298,5 +306,8 @@ void KEffectDeflicker::Done(KImage** destination) {
     }
   }
   KSAFE_DELETE(m_Blurred);
+  m_Slot1 = m_Slot2 = m_External = nullptr;
+  m_NeighbourCount = 0;
+  m_Resampled.clear();
   KEffectPixel::Done(destination);
 }

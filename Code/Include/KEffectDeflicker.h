@@ -4,6 +4,9 @@
 // mean of neighbouring frames, or an external image); Done then pulls the current frame towards
 // it by one offset or factor for the whole frame (or measured in rectangles), or zone by zone
 // through blurred copies.
+#include <memory>
+#include <vector>
+
 #include "KEffectPixel.h"
 #include "KProcessNameType.h"
 #include "KVector.h"
@@ -62,6 +65,10 @@ class KEffectDeflicker : public KEffectPixel {
   int m_NeighbourCount = 0;
   float m_ZoneBlur = 100.0f;
   KImage* m_Blurred = nullptr;
+  // The reference ("Reference image") read by the pixels: itself, or resampled to the frame's size.
+  KImage* m_External = nullptr;
+  // Reference frames of another size than the current one, resampled to its size for this frame.
+  std::vector<std::unique_ptr<KImage>> m_Resampled;
 
   KMessageList* RectangleMessages(bool global, bool rectangle, bool operationShown) const;
   template <class P>

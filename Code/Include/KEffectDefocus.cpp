@@ -123,12 +123,24 @@ void KEffectDefocus::TermsOf(const Dovado::Pixel& p, int32_t& weight, int32_t& e
 }
 
 void KEffectDefocus::Accumulate(Sums& s, const KImage& in, int x, int y, int sign) const {
-  const size_t at = size_t(y) * size_t(sourceWidth) + size_t(x);
-  const int64_t weight = weights[at], excess = excesses[at];
-  if (weight == 0 && excess == 0) return;
-  // The same pixel always gives the same integers, so subtracting it undoes adding it exactly.
+  // The maps hold the terms of the source Init saw; another image's pixels give theirs here.
   Dovado::Pixel p;
-  in.GetPixel(x, y, p);
+  int64_t weight = 0, excess = 0;
+  if (in.width == sourceWidth && in.height == sourceHeight) {
+    const size_t at = size_t(y) * size_t(sourceWidth) + size_t(x);
+    weight = weights[at];
+    excess = excesses[at];
+    if (weight == 0 && excess == 0) return;
+    in.GetPixel(x, y, p);
+  } else {
+    in.GetPixel(x, y, p);
+    int32_t w = 0, e = 0;
+    TermsOf(p, w, e);
+    weight = w;
+    excess = e;
+    if (weight == 0 && excess == 0) return;
+  }
+  // The same pixel always gives the same integers, so subtracting it undoes adding it exactly.
   s.weight += sign * weight;
   s.excess += sign * excess;
   s.r += sign * weight * int64_t(p.R);
@@ -139,8 +151,6 @@ void KEffectDefocus::Accumulate(Sums& s, const KImage& in, int x, int y, int sig
 
 void KEffectDefocus::F(int, int y, KImage* in, KImage* out) {
   if (!in || !out || !windowOffsets || !edgeOffsets) return;
-  // The maps were made from the source of Init; another image has no terms here.
-  if (in->width != sourceWidth || in->height != sourceHeight) return;
   const int w = std::min(in->width, out->width), h = in->height;
   if (w <= 0 || y < 0 || y >= h || y >= out->height) return;
   // Clamped reads repeat the border pixels beyond the edges.

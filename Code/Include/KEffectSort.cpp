@@ -80,13 +80,14 @@ void KEffectSort::SortSegments(int n) {
 
   // Edge flags by record position, read before any segment is sorted.
   std::vector<char> edge;
-  // A mask smaller than the image would be read outside: it is not used.
-  const bool masked = edgeMask && edgeMask->width >= width && edgeMask->height >= height;
+  // A mask of another size gives the flags where it overlaps the image; pixels beyond it have none.
+  const bool masked = edgeMask != nullptr;
   if (masked) {
-    edge.resize(size_t(n));
+    edge.assign(size_t(n), 0);
+    const int w = std::min(width, edgeMask->width), h = std::min(height, edgeMask->height);
     Dovado::FltPixel p;
-    for (int y = 0; y < height; ++y)
-      for (int x = 0; x < width; ++x) {
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
         edgeMask->GetPixel(x, y, p);
         edge[size_t(PositionOf(x, y))] = p.A > 0.5f;
       }

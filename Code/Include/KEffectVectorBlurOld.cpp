@@ -127,6 +127,12 @@ bool KEffectVectorBlurOld::Init(KImage* image) {
   KEffectPixel::Init(image);
   Release();
   if (!image || !image->image) return false;
+  // The splats are summed at the source's depth and written into the destination at the request's:
+  // a destination of the other depth cannot take them.
+  if ((settings.depth == 2) != image->IsFloat()) {
+    stepFailure = "Vector Blur: the output's pixel depth differs from the input's";
+    return false;
+  }
   field = vectorField;
   KVectorField& f = field;
   f.frameAspect = frameAspect;

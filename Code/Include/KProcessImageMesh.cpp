@@ -47,7 +47,8 @@ void KProcessImageMesh::Init(int pass) {
     mapB.assign(n, 0.0f);
     samplePositions.resize(size_t(std::max(width, height)));
     for (size_t i = 0; i < samplePositions.size(); ++i) samplePositions[i] = float(i);
-    intermediate.reset(source->LikeOf(-1, -1, -1.0f, -1.0f));
+    // The rows written here have the destination's size: so has the intermediate, of the source's kind.
+    intermediate.reset(source->LikeOf(width, height, -1.0f, -1.0f));
     std::vector<float> ys(static_cast<size_t>(rows)), sx(ys), dx(ys);
     for (int c = 0; c < columns; ++c) {
       for (int r = 0; r < rows; ++r) {

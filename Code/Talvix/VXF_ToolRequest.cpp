@@ -568,9 +568,10 @@ void KTool::HandOverOutputs(Request* request) {
 void KTool::ProcessDo(Dovado::ThreadedOperator* op, Request* request, bool cleanUp) {
   if (!effect || !request) return;
   ProcessSetData(op, request, int(proxyScale), fieldMode > 0, fieldNumber, pixelAspectX, pixelAspectY);
-  if (DeclaresImage() && (destinationImage || effect->GetFlag(KPF_ImageOptional))) RunImageStep(op, request);
   effect->stepFailure.clear();
-  effect->ProcessData();
+  if (DeclaresImage() && (destinationImage || effect->GetFlag(KPF_ImageOptional))) RunImageStep(op, request);
+  // An image step that could not be done (its Init said why) fails the request as ProcessData would.
+  if (effect->stepFailure.empty()) effect->ProcessData();
   if (!effect->stepFailure.empty())
     request->SetFailed(effect->stepFailure);
   else

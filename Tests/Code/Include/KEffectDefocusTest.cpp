@@ -149,3 +149,37 @@ TEST(KEffectDefocusTest, HugeOrNotANumberRadiusStaysBounded) {
     e.Done(nullptr);
   }
 }
+
+// Rows of an image of another size than the one Init saw: every row is written, each pixel
+// blooming from that image's own bright neighbours through the window Init built.
+TEST(KEffectDefocusTest, AnImageOfAnotherSizeBloomsFromItsOwnPixels) {
+  auto prepared = MakeImage(40, 20, Depth::Int16);
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 40; ++x) prepared->SetPixel(x, y, Px(5000, 5000, 5000, 65535));
+  for (const int size : {0, 1}) {
+    SCOPED_TRACE(size == 0 ? "smaller" : "larger");
+    const int w = size == 0 ? 25 : 52, h = size == 0 ? 14 : 27;
+    auto other = MakeImage(w, h, Depth::Int16);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const uint32_t v = (x * 5 + y * 3) % 9 < 2 ? 64000u - uint32_t(y * 200) : 8000u + uint32_t(x * 50);
+        other->SetPixel(x, y, Px(v, v - 700, v / 2, 65535));
+      }
+    KEffectDefocus e;
+    e.type = KEffectDefocus::kSquare;
+    e.radius = 72.0f;  // 40 x 72 / 720: half size 4
+    e.bloomStart = 0.5f;
+    e.fullBloom = 0.9f;
+    e.Init(prepared.get());
+    std::unique_ptr<KImage> out(other->LikeOf(-1, -1, -1.0f, -1.0f));
+    for (int y = 0; y < h; ++y) e.F(0, y, other.get(), out.get());
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const Dovado::Pixel expected = Reference(e, *other, x, y), got = ReadInt(*out, x, y);
+        ASSERT_NEAR(double(got.R), double(expected.R), 1.0) << x << ", " << y;
+        ASSERT_NEAR(double(got.G), double(expected.G), 1.0) << x << ", " << y;
+        ASSERT_EQ(got.A, 65535u) << x << ", " << y;
+      }
+    e.Done(nullptr);
+  }
+}

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include "KEffectBeams.h"
@@ -33,6 +34,83 @@ TEST(KEffectBeamsTest, FadeIndexStaysInsideTheTable) {
       {300, std::numeric_limits<float>::infinity(), 65534},
   };
   for (const Case& c : cases) EXPECT_EQ(KEffectBeams::FadeIndex(c.ramp, c.f), c.index) << c.ramp << " " << c.f;
+}
+
+// A reference frame of another size than the current frame is resampled to its size: a uniform
+// reference of 40000 pulls a uniform frame of 20000 to 40000 ("Multiply" by the means' ratio, 2),
+// where the input used to pass through unchanged.
+TEST(KEffectDeflickerTest, AReferenceOfAnotherSizeIsResampledNotIgnored) {
+  struct Case {
+    const char* what;
+    int reference;
+    int width, height;  // of the reference
+  };
+  const Case cases[] = {{"fixed time, half size", KEffectDeflicker::kFixedTime, 8, 4},
+                        {"fixed time, larger", KEffectDeflicker::kFixedTime, 24, 13},
+                        {"time steps, half size", KEffectDeflicker::kTimeSteps, 8, 4},
+                        {"average, larger", KEffectDeflicker::kAverage, 21, 11},
+                        {"reference image, half size", KEffectDeflicker::kExternal, 8, 4}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto current = MakeImage(16, 8, Depth::Int16);
+    auto other = MakeImage(c.width, c.height, Depth::Int16);
+    for (int y = 0; y < 8; ++y)
+      for (int x = 0; x < 16; ++x) current->SetPixel(x, y, Px(20000, 20000, 20000, 65535));
+    for (int y = 0; y < c.height; ++y)
+      for (int x = 0; x < c.width; ++x) other->SetPixel(x, y, Px(40000, 40000, 40000, 65535));
+    KEffectDeflicker d;
+    d.reference = c.reference;
+    d.operation = KEffectDeflicker::kMultiply;
+    KImage* frame = current.get();
+    // The frames arrive in the effect's slots, which own them.
+    d.images[0] = current.release();
+    if (c.reference == KEffectDeflicker::kExternal)
+      d.referenceImage = other.get();
+    else
+      d.images[1] = other.release();
+    ASSERT_TRUE(d.Init(frame));
+    KImage* out = frame->LikeOf(-1, -1, -1.0f, -1.0f);
+    for (int y = 0; y < 8; ++y)
+      for (int x = 0; x < 16; ++x) out->SetPixel(x, y, d.F(x, y, frame));
+    d.Done(&out);
+    std::unique_ptr<KImage> result(out);
+    for (int y = 0; y < 8; ++y)
+      for (int x = 0; x < 16; ++x) {
+        const Dovado::Pixel p = ReadInt(*result, x, y);
+        ASSERT_NEAR(double(p.R), 40000.0, 2.0) << x << ", " << y;
+        ASSERT_NEAR(double(p.B), 40000.0, 2.0) << x << ", " << y;
+      }
+  }
+}
+
+// An edge mask of another size than the image gives its flags where it overlaps the image. Rows
+// sorted by line: in row 0 the mask marks x = 1 and x = 3, so only pixels 1 to 3 are sorted
+// (ascending grey); row 1 lies beyond the mask, has no flag and stays as it was.
+TEST(KEffectSortTest, AnEdgeMaskOfAnotherSizeLimitsTheSortWhereItOverlaps) {
+  struct Case {
+    const char* what;
+    int width, height;  // of the mask
+  };
+  const Case cases[] = {{"narrower and lower", 4, 1}, {"wider and lower", 9, 1}};
+  const uint32_t grey[6] = {60000, 50000, 40000, 30000, 20000, 10000};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto image = MakeImage(6, 2, Depth::Int16);
+    for (int y = 0; y < 2; ++y)
+      for (int x = 0; x < 6; ++x) image->SetPixel(x, y, Px(grey[x], grey[x], grey[x], 65535));
+    auto mask = MakeImage(c.width, c.height, Depth::Int16);
+    for (int x = 0; x < c.width; ++x) mask->SetPixel(x, 0, Px(0, 0, 0, x == 1 || x == 3 ? 65535u : 0u));
+    KEffectSort sort;
+    sort.sortLength = 1;  // by line
+    sort.lineLength = 1.0f;
+    sort.edgeMask = mask.get();
+    ASSERT_TRUE(sort.Init(image.get()));
+    const uint32_t expected[2][6] = {{60000, 30000, 40000, 50000, 20000, 10000},
+                                     {60000, 50000, 40000, 30000, 20000, 10000}};
+    for (int y = 0; y < 2; ++y)
+      for (int x = 0; x < 6; ++x) EXPECT_EQ(sort.F(x, y, image.get()).R, expected[y][x]) << x << ", " << y;
+    sort.Done(nullptr);
+  }
 }
 
 TEST(KEffectPlasticTest, StrengthRampsOverTheRangeAndStepsWhereItsEndsMeet) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "KProcessImagePixel.h"
 #include "KRunnerTestSupport.h"
@@ -133,3 +134,26 @@ TEST(KEffectVectorBlurOld, LicChoiceHandsBackTheStraightColourAndQualityIsBounde
 }
 
 }  // namespace
+
+// A request whose pixel depth differs from the source's cannot take the splats: Init fails with
+// a message instead of letting the runner pass un-premultiplied copies on; matching depths run.
+TEST(KEffectVectorBlurOld, InitFailsWhereTheDepthsDiffer) {
+  const struct {
+    Depth source;
+    int requested;
+    bool runs;
+  } cases[] = {{Depth::Int16, 1, true}, {Depth::Int16, 2, false}, {Depth::Float32, 1, false}, {Depth::Float32, 2, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(KImageTests::DepthName(c.source)) + " into " + std::to_string(c.requested));
+    auto source = KRunnerTests::Pattern(9, 5, c.source);
+    KEffectVectorBlurOld effect;
+    Constant(effect, 0.2f);
+    KProcessImageData data = KRunnerTests::SettingsFor(*source);
+    data.depth = c.requested;
+    effect.SetData(data);
+    effect.stepFailure.clear();
+    EXPECT_EQ(effect.Init(source.get()), c.runs);
+    EXPECT_EQ(effect.stepFailure.empty(), c.runs) << effect.stepFailure;
+    effect.Done(nullptr);
+  }
+}

@@ -100,3 +100,32 @@ TEST(KProcessImageMeshTest, FoldedAndFarMeshesStayBounded) {
     }
   }
 }
+
+// A destination of another size than the source: the intermediate image takes the destination's
+// size, so both passes stay inside it, and every destination pixel is written. A uniform source
+// read with repeated borders gives its colour everywhere.
+TEST(KProcessImageMeshTest, ADestinationOfAnotherSizeIsFilledWithinBounds) {
+  auto source = KImageTests::MakeImage(8, 6, Depth::Int16);
+  for (int y = 0; y < 6; ++y)
+    for (int x = 0; x < 8; ++x) source->SetPixel(x, y, KImageTests::Px(30000, 20000, 10000, 65535));
+  for (const int side : {0, 1}) {
+    SCOPED_TRACE(side == 0 ? "larger" : "smaller");
+    const int w = side == 0 ? 13 : 5, h = side == 0 ? 10 : 4;
+    KImage* destination = source->LikeOf(w, h, -1.0f, -1.0f);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) destination->SetPixel(x, y, KImageTests::Px(1, 1, 1, 1));
+    KSpecificationMesh mesh(3, 3);
+    KWarpMesh warp(&mesh, 1.0f);
+    KProcessImageData d = Filtering(*source, 0);
+    d.edges = Dovado::EM_Duplicate;
+    const auto out = Render<KProcessImageMesh>(warp, source.get(), d, Mode::EightWorkers, destination);
+    ASSERT_EQ(out->width, w);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const Dovado::Pixel o = KImageTests::ReadInt(*out, x, y);
+        ASSERT_EQ(o.R, 30000u) << x << ", " << y;
+        ASSERT_EQ(o.B, 10000u) << x << ", " << y;
+        ASSERT_EQ(o.A, 65535u) << x << ", " << y;
+      }
+  }
+}
