@@ -7,11 +7,13 @@
 // The block a request fills may point at objects the request owns (images, shapes, data sets).
 // The surface data outlives the request, so Traits::Own replaces those pointers with copies the
 // data owns (Traits::Owned), and every geometry is built from a copy of the block, so that a
-// generator writing into its block leaves the stored one as it was.
+// generator writing into its block leaves the stored one as it was. Nothing writes into the owned
+// objects, so the copies the host makes of the surface data share them (Owned holds shared
+// pointers) instead of copying them again.
 //
 // Traits gives: Effect (with a member block, the target of its parameters), Block, Generator
 // (a K3Object built from Block&), Owned (default-constructible) and
-//   static void Own(Block& block, Owned& owned);  // also called on copies
+//   static void Own(Block& block, Owned& owned);  // when a request's block is taken over
 //   static void Box(const Block& block, Dovado::AABB& box);
 //   static constexpr bool kFillsGivenData;  // use the data the host hands over
 //   static constexpr bool kSizeInputs;      // "Lock Width/Height", "Size" and "Height"
@@ -36,9 +38,9 @@ class KDataCreate3D : public Dovado::SurfaceData3D {
   explicit KDataCreate3D(Dovado::DovadoDoc* doc) : Dovado::SurfaceData3D(doc) {}
   KDataCreate3D(const Dovado::Registry* reg, const Dovado::ScriptVal& table, const Dovado::TagList& tags)
       : Dovado::SurfaceData3D(reg, table, tags) {}
-  KDataCreate3D(const KDataCreate3D& other) : Dovado::SurfaceData3D(other), block(other.block) {
-    Traits::Own(block, owned);
-  }
+  // The block's pointers lead into the owned objects, which the copy shares.
+  KDataCreate3D(const KDataCreate3D& other)
+      : Dovado::SurfaceData3D(other), block(other.block), owned(other.owned) {}
 
   bool Init() {
     GeomCache = 0;
