@@ -1,6 +1,8 @@
 // Data Create 3D with a data set of 100,000 points: what a copy of its surface data costs when the
-// host copies it (CopyTagList), set beside building that data's geometry in the same run, the work
-// every geometry request of the node does anyway. ratio = copy / geometry.
+// host copies it (CopyTagList), set beside two references of the same run: building that data's
+// geometry, the work every geometry request of the node does anyway, and a deep copy of the data
+// set, what a copy that does not share it pays. ratio = copy / geometry, ratio_deep = deep copy /
+// geometry.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -37,7 +39,7 @@ void BM_DataCreate3DCopy100k(benchmark::State& state) {
   surface->SetBlock(block);
   delete data;
 
-  double copy = 0.0, geometry = 0.0;
+  double copy = 0.0, deep = 0.0, geometry = 0.0;
   Dovado::TagList tags;
   for (auto _ : state) {
     auto start = std::chrono::steady_clock::now();
@@ -45,6 +47,11 @@ void BM_DataCreate3DCopy100k(benchmark::State& state) {
     benchmark::DoNotOptimize(copied);
     copy += BenchSupport::Seconds(start);
     copied->Recycle();
+    start = std::chrono::steady_clock::now();
+    KData* deepCopy = surface->block.data->CopyOf();
+    benchmark::DoNotOptimize(deepCopy);
+    deep += BenchSupport::Seconds(start);
+    delete deepCopy;
     start = std::chrono::steady_clock::now();
     Dovado::Geometry3D* built = surface->CreateGeometryTagList(tags);
     benchmark::DoNotOptimize(built);
@@ -54,7 +61,9 @@ void BM_DataCreate3DCopy100k(benchmark::State& state) {
   const double n = double(state.iterations());
   state.counters["copy_ms"] = copy / n * 1e3;
   state.counters["geometry_ms"] = geometry / n * 1e3;
+  state.counters["deep_copy_ms"] = deep / n * 1e3;
   state.counters["ratio"] = geometry > 0.0 ? copy / geometry : 0.0;
+  state.counters["ratio_deep"] = geometry > 0.0 ? deep / geometry : 0.0;
   surface->Recycle();
 }
 
