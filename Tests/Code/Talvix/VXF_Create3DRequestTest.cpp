@@ -752,6 +752,37 @@ TEST(DataCreate3D, PointsFromThePositionChannelColouredWhereColoursReach) {
   EXPECT_EQ(WorldMesh(AsScene(none.Render()))->GetVertexCount(), 0);
 }
 
+// A copy the host makes of the surface data shares the data set the original owns (nothing writes
+// into it) and builds the same points; the shared set lives as long as any copy.
+TEST(DataCreate3D, CopiesOfTheSurfaceDataShareTheDataSet) {
+  Harness h;
+  auto* data = new KData(KDataType(0));
+  auto* position = new KDataChannel("position", KPT_Point3D, 4);
+  for (int i = 0; i < 4; ++i) position->SetVector3(i, KVector3(float(i), 1.0f, 2.0f), 0);
+  data->AddChannel(position);
+  auto* original = new KDataDataCreate3D(&h.Doc());
+  K3ObjectDataData block;
+  block.data = data;
+  block.positionName = "position";
+  original->SetBlock(block);
+  delete data;  // the request's set: the surface data keeps its own
+  ASSERT_NE(original->block.data, nullptr);
+  EXPECT_NE(original->block.data, data);
+  TagList tags;
+  auto* copy = dynamic_cast<KDataDataCreate3D*>(original->CopyTagList(tags));
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->block.data, original->block.data);
+  original->Recycle();
+  Matrix4f identity;
+  Geometry3D* g = copy->CreateGeometryTagList(tags);
+  ASSERT_NE(g, nullptr);
+  std::unique_ptr<K3Object> mesh(GeometryToObject(g, identity));
+  g->Recycle();
+  ASSERT_EQ(mesh->GetVertexCount(), 4);
+  EXPECT_FLOAT_EQ(mesh->GetVertexPosition(3).x, 3.0f);
+  copy->Recycle();
+}
+
 // ---- Heightfield Create 3D ----
 
 TEST(HeightfieldCreate3D, FlatGridWithoutMapsAndItsBox) {
