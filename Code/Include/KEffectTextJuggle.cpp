@@ -49,6 +49,8 @@ std::string KEffectTextJuggle::Juggled(float t) const {
 }
 
 void KEffectTextJuggle::ProcessData() {
-  if (!KWorkBound::Check(SwapCount(), kMostSwaps, Name(KPN_DisplayName), "Juggle characters", "swaps", stepFailure)) return;
+  if (!KWorkBound::Check(SwapCount(), kMostSwaps, Name(KPN_DisplayName), "Juggle characters", "swaps",
+                         stepFailure))
+    return;
   text = Dovado::StringT<char>(Juggled(settings.time));
 }
