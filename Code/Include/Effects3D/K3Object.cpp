@@ -1,6 +1,7 @@
 #include "Effects3D/K3Object.h"
 
 #include <algorithm>
+#include <memory>
 
 K3Object::~K3Object() { Clear(); }
 
@@ -30,25 +31,33 @@ int K3Object::AddVertex(const KVector3& p, const KVector2& uv, const KColor& c, 
 }
 
 int K3Object::AddVertex(K3Vertex* v) {
+  // Taken over also when the list cannot grow.
+  std::unique_ptr<K3Vertex> owned(v);
   vertices.push_back(v);
+  owned.release();
   return GetVertexCount() - 1;
 }
 
 int K3Object::AddNormal(const KVector3& n) { return AddNormal(new K3Normal(n)); }
 
 int K3Object::AddNormal(K3Normal* n) {
+  std::unique_ptr<K3Normal> owned(n);
   normals.push_back(n);
+  owned.release();
   return GetNormalCount() - 1;
 }
 
 int K3Object::AddPoly(K3Poly* p) {
+  std::unique_ptr<K3Poly> owned(p);
   polys.push_back(p);
+  owned.release();
   return GetPolyCount() - 1;
 }
 
 int K3Object::AddPolyOn(std::vector<int> corners, int bit, int material, bool flat) {
   polyType |= bit;
-  K3Poly* p = new K3Poly();
+  auto made = std::make_unique<K3Poly>();
+  K3Poly* p = made.get();
   p->normals = corners;
   p->vertices = std::move(corners);
   if (flat) {
@@ -57,7 +66,7 @@ int K3Object::AddPolyOn(std::vector<int> corners, int bit, int material, bool fl
   }
   maxMaterial = std::max(maxMaterial, material);
   p->material = material;
-  const int index = AddPoly(p);
+  const int index = AddPoly(made.release());
   for (const int v : p->vertices) vertices[size_t(v)]->polys.push_back(index);
   return index;
 }
@@ -103,13 +112,13 @@ int K3Object::AddQuad(const KVector3& a, const KVector3& b, const KVector3& c, c
 
 int K3Object::AddPoly(int n, const int* vertexIndices, const int* normalIndices, int material) {
   polyType |= n == 3 ? 4 : (n == 4 ? 8 : 16);
-  K3Poly* p = new K3Poly();
+  auto p = std::make_unique<K3Poly>();
   p->material = material;
   if (n > 0) {
     p->vertices.assign(vertexIndices, vertexIndices + n);
     if (normalIndices) p->normals.assign(normalIndices, normalIndices + n);
   }
-  return AddPoly(p);
+  return AddPoly(p.release());
 }
 
 int K3Object::AddPoly(int n, K3Vertex** v, const KVector3* normalVectors, int material) {

@@ -157,13 +157,14 @@ TEST(KEffectDirectionalScaleTest, StretchesOnlyTheFarSide) {
   ExpectNear(Map(d, KVector2(0.0f, 0.5f)), KVector2(0.4f, 0.5f));
 }
 
-// Taper's inputs, "Scale all" a checkbox across the full width.
+// Taper's chapter and inputs, "Scale all" a checkbox across the full width.
 TEST(KEffectTaperTest, DeclaresItsInputsWithScaleAllFullWidth) {
   KEffectTaper t;
   const struct {
     const char* label;
     uint32_t id;
-  } expected[] = {{"Scale all", KId("SAll")},
+  } expected[] = {{"Taper", 0},
+                  {"Scale all", KId("SAll")},
                   {"Center", KId("Cent")},
                   {"Axis angle", KId("Angl")},
                   {"Size along axis", KId("Size")},
@@ -176,7 +177,7 @@ TEST(KEffectTaperTest, DeclaresItsInputsWithScaleAllFullWidth) {
     p = p->Next();
   }
   EXPECT_EQ(p, nullptr);
-  const KParameter* scaleAll = t.FirstParameter();
+  const KParameter* scaleAll = t.FirstParameter()->Next();
   EXPECT_EQ(scaleAll->control, KCT_Checkbox);
   EXPECT_EQ(scaleAll->columns, 1.0f);
 }
