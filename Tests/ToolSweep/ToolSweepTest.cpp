@@ -7,9 +7,10 @@
 // fault or undefined behaviour into a failed test.
 //
 // The work of a render stays small because every amount a typed value sets is bounded, not
-// because of a timeout. The whole sweep runs with TALVIX_SWEEP=full; by default each run takes
-// a quarter of the cases, chosen by a seed that changes daily (TALVIX_SWEEP_SEED=N picks one;
-// the seed is printed, so a failure names a run that can be repeated).
+// because of a timeout. The whole sweep runs with TALVIX_SWEEP=full (scripts/test --full); by
+// default each run takes a few dozen cases of each tool, chosen by a seed that changes daily
+// (TALVIX_SWEEP_SEED=N picks one; the seed is printed, so a failure names a run that can be
+// repeated).
 #include <gtest/gtest.h>
 
 #include <Dovado/Document.h>
@@ -17,6 +18,7 @@
 #include <Dovado/Operator.h>
 #include <Dovado/Registry.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <chrono>
@@ -26,8 +28,9 @@
 #include <limits>
 #include <new>
 #include <set>
-#include <sstream>
+#include <iostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "DovadoTesting/Harness.h"
@@ -119,8 +122,10 @@ std::string TestName(const testing::TestParamInfo<std::string>& info) {
   return name;
 }
 
-// Which of the cases this run takes: all of them, or a quarter chosen by the seed.
+// Which of the cases this run takes: all of them, or at most kCasesPerRun of each tool, chosen
+// by the seed.
 struct Selection {
+  static constexpr size_t kCasesPerRun = 48;
   bool full = false;
   uint64_t seed = 0;
 
@@ -132,21 +137,32 @@ struct Selection {
     if (seed && *seed) {
       s.seed = std::strtoull(seed, nullptr, 10);
     } else {
-      const auto days = std::chrono::duration_cast<std::chrono::hours>(
-                            std::chrono::system_clock::now().time_since_epoch()).count() / 24;
-      s.seed = uint64_t(days);
+      const auto hours = std::chrono::duration_cast<std::chrono::hours>(
+                             std::chrono::system_clock::now().time_since_epoch()).count();
+      s.seed = uint64_t(hours / 24);
     }
     return s;
   }
-  // SplitMix64 of the seed and the case: the same choice on every platform.
-  bool Takes(const std::string& tool, size_t input, size_t value) const {
-    if (full) return true;
-    uint64_t z = seed ^ std::hash<std::string>()(tool) ^ (uint64_t(input) << 8) ^ uint64_t(value);
-    z += 0x9E3779B97F4A7C15ull;
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    z ^= z >> 31;
-    return z % 4 == 0;
+
+  // The cases (input index, value index) of a tool with this many inputs, in the order to run.
+  std::vector<std::pair<size_t, size_t>> Cases(const std::string& tool, size_t inputs, size_t values) const {
+    std::vector<std::pair<size_t, size_t>> cases;
+    for (size_t i = 0; i < inputs; ++i)
+      for (size_t v = 0; v < values; ++v) cases.emplace_back(i, v);
+    if (full || cases.size() <= kCasesPerRun) return cases;
+    // A seeded shuffle (FNV-1a of the tool's ID, then SplitMix64): the same choice on every platform.
+    uint64_t state = seed ^ 0xCBF29CE484222325ull;
+    for (const char c : tool) state = (state ^ uint8_t(c)) * 0x100000001B3ull;
+    const auto next = [&state] {
+      uint64_t z = (state += 0x9E3779B97F4A7C15ull);
+      z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+      z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+      return z ^ (z >> 31);
+    };
+    for (size_t i = cases.size() - 1; i > 0; --i) std::swap(cases[i], cases[size_t(next() % (i + 1))]);
+    cases.resize(kCasesPerRun);
+    std::sort(cases.begin(), cases.end());
+    return cases;
   }
 };
 
@@ -243,16 +259,15 @@ TEST_P(ToolSweep, HostileNumbersEndInAResultOrAMessage) {
   SweepScene scene(id);
   const std::vector<std::string> inputs = scene.SweptInputs();
   const std::vector<Hostile>& values = HostileValues();
-  for (size_t i = 0; i < inputs.size(); ++i) {
-    for (size_t v = 0; v < values.size(); ++v) {
-      if (!selection.Takes(id, i, v)) continue;
-      g_Largest = 0;
-      const std::string problem = scene.RenderWith(inputs[i], values[v]);
-      const size_t largest = g_Largest;
-      EXPECT_EQ(problem, "") << inputs[i] << " = " << values[v].name;
-      EXPECT_LE(largest, kAllocationLimit) << inputs[i] << " = " << values[v].name << " asked for " << largest
-                                           << " bytes at once";
-    }
+  for (const auto& c : selection.Cases(id, inputs.size(), values.size())) {
+    const std::string& input = inputs[c.first];
+    const Hostile& hostile = values[c.second];
+    g_Largest = 0;
+    const std::string problem = scene.RenderWith(input, hostile);
+    const size_t largest = g_Largest;
+    EXPECT_EQ(problem, "") << input << " = " << hostile.name;
+    EXPECT_LE(largest, kAllocationLimit) << input << " = " << hostile.name << " asked for " << largest
+                                         << " bytes at once";
   }
 }
 
