@@ -101,7 +101,8 @@ bool KEffectTimeMapper::Init(KImage* source) {
 
 template <class P>
 void KEffectTimeMapper::Row(int y, KImage* out) const {
-  const float span = float(std::abs(offsetWhite - offsetBlack));
+  // In double: offsets typed at the ends of the integer range must not overflow.
+  const float span = float(std::fabs(double(offsetWhite) - double(offsetBlack)));
   for (int x = 0; x < lastFrame->width; ++x) {
     Dovado::Pixel m;
     timeMap->GetPixel(x, y, m);

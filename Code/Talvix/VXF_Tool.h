@@ -180,6 +180,7 @@ class KTool {
   void ReadBufferImages(Dovado::Request* request);
   void CreateDestination(Dovado::ThreadedOperator* op, Dovado::Request* request, int proxy, bool field,
                          int field_number, float aspectX, float aspectY);
+  void FailImageOfSize(Dovado::ThreadedOperator* op, Dovado::Request* request, int width, int height);
   void CreateSourceImage(Dovado::ThreadedOperator* op, Dovado::Request* request, int proxy, bool field,
                          int field_number, float aspectX, float aspectY);
   bool DeclaresImage() const;

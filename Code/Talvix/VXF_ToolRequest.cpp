@@ -358,6 +358,13 @@ void KTool::ReadBufferImages(Request* request) {
     ImageReplace(&image->images[i], ImageFromHost(ImageOf(request->GetInputData(mainInput, i)), false));
 }
 
+// A destination the host cannot make (past its size limits, or memory short) fails the request
+// with the size asked for: the output must not just stay empty.
+void KTool::FailImageOfSize(Dovado::ThreadedOperator* op, Request* request, int width, int height) {
+  request->SetFailed(std::string("tool \"") + (op ? op->GetName() : "") + "\": cannot make a " +
+                     std::to_string(width) + " x " + std::to_string(height) + " image");
+}
+
 void KTool::CreateSourceImage(Dovado::ThreadedOperator* op, Request* request, int proxy, bool field,
                               int field_number, float aspectX, float aspectY) {
   double w = 0.0, h = 0.0;
@@ -385,8 +392,7 @@ void KTool::CreateSourceImage(Dovado::ThreadedOperator* op, Request* request, in
   tags.Add(Dovado::IMG_YScale, double(aspectY));
   destinationImage = ImageFromHost(Dovado::NewImageTagList(tags), true);
   if (!destinationImage) {
-    request->SetFailed(std::string("tool \"") + (op ? op->GetName() : "") + "\": cannot make a " +
-                       std::to_string(width) + " x " + std::to_string(height) + " image");
+    FailImageOfSize(op, request, width, height);
     return;
   }
   Dovado::Image* host = destinationImage->FImage();
@@ -416,7 +422,8 @@ void KTool::CreateDestination(Dovado::ThreadedOperator* op, Request* request, in
     const int scale = sourceImage->Scale();
     effect->GetResize(scale, w, h, xScale, yScale);
     destinationImage = sourceImage->LikeOf(w, h, xScale, yScale);
-    if (destinationImage && scale != 1)
+    if (!destinationImage) return FailImageOfSize(op, request, w, h);
+    if (scale != 1)
       destinationImage->FImage()->SetAttrsTagList(
           Dovado::TagList{{Dovado::IMG_FullWidth, w * scale}, {Dovado::IMG_FullHeight, h * scale}});
   } else if (effect && effect->GetFlag(KPF_Velocity)) {
@@ -424,6 +431,7 @@ void KTool::CreateDestination(Dovado::ThreadedOperator* op, Request* request, in
   } else {
     destinationImage = sourceImage->LikeOf(-1, -1, -1.0f, -1.0f);
   }
+  if (!destinationImage) FailImageOfSize(op, request, sourceImage->width, sourceImage->height);
 }
 
 void KTool::ProcessSetData(Dovado::ThreadedOperator* op, Request* request, int proxy, bool field, int field_number,
