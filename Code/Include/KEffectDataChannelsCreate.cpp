@@ -2,6 +2,8 @@
 
 #include "KData.h"
 #include "KParameterType.h"
+#include "KValueBounds.h"
+#include "KWorkBound.h"
 
 namespace {
 
@@ -53,10 +55,17 @@ const char* KEffectDataChannelsCreate::Name(KProcessNameType which) {
 }
 
 KData* KEffectDataChannelsCreate::FData() {
-  KData* out = input ? input->CopyOf() : new KData(0);
   const int n = countFromInput && input && !input->channels.empty() ? input->maxCount : count;
+  const auto made = [this](int t, int i) { return enabled[t][i] && !names[t][i].IsEmpty(); };
+  int64_t added = 0;
+  for (int t = 0; t < kTypes; ++t)
+    for (int i = 0; i < kChannels; ++i) added += made(t, i) ? 1 : 0;
+  const int64_t elements = KWorkBound::Sum(KDataElementCount(input), KWorkBound::Product(added, n));
+  if (!KWorkBound::Check(elements, kMaxDataElements, Name(KPN_DisplayName), "Count", "elements", stepFailure))
+    return new KData(0);
+  KData* out = input ? input->CopyOf() : new KData(0);
   for (int t = 0; t < kTypes; ++t)
     for (int i = 0; i < kChannels; ++i)
-      if (enabled[t][i] && !names[t][i].IsEmpty()) out->AddChannel(new KDataChannel(names[t][i], kRows[t].type, n));
+      if (made(t, i)) out->AddChannel(new KDataChannel(names[t][i], kRows[t].type, n));
   return out;
 }

@@ -6,6 +6,7 @@
 #include "KData.h"
 #include "KDataNames.h"
 #include "KParameterType.h"
+#include "KWorkBound.h"
 
 KEffectDataPatternCreate::KEffectDataPatternCreate() {
   KDataEffectPatternCreateData& r = record;
@@ -95,8 +96,12 @@ KData* KEffectDataPatternCreate::PatternCreate(const KDataEffectPatternCreateDat
   if (r.type == KDataEffectPatternCreateData::kGrid) {
     const int nx = r.gridNumber[0], ny = r.gridNumber[1], nz = r.gridNumber[2];
     if (nx >= 1 && ny >= 1 && nz >= 1) {
-      if ((long long)nx * ny * nz > kMaxElements) {
-        error = "a grid of more than " + std::to_string(kMaxElements) + " items";
+      // Counted so that no product overflows, whatever the three numbers are.
+      if (KWorkBound::Product(KWorkBound::Product(nx, ny), nz) > kMaxElements) {
+        // Named by its largest number; the message is the tool's, less the tool's name.
+        const int largest = nx >= ny && nx >= nz ? 0 : ny >= nz ? 1 : 2;
+        const char* inputs[3] = {"Grid Number X", "Grid Number Y", "Grid Number Z"};
+        error = KWorkBound::Message("", inputs[largest], kMaxElements, "items").substr(2);
         return nullptr;
       }
       const auto place = [](int i, int n, float size) { return n == 1 ? 0.0f : float(i) * size / float(n - 1) - size / 2; };

@@ -6,20 +6,25 @@
 #include <utility>
 #include <vector>
 
+#include "KWorkBound.h"
+
 namespace {
 
 using Keys = std::vector<std::pair<std::string, std::string>>;
 
 // One left-to-right pass: at each place the first key that matches is replaced and the scan goes
-// on after the inserted text, which is never scanned again.
-std::string ReplaceKeys(const std::string& text, const Keys& keys) {
-  std::string out;
-  out.reserve(text.size());
+// on after the inserted text, which is never scanned again. False, with out cut short, when the
+// text would grow past limit characters.
+bool ReplaceKeys(const std::string& text, const Keys& keys, size_t limit, std::string& out) {
+  out.clear();
+  out.reserve(std::min(text.size(), limit));
   size_t i = 0;
   while (i < text.size()) {
+    if (out.size() >= limit) return false;
     bool replaced = false;
     for (const auto& key : keys) {
       if (!key.first.empty() && text.compare(i, key.first.size(), key.first) == 0) {
+        if (key.second.size() > limit - out.size()) return false;
         out += key.second;
         i += key.first.size();
         replaced = true;
@@ -28,7 +33,7 @@ std::string ReplaceKeys(const std::string& text, const Keys& keys) {
     }
     if (!replaced) out += text[i++];
   }
-  return out;
+  return true;
 }
 
 }  // namespace
@@ -101,9 +106,13 @@ void KEffectTextFormula::ProcessData() {
                            FormatNumber(points[k].y, pointPrecision, pointDigits, pointZeros, pointSign));
     textKeys.emplace_back("t" + digit, texts[k].str());
   }
-  std::string t = formula.str();
-  t = ReplaceKeys(t, numberKeys);
-  t = ReplaceKeys(t, pointKeys);
-  t = ReplaceKeys(t, textKeys);
+  std::string t = formula.str(), replaced;
+  for (const Keys* keys : {&numberKeys, &pointKeys, &textKeys}) {
+    if (!ReplaceKeys(t, *keys, size_t(kMaxLength), replaced)) {
+      stepFailure = KWorkBound::Message(Name(KPN_DisplayName), "Text", kMaxLength, "characters");
+      return;
+    }
+    t.swap(replaced);
+  }
   text = Dovado::StringT<char>(std::move(t));
 }

@@ -2,6 +2,7 @@
 // Formula: a text template filled with up to nine numbers, nine points and nine texts.
 #include <Dovado/StringT.h>
 
+#include <cstdint>
 #include <string>
 
 #include "KEffectText.h"
@@ -12,6 +13,8 @@
 class KEffectTextFormula : public KEffectText {
  public:
   static constexpr int kSlots = 9;
+  // The longest text the keys may expand to.
+  static constexpr int64_t kMaxLength = int64_t(1) << 24;
 
   float numbers[kSlots] = {};
   KVector2 points[kSlots];

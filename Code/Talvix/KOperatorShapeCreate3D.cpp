@@ -25,6 +25,11 @@ void KShapeCreate3DTraits::Box(const Block& block, Dovado::AABB& box) {
   box.Max[2] = e;
 }
 
+bool KShapeCreate3DTraits::Check(const Block& block, std::string& why) {
+  why = K3ObjectShapeCreateCheck(block);
+  return why.empty();
+}
+
 // ---- surface data ----
 
 KDataShapeCreate3D::KDataShapeCreate3D(Dovado::DovadoDoc* doc) : KDataCreate3D(doc) { SetRegistry(&Reg); }

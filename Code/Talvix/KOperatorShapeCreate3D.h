@@ -23,7 +23,8 @@ struct KShapeCreate3DTraits {
   static void Own(Block& block, Owned& owned);
   // x and y -0.5 to 0.5, z within the depth and a little more.
   static void Box(const Block& block, Dovado::AABB& box);
-  static bool Check(const Block&, std::string&) { return true; }
+  // Steps above kMaxShapeExtrudeSteps or walls above kMaxShapeExtrudeVertices fail the request.
+  static bool Check(const Block& block, std::string& why);
 };
 
 class KDataShapeCreate3D : public KDataCreate3D<KShapeCreate3DTraits> {

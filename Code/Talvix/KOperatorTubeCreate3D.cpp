@@ -28,6 +28,11 @@ void KTubeCreate3DTraits::Box(const Block&, Dovado::AABB& box) {
   box.Max[0] = box.Max[1] = box.Max[2] = 10.0f;
 }
 
+bool KTubeCreate3DTraits::Check(const Block& block, std::string& why) {
+  why = K3ObjectTubeCheck(block);
+  return why.empty();
+}
+
 // ---- surface data ----
 
 KDataTubeCreate3D::KDataTubeCreate3D(Dovado::DovadoDoc* doc) : KDataCreate3D(doc) { SetRegistry(&Reg); }

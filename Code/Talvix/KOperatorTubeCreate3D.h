@@ -25,7 +25,8 @@ struct KTubeCreate3DTraits {
   static void Own(Block& block, Owned& owned);
   // -10 to 10 on every axis.
   static void Box(const Block& block, Dovado::AABB& box);
-  static bool Check(const Block&, std::string&) { return true; }
+  // Path samples above kMaxTubeSamples or meshes above kMaxTubeVertices fail the request.
+  static bool Check(const Block& block, std::string& why);
 };
 
 class KDataTubeCreate3D : public KDataCreate3D<KTubeCreate3DTraits> {

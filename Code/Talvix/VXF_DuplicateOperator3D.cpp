@@ -33,6 +33,8 @@ void VX_DuplicateOperator3D::AddControlPageTalvix() {
 }
 
 void VX_DuplicateOperator3D::Process(Dovado::Request* req) {
+  KEffectDuplicate3D* e = Effect();
+  if (e) e->failure.clear();
   ProcessDo(this, req, false);
   auto* scene = dynamic_cast<Dovado::Scene3D*>(req->GetInputData(sceneInput, 0));
   Dovado::Scene3D* out = nullptr;
@@ -41,6 +43,13 @@ void VX_DuplicateOperator3D::Process(Dovado::Request* req) {
   } catch (...) {
     ProcessCleanUp();
     throw;
+  }
+  // Placements the effect refused fail the step: no scene stands in for the one asked for.
+  if (e && !e->failure.empty()) {
+    if (out) out->Recycle();
+    req->SetFailed(e->failure);
+    ProcessCleanUp();
+    return;
   }
   req->SetOutputData(sceneOutput, out);
   ProcessCleanUp();

@@ -10,6 +10,7 @@
 #include <Dovado/Numbers.h>
 #include <Dovado/Operator.h>
 #include <Dovado/Parameter.h>
+#include <Dovado/Registry.h>
 #include <Dovado/Request.h>
 #include <Dovado/Tags.h>
 
@@ -44,6 +45,8 @@
 #include "KProcessImageThreads.h"
 #include "KShapeGroup.h"
 #include "KShapeParameter.h"
+#include "KValueBounds.h"
+#include "KWorkBound.h"
 #include "VXF_Tool.h"
 
 using Dovado::Input;
@@ -545,6 +548,39 @@ void KTool::RunImageStep(Dovado::ThreadedOperator* op, Request* request) {
   }
 }
 
+namespace {
+
+// The failure for the first data, shape or region output past its bound (see KValueBounds.h),
+// naming the tool and the output; empty when every output is within its bound. Each input is
+// within the same bounds, so what the step made to get here is bounded by a few times them.
+std::string OutputPastBounds(const KEffect& effect, const char* tool) {
+  std::string why;
+  for (KOutput* o = effect.FirstOutput(); o && why.empty(); o = o->Next()) {
+    if (!o->target) continue;
+    const char* name = o->name.Get();
+    switch (o->kind) {
+      case KPT_Data:
+        if (const KData* data = *static_cast<KData**>(o->target)) {
+          if (KWorkBound::Check(int64_t(data->channels.size()), kMaxDataChannels, tool, name, "channels", why))
+            KWorkBound::Check(KDataElementCount(data), kMaxDataElements, tool, name, "elements", why);
+        }
+        break;
+      case KPT_Shape:
+        KWorkBound::Check(KShapePointCount(*static_cast<KShapeGroup**>(o->target)), kMaxShapePoints, tool, name,
+                          "points", why);
+        break;
+      case KPT_Region3D:
+        if (const KRegion3D* region = *static_cast<KRegion3D**>(o->target))
+          KWorkBound::Check(region->NodeCount(), kMaxRegionNodes, tool, name, "regions", why);
+        break;
+      default: break;
+    }
+  }
+  return why;
+}
+
+}  // namespace
+
 void KTool::HandOverOutputs(Request* request) {
   for (KOutput* o = effect->FirstOutput(); o; o = o->Next()) {
     if (!o->output) continue;
@@ -580,6 +616,10 @@ void KTool::ProcessDo(Dovado::ThreadedOperator* op, Request* request, bool clean
   if (DeclaresImage() && (destinationImage || effect->GetFlag(KPF_ImageOptional))) RunImageStep(op, request);
   // An image step that could not be done (its Init said why) fails the request as ProcessData would.
   if (effect->stepFailure.empty()) effect->ProcessData();
+  if (effect->stepFailure.empty()) {
+    const Dovado::Registry* registry = op ? op->GetRegistry() : nullptr;
+    effect->stepFailure = OutputPastBounds(*effect, registry ? registry->GetName() : "");
+  }
   if (!effect->stepFailure.empty())
     request->SetFailed(effect->stepFailure);
   else

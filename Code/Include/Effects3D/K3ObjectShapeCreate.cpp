@@ -8,6 +8,8 @@
 #include "KShapeArray3.h"
 #include "KShapeGroup.h"
 #include "KShapeList.h"
+#include "KValueBounds.h"
+#include "KWorkBound.h"
 
 namespace {
 
@@ -106,8 +108,27 @@ void K3ObjectShapeExtrude::ExtrudeList(KShapeList& list, const K3ObjectShapeExtr
   if (data.depth < 0.0f) VerticesTransform(KVector3(0.0f, 0.0f, -data.depth));
 }
 
+std::string K3ObjectShapeCreateCheck(const K3ObjectShapeCreateData& block) {
+  const char* tool = "Shape Create 3D";
+  std::string why;
+  const K3ObjectShapeExtrudeData& e = block.extrusion;
+  const int64_t extrude = std::max<int64_t>(e.extrudeSteps, 1);
+  // A bevel adds its steps on the front edge and on the back edge.
+  const int64_t bevel = e.edgeType == 1 ? std::max<int64_t>(e.bevelSteps, 1) : 0;
+  if (!KWorkBound::Check(extrude, kMaxShapeExtrudeSteps, tool, "Extrude Steps", "steps", why) ||
+      !KWorkBound::Check(bevel, kMaxShapeExtrudeSteps, tool, "Bevel Steps", "steps", why))
+    return why;
+  if (!block.shape) return why;
+  // Each step between two rings gives four vertices for every point of every contour.
+  const int64_t steps = extrude + 2 * bevel + (bevel > 0 ? 2 : 0);
+  const int64_t vertices = KWorkBound::Product(4 * steps, KShapePointCount(block.shape));
+  KWorkBound::Check(vertices, kMaxShapeExtrudeVertices, tool, bevel > extrude ? "Bevel Steps" : "Extrude Steps",
+                    "vertices", why);
+  return why;
+}
+
 K3ObjectShapeCreate::K3ObjectShapeCreate(const K3ObjectShapeCreateData& block) {
-  if (!block.shape) return;
+  if (!block.shape || !K3ObjectShapeCreateCheck(block).empty()) return;
   K3ObjectShapeExtrudeData extrusion = block.extrusion;
   extrusion.shapeGroup = block.shape;
   K3ObjectShapeExtrude solid(extrusion);

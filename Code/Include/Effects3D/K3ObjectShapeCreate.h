@@ -1,6 +1,9 @@
 #pragma once
 // Shape extrusion: every contour of a shape group extruded along -z, with an optional straight or
 // rounded bevel on the front edge, a straight one on the back edge, and flat caps.
+#include <cstdint>
+#include <string>
+
 #include "Effects3D/K3Object.h"
 
 class KShapeGroup;
@@ -38,6 +41,15 @@ struct K3ObjectShapeCreateData {
   int type = 0;
   K3ObjectShapeExtrudeData extrusion;
 };
+
+// The largest number of steps along the depth ("Extrude Steps", "Bevel Steps") and of wall
+// vertices, 4 x steps x shape points, a block may ask for.
+constexpr int64_t kMaxShapeExtrudeSteps = 65536;
+constexpr int64_t kMaxShapeExtrudeVertices = int64_t(1) << 22;
+
+// Empty when the block's steps and wall vertices are within the bounds above; otherwise the
+// failure message, naming the input that sets the count.
+std::string K3ObjectShapeCreateCheck(const K3ObjectShapeCreateData& block);
 
 // The solids of every shape list of the block's group (Init is run on the block first).
 class K3ObjectShapeExtrude : public K3Object {

@@ -6,6 +6,34 @@
 
 #include "Effects3D/KBSplineFit.h"
 #include "KRandom.h"
+#include "KValueBounds.h"
+#include "KWorkBound.h"
+
+namespace {
+
+// The path samples the block asks for: "Segments", once or between every two points.
+int64_t TubeSamples(const K3ObjectTubeData& block, int count) {
+  const int64_t segments = std::max<int64_t>(block.shaping.segments, 1);
+  return KWorkBound::Product(segments, block.shaping.subdivision == 1 ? count - 1 : 1);
+}
+
+}  // namespace
+
+std::string K3ObjectTubeCheck(const K3ObjectTubeData& block) {
+  const int count = std::min(block.pointCount, K3ObjectTubeData::kMaxPoints);
+  if (count < 2) return std::string();
+  std::string why;
+  const char* tool = "Tube Create 3D";
+  const int64_t samples = TubeSamples(block, count);
+  if (!KWorkBound::Check(samples, kMaxTubeSamples, tool, "Segments", "path samples", why)) return why;
+  // A polygon has one point a segment, a star two; a custom profile has the shape's points.
+  const bool custom = block.profile == 2 && block.shape;
+  const int64_t segments = std::max(block.profileSegments, 0);
+  const int64_t profile = custom ? KShapePointCount(block.shape) : block.profile == 1 ? 2 * segments : segments;
+  KWorkBound::Check(KWorkBound::Product(samples + 1, profile), kMaxTubeVertices, tool,
+                    custom ? "Shape" : "Profile Segments", "vertices", why);
+  return why;
+}
 
 K3ObjectTube::K3ObjectTube(K3ObjectTubeData& block) {
   // A connected number may ask for more points than there are.
@@ -27,9 +55,8 @@ K3ObjectTube::K3ObjectTube(K3ObjectTubeData& block) {
     }
   }
   block.shaping.degree = std::max(1, std::min(block.shaping.degree, count - 2));
-  const long long samples =
-      (long long)std::max(block.shaping.segments, 1) * (block.shaping.subdivision == 1 ? count - 1 : 1);
-  if (samples > kMaxTubeSamples) return;
+  const int64_t samples = TubeSamples(block, count);
+  if (!K3ObjectTubeCheck(block).empty()) return;
   std::unique_ptr<KBSpline<KVector3>> curve(fitBSpline(points, block.shaping.degree, int(samples)));
   // A fit that failed has no control points: the tube stays empty.
   if (!curve || curve->getNumControlPoints() < 1) return;

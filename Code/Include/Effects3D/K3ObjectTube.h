@@ -2,6 +2,9 @@
 // The tube generator: a profile (regular polygon, star or shape) swept along a smooth path fitted
 // through up to 64 control points, placed by hand or generated with a fixed step and jitter,
 // with taper and twist along the path and only a part of the path used if asked.
+#include <cstdint>
+#include <string>
+
 #include "Effects3D/K3Object.h"
 #include "KRange.h"
 #include "KShapeArray3.h"
@@ -43,6 +46,12 @@ struct K3ObjectTubeData {
 
 // The largest number of path samples a block may ask for.
 constexpr int kMaxTubeSamples = 65536;
+// The largest number of vertices, (path samples + 1) x profile points, a block may ask for.
+constexpr int64_t kMaxTubeVertices = int64_t(1) << 22;
+
+// Empty when the block's path samples and profile points are within the bounds above; otherwise
+// the failure message, naming the input that sets the count.
+std::string K3ObjectTubeCheck(const K3ObjectTubeData& block);
 
 class K3ObjectTube : public K3Object {
  public:

@@ -14,6 +14,7 @@
 #include "KRandom.h"
 #include "KShapeArray3.h"
 #include "KShapeShapingData.h"
+#include "KWorkBound.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ int K3ObjectConnectData::ColorCount() const {
 
 K3ObjectConnect::K3ObjectConnect(K3ObjectConnectData& block) : data(block) {
   data.PreProces();
-  data.failure = nullptr;
+  data.failure.clear();
   if (!data.input || data.input->GetVertexCount() < 2) return;
   Run();
 }
@@ -55,6 +56,23 @@ void K3ObjectConnect::Run() {
   tube.subdivisionY = data.subdivisionHeight;
   tube.subdivisionZ = data.subsubdivisionRound;
   tube.spherize = 1.0f;
+  K3ObjectCreateData ball;
+  ball.type = 1;
+  ball.subdivisionX = ball.subdivisionY = data.vertexSubdivision;
+  // The templates are bounded as Object Create 3D bounds its primitives: past the bound the
+  // step fails rather than connecting with nothing.
+  const int64_t bound = int64_t(kMaxCreatePrimitiveSize);
+  const char* tool = "Connect 3D";
+  if (!(K3ObjectCreateSize(tube) <= kMaxCreatePrimitiveSize)) {
+    const int x = data.subdivisionRound, y = data.subdivisionHeight, z = data.subsubdivisionRound;
+    const char* input = x >= y && x >= z ? "Subdivision Round" : y >= z ? "Subdivision Height" : "SubSubdivision Round";
+    data.failure = KWorkBound::Message(tool, input, bound, "polygons");
+    return;
+  }
+  if (!(K3ObjectCreateSize(ball) <= kMaxCreatePrimitiveSize)) {
+    data.failure = KWorkBound::Message(tool, "Vertex Subdivision", bound, "polygons");
+    return;
+  }
   std::unique_ptr<K3Object> tubeMesh(new K3ObjectCreate(tube));
   KMatrix4 m;
   m.Move(0, 0, 0.5f).Scale(data.radius * 0.01f, data.radius * 0.01f, 0.5f).RotZ(data.rotation);
@@ -62,9 +80,6 @@ void K3ObjectConnect::Run() {
   tubeMesh->VerticesTwist(KRange(0.0f, 1.0f), data.twist);
   tubeMesh->VerticesCurve(KRange(0.0f, 1.0f), data.curve);
   tubeMesh->PoliesSetMaterial(0);
-  K3ObjectCreateData ball;
-  ball.type = 1;
-  ball.subdivisionX = ball.subdivisionY = data.vertexSubdivision;
   std::unique_ptr<K3Object> ballMesh(new K3ObjectCreate(ball));
   KMatrix4 s;
   s.Scale(data.vertexRadius * 0.01f, data.vertexRadius * 0.01f, data.vertexRadius * 0.01f);
@@ -299,12 +314,23 @@ void K3ObjectConnect::CurveAdd(const KVector3& a, const KVector3& b) {
 
 void K3ObjectConnect::CurveFinish() {
   const int m = int(curvePoints.size());
-  if (m >= 4) {
+  if (m >= 4 && data.failure.empty()) {
+    // Counted in 64 bits: the fit takes m x "Subdivision Height" samples, the path one fewer
+    // point's worth, and the tube around it "Subdivision Round" vertices a sample.
+    const int64_t fit = KWorkBound::Product(m, data.subdivisionHeight);
+    const int64_t samples = KWorkBound::Product(m - 1, data.subdivisionHeight);
+    const int64_t vertices = KWorkBound::Product(samples + 1, std::max(data.subdivisionRound, 1));
+    const int64_t bound = K3ObjectConnectData::kMaxCurveSize;
+    if (!KWorkBound::Check(fit, bound, "Connect 3D", "Subdivision Height", "path samples", data.failure) ||
+        !KWorkBound::Check(vertices, bound, "Connect 3D", "Subdivision Round", "vertices", data.failure)) {
+      curvePoints.clear();
+      return;
+    }
     const int degree = std::max(1, std::min(m - 2, 3));
-    std::unique_ptr<KBSpline<KVector3>> spline(fitBSpline<KVector3>(curvePoints, degree, m * data.subdivisionHeight));
+    std::unique_ptr<KBSpline<KVector3>> spline(fitBSpline<KVector3>(curvePoints, degree, int(fit)));
     if (spline && spline->getNumControlPoints() > 0) {
       KShapeArray3 path;
-      path.SampleCurve(spline.get(), (m - 1) * data.subdivisionHeight, KRange(0.0f, 1.0f), false);
+      path.SampleCurve(spline.get(), int(samples), KRange(0.0f, 1.0f), false);
       path.BuildFrames(true);
       const KShapeShapingData shaping;
       path.AdaptFrames(shaping, data.radius, data.rotation);
@@ -408,7 +434,7 @@ K3Object* KEffectConnect3D::ProcessGeometry(K3Object* mesh) {
   data.input = mesh;
   K3Object* result = new K3ObjectConnect(data);
   data.input = nullptr;
-  if (data.failure) failure = data.failure;
+  if (!data.failure.empty()) failure = data.failure;
   return result;
 }
 

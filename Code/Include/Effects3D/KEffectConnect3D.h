@@ -3,6 +3,8 @@
 // geometry of a scene (particles included), chosen among all pairs, along a chain or along
 // polygon edges, filtered by probability, length and similarity, grown along a range, coloured
 // and displaced, with optional spheres at the vertices. Only connections and spheres come out.
+#include <cstdint>
+#include <string>
 #include <vector>
 
 #include "Effects3D/K3ObjectGeneratorData.h"
@@ -21,6 +23,8 @@ struct K3ObjectConnectData : K3ObjectGeneratorData {
   static constexpr int kMaxColorCount = 63;
   // "All" builds one range entry per pair: more pairs than this fail the step instead.
   static constexpr long long kMaxAllPairs = 50000000;
+  // The largest number of path samples, and of vertices, one curve may ask for.
+  static constexpr int64_t kMaxCurveSize = int64_t(1) << 22;
 
   int type = kAll;
   int shape = kDirect;
@@ -60,7 +64,7 @@ struct K3ObjectConnectData : K3ObjectGeneratorData {
   KColor colors[kColors];
   KGrowData range;
   // Set by the generator when the step cannot be done.
-  const char* failure = nullptr;
+  std::string failure;
 
   K3ObjectConnectData();
   int ColorCount() const;

@@ -9,6 +9,7 @@
 #include "KGrowData.h"
 #include "KMessage.h"
 #include "KRandom.h"
+#include "KWorkBound.h"
 
 namespace {
 
@@ -166,8 +167,14 @@ int KEffectMappedDuplicate3D::F(K3ObjectTransform** records, float t) {
   *records = nullptr;
   cachable = true;
   const int nx = AtLeastOne(dupX), ny = AtLeastOne(dupY), nz = AtLeastOne(dupZ);
-  const long long places = static_cast<long long>(nx) * ny * nz;
-  if (places > kMaxPlaces) return 0;
+  // Counted so that no product overflows, whatever the three numbers are.
+  const int64_t places = KWorkBound::Product(KWorkBound::Product(nx, ny), nz);
+  if (places > kMaxPlaces) {
+    const int largest = nx >= ny && nx >= nz ? 0 : ny >= nz ? 1 : 2;
+    const char* inputs[3] = {"Duplicates X", "Duplicates Y", "Duplicates Z"};
+    failure = KWorkBound::Message(Name(KPN_DisplayName), inputs[largest], kMaxPlaces, "duplicates");
+    return 0;
+  }
   const int n = int(places);
   if (scaleLock) {
     scale.base.y = scale.base.z = scale.base.x;

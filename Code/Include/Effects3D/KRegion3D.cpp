@@ -87,6 +87,10 @@ KRegion3D::~KRegion3D() {
 
 KRegion3D* KRegion3D::CopyOf() const { return new KRegion3D(*this); }
 
+int64_t KRegion3D::NodeCount() const {
+  return 1 + (first ? first->NodeCount() : 0) + (second ? second->NodeCount() : 0);
+}
+
 void KRegion3D::SetInputs(const KRegion3D* a, const KRegion3D* b, KRegion3DMergeType mode) {
   // Copies are made before the old inputs go, so a region's own input may be passed in.
   KRegion3D* newFirst = a ? a->CopyOf() : nullptr;

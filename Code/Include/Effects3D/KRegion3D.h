@@ -70,6 +70,8 @@ class KRegion3D {
   void Use() const;
   void Recycle() const;
 
+  // The number of regions in the tree this one heads, itself included.
+  int64_t NodeCount() const;
   // The membership of a point given in the caller's space. A point that is not a number lies
   // in no region primitive.
   float IsIn(const KVector3& point) const;

@@ -4,6 +4,7 @@
 
 #include "KData.h"
 #include "KDataChannel.h"
+#include "KWorkBound.h"
 #include "KMessage.h"
 #include "KShapeGroup.h"
 
@@ -91,6 +92,9 @@ KShapeGroup* KEffectShapePrimitiveCreate::FShape() {
     group->Add(FShapeOne(own, false, false, KColor(), KColor()), false);
     return group;
   }
+  // One shape list per element: a data set far larger than a frame can show fails the step.
+  if (!KWorkBound::Check(data->minCount, kMaxShapes, Name(KPN_DisplayName), "Data", "shapes", stepFailure))
+    return group;
   const KDataChannel* position = data->GetChannelFlexible(namePosition, KPT_Point);
   const KDataChannel* types = data->GetChannelFlexible(nameType, KPT_Int);
   const KDataChannel* stepCounts = data->GetChannelFlexible(nameSteps, KPT_Int);

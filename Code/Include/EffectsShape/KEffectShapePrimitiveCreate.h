@@ -3,6 +3,8 @@
 // data element, placed, typed, turned and coloured by the element's channels.
 #include <Dovado/StringT.h>
 
+#include <cstdint>
+
 #include "EffectsShape/KEffectShape.h"
 #include "KColor.h"
 
@@ -22,6 +24,9 @@ class KEffectShapePrimitiveCreate : public KEffectShapeCreate {
  public:
   int type = 0;
   int steps = 4;
+  // The most shapes a data set may ask for, one an element.
+  static constexpr int64_t kMaxShapes = int64_t(1) << 16;
+
   float sizeX = 0.5f;
   float sizeY = 0.25f;
   float angleStart = 0.5f;

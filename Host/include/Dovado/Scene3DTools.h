@@ -43,6 +43,9 @@ class Merge3D : public ThreadedOperator {
   void Process(Request* req) override;
 
   static constexpr int kInputs = 4;
+  // The most nodes a merged scene may hold: merging a scene with itself, tool after tool,
+  // reaches it within a few steps; past it the step fails.
+  static constexpr int64_t kMaxNodes = int64_t(1) << 18;
   static ID ClassID;
 
  private:

@@ -3,6 +3,10 @@
 #include "Dovado/Scene3DTools.h"
 #include "HostEntry.h"
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
 namespace Dovado {
 
 ID Merge3D::ClassID{"Merge3D"};
@@ -25,6 +29,20 @@ const bool s_Entered = [] {
   return EnterHostClass(reg, {&Merge3D::ClassID, &ThreadedOperator::ClassID, CK_Tool, "Merge3D", &NewMerge3D,
                               "Dovado\\3D", "Merge 3D", "M3D"});
 }();
+
+// The nodes of the tree under node, itself included, counted until they pass limit.
+int64_t NodesUpTo(const Node3D* node, int64_t limit) {
+  int64_t count = 0;
+  std::vector<const Node3D*> open{node};
+  while (!open.empty() && count <= limit) {
+    const Node3D* n = open.back();
+    open.pop_back();
+    ++count;
+    for (int i = 0; i < n->GetNumChildren(); ++i)
+      if (const Node3D* child = n->GetChild(i)) open.push_back(child);
+  }
+  return count;
+}
 
 }  // namespace
 
@@ -52,6 +70,21 @@ void Merge3D::Process(Request* req) {
   }
   root->SetName(GetName());
   scene->SetRootNode(root);
+  // The copies are counted before any is made: the root and every input's tree.
+  int64_t nodes = 1;
+  for (Input* input : m_Scenes) {
+    auto* in = dynamic_cast<Scene3D*>(req->GetInputData(input));
+    if (!in || !in->GetRootNode()) continue;
+    nodes += NodesUpTo(in->GetRootNode(), kMaxNodes);
+    if (nodes > kMaxNodes) {
+      scene->Recycle();
+      const Registry* entry = GetRegistry();
+      const std::string tool = entry && *entry->GetName() ? entry->GetName() : GetName();
+      req->SetFailed(tool + ": \"" + input->GetName() + "\" asks for more than " + std::to_string(kMaxNodes) +
+                     " nodes");
+      return;
+    }
+  }
   try {
     for (Input* input : m_Scenes) {
       auto* in = dynamic_cast<Scene3D*>(req->GetInputData(input));
