@@ -106,16 +106,20 @@ KMessageList* KEffectGenerate::AffectInputs(unsigned id, KParameterValue& value)
   return messages;
 }
 
-bool KEffectGenerate::Init(KImage* source) {
-  if (!KEffectPixel::Init(source)) return false;
+void KEffectGenerate::ScalesFor(float value, float& sx, float& sy) const {
   // "Size" 0 would make the scale infinite: the largest scale stands in for it (the smallest when
   // "Scale" is 0 as well).
-  float s = scale / size;
+  float s = value / size;
   if (s != s) s = kMinScale;
-  s = std::min(std::max(s, kMinScale), kMaxScale);
-  const float sy = std::min(std::max(s / aspect, kMinScale), kMaxScale);
+  sx = std::min(std::max(s, kMinScale), kMaxScale);
+  sy = std::min(std::max(sx / aspect, kMinScale), kMaxScale);
+}
+
+bool KEffectGenerate::Init(KImage* source) {
+  if (!KEffectPixel::Init(source)) return false;
+  ScalesFor(scale, scaleX, scaleY);
   transform.Identity();
-  transform.Scale(s, sy, 1.0f).Rotate(0.0f, 0.0f, rotation, 0);
+  transform.Scale(scaleX, scaleY, 1.0f).Rotate(0.0f, 0.0f, rotation, 0);
   transform.Move(-center.x, -center.y, 0.0f);
   return true;
 }
@@ -125,7 +129,8 @@ void KEffectGenerate::Concrete(const KVector2& q, float ph, int n, float de, flo
   if (n < 1) {
     de = 1.0f;
   } else {
-    de = std::max(de, kMinDetail);
+    // Every positive detail counts as it is, as far as a float's sums allow.
+    de = de > 0.0f ? std::max(de, kSmallestDetail) : kMinDetail;
     for (int pass = 0; pass < n; ++pass) {
       const float m = pass == 0 ? 1.0f : de;
       const KVector2 v = VectorNoise2(KVector2(m * X, m * Y));
@@ -248,7 +253,13 @@ Dovado::FltPixel KEffectGenerate::FFlt(int x, int y, KImage* in) {
   KVector2 p = position;
   if (base == kPixelValue) p = KVector2(s.R, s.G);
   else if (base == kBoth) p = position + KVector2(s.R, s.G);
-  const KVector2 q = transform * p;
+  KVector2 q = transform * p;
+  if (scaleMap && scaleMap->image) {
+    // The mapped "Scale" scales the moved and rotated coordinate in place of "Scale" itself.
+    float sx = scaleX, sy = scaleY;
+    ScalesFor(Mapped(scale, scaleMap, x, y), sx, sy);
+    q = KVector2(q.x * (sx / scaleX), q.y * (sy / scaleY));
+  }
   const float ph = Mapped(speed, speedMap, x, y) * time + timeOffset;
   float rgb[3] = {1.0f, 1.0f, 1.0f};
   Pattern(q, ph, x, y, rgb);

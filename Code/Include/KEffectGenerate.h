@@ -19,8 +19,11 @@ class KEffectGenerate : public KEffectPixel {
   // Passes of the iterated patterns never go beyond this, whatever "Iterations" (a soft slider,
   // scaled by its map) or "Detail" asks for: later passes would add nothing a float can show.
   static constexpr int kMaxIterations = 32;
-  // Concrete's passes divide by the detail: it never goes below this.
+  // Concrete's passes divide by the detail and its result takes the detail's square root: a detail
+  // of 0 or below (or NaN) takes this one instead.
   static constexpr float kMinDetail = 1.0f / 64.0f;
+  // A positive detail below this would make Concrete's sums overflow a float; it takes this one.
+  static constexpr float kSmallestDetail = 1e-30f;
 
   int base = kPosition;
   int type = kCells;
@@ -48,6 +51,9 @@ class KEffectGenerate : public KEffectPixel {
   KImage* smoothnessMap = nullptr;
   KImage* speedMap = nullptr;
   KMatrix4 transform;
+  // The horizontal and vertical scales that transform applies; a "Scale Map" scales the pattern
+  // coordinate by the mapped scales over these.
+  float scaleX = 1.0f, scaleY = 1.0f;
   int lastType = 0;
 
   KEffectGenerate();
@@ -62,6 +68,8 @@ class KEffectGenerate : public KEffectPixel {
 
   // The grey value (or colour, in rgb) of the pattern at q for phase ph; x, y pick the map pixels.
   void Pattern(const KVector2& q, float ph, int x, int y, float rgb[3]) const;
+  // The horizontal and vertical scales of the transform for a "Scale" of value.
+  void ScalesFor(float value, float& sx, float& sy) const;
   // Concrete, the pattern of every "- " row.
   static void Concrete(const KVector2& q, float ph, int passes, float detail, float rgb[3]);
 };

@@ -128,8 +128,9 @@ inline Where Ramp(const KEffectGradient& g, float v, float D, float& f, float& m
   else if (g.type == KEffectGradient::kRadial) d = std::sqrt(v);
   const float t = g.spanDivisor == 1.0f ? d : d / g.spanDivisor;
   f = g.rampDivisor == 1.0f ? 1.0f - t : (1.0f - t) / g.rampDivisor;
-  // Start on End leaves no ramp: every pixel takes the end colour.
-  if (g.type == KEffectGradient::kLinear) f = std::min(std::max(f, 0.0f), 1.0f);
+  // Start on End leaves no ramp: every pixel takes the end colour. Only the lower end is held
+  // here: above 1 the start colour is held below, without the midpoint's curve.
+  if (g.type == KEffectGradient::kLinear) f = std::max(f, 0.0f);
   if (f > 1.0f) f = 1.0f;
   else if (g.midpoint != 0.5f) f = 2.0f * (1.0f - g.midpoint) * f + (2.0f * g.midpoint - 1.0f) * f * f;
   if (g.type == KEffectGradient::kLight) {

@@ -55,9 +55,9 @@ void KTracking::FindPatterns() {
   const int x1 = Whole(double(float(width) - m * float(width)), 0, width - 1);
   const int y0 = Portion(m, height, 0, height - 1);
   const int y1 = Whole(double(float(height) - m * float(height)), 0, height - 1);
-  // Between the margins there must be room for a whole box, or the first box would reach past
-  // the frame's edge.
-  if (bw < 1 || bh < 1 || x1 - x0 < bw || y1 - y0 < bh) return;
+  // Between the margins, their last columns and rows included, there must be room for a whole box,
+  // or the first box would reach past the frame's edge (a frame of 5 x 5 holds one box of 5 x 5).
+  if (bw < 1 || bh < 1 || x1 - x0 + 1 < bw || y1 - y0 + 1 < bh) return;
   const std::unique_ptr<KImage> edges(reference->SobelOf());
   if (!edges || !edges->image) return;
   const uint32_t threshold = EdgeSumThreshold();
@@ -190,12 +190,12 @@ KVector2 KTracking::Evaluate(int x, int y) const {
   };
   const double quarters = power * 4.0;
   if (largest < 700.0 && quarters == std::trunc(quarters) && std::fabs(quarters) <= 64.0) {
-    // Powers in quarters (the default 1.5 among them) need no logarithm: (width^2 / d^2)^(1/4)
-    // raised to a whole power.
+    // Powers in quarters (the default 1.5 among them) need no logarithm: (width / d)^(1/4), the
+    // eighth root of width^2 / d^2, raised to the whole power 4 x power.
     const int k = int(std::fabs(quarters));
     for (const KPattern& p : patterns) {
       const int64_t ddx = int64_t(p.position.x) - x, ddy = int64_t(p.position.y) - y;
-      const double r = std::sqrt(std::sqrt(widthSquared / double(ddy * ddy + ddx * ddx)));
+      const double r = std::sqrt(std::sqrt(std::sqrt(widthSquared / double(ddy * ddy + ddx * ddx))));
       double w = 1.0, base = r;
       for (int e = k; e > 0; e >>= 1, base *= base)
         if (e & 1) w *= base;

@@ -124,6 +124,45 @@ TEST(KEffectGradientTest, AddAndSubtractOnTheIntegerPathClampAndOffset) {
   EXPECT_EQ(g.F(mid, before).R, 1000u);
 }
 
+// Linear from (0.25, 0.5) to (0.75, 0.5), white to transparent black, at u of the way: the ramp
+// t = u, f = (1 - t) / (1 - start offset), held at 1 (the start colour exactly) above 1, else bent by
+// the midpoint as 2 (1 - mid) f + (2 mid - 1) f^2. Codes are 65535 f truncated.
+TEST(KEffectGradientTest, StartOffsetHoldsTheStartColourAndMidpointBendsTheRest) {
+  struct Case {
+    float startOffset, midpoint, u;
+    uint32_t code;
+    float value;
+  } const cases[] = {
+      {0.4f, 0.1f, -0.1f, 65535u, 1.0f},       // behind the start
+      {0.4f, 0.1f, 0.2f, 65535u, 1.0f},        // f = 4/3: held
+      {0.4f, 0.1f, 0.35f, 65535u, 1.0f},       // f = 13/12: held
+      {0.4f, 0.1f, 0.7f, 45874u, 0.7f},        // f = 1/2: 0.9 - 0.2
+      {0.4f, 0.1f, 0.9f, 18204u, 0.277778f},   // f = 1/6: 0.3 - 0.8/36
+      {0.4f, 0.1f, 1.1f, 0u, 0.0f},            // past the end
+      {0.4f, 0.5f, 0.7f, 32767u, 0.5f},        // midpoint 0.5: straight
+      {0.0f, 0.8f, 0.5f, 22937u, 0.35f},       // f = 1/2: 0.2 + 0.15
+  };
+  for (const Case& c : cases) {
+    KEffectGradient g;
+    g.startOffset = c.startOffset;
+    g.midpoint = c.midpoint;
+    ASSERT_TRUE(g.Init(nullptr));
+    KVector2 at(0.25f + 0.5f * c.u, 0.5f);
+    Dovado::Pixel in = Grey(1234, 4321);
+    const Dovado::Pixel out = g.F(in, at);
+    const std::string what = "offset " + std::to_string(c.startOffset) + " midpoint " + std::to_string(c.midpoint) +
+                             " u " + std::to_string(c.u);
+    EXPECT_EQ(out.R, c.code) << what;
+    EXPECT_EQ(out.A, c.code) << what;
+    Dovado::FltPixel fin;
+    EXPECT_NEAR(g.F(fin, at).R, c.value, 1e-5f) << what;
+    Dovado::Pixel64 from, to;
+    from.R = from.G = from.B = from.A = 777;
+    g.FRun(&from, &to, &at, 1);
+    EXPECT_EQ(uint32_t(to.R), c.code) << what;
+  }
+}
+
 // An effect's runs give, pixel for pixel, the colour channels of its F (integer results clamped).
 template <class Effect>
 void ExpectRunsAsF(Effect& effect, const char* what) {

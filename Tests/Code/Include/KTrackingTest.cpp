@@ -182,3 +182,78 @@ TEST(KTracking, EvaluateAnswersAPatternsVectorAtItsCornerAndAFiniteMeanElsewhere
     }
   }
 }
+
+// Between two regions that move differently, the motion is the inverse-distance mean of the
+// tracked vectors, sum((1 / d)^p v) / sum((1 / d)^p) with d in frame widths, and a power a hair
+// away from another gives nearly the same motion.
+TEST(KTracking, EvaluateBetweenRegionsIsTheInverseDistanceMean) {
+  const int width = 120, height = 40;
+  auto reference = Frame(width, height, Depth::Int16, 0, 0);
+  auto next = KVectorTests::Paint(width, height, Depth::Int16, false, [](int x, int y) {
+    const Dovado::Pixel p = x < 60 ? KVectorTests::Textured(x, y, 3, 2) : KVectorTests::Textured(x, y, -2, 1);
+    return KImageTests::Fx(p.R / 65535.0f, p.G / 65535.0f, p.B / 65535.0f, 1.0f);
+  });
+  auto t = Searched(*reference);
+  t->TrackPatterns(nullptr, next.get());
+  ASSERT_GT(t->TrackedCount(), 4);
+  bool left = false, right = false;
+  for (int i = 0; i < t->TrackedCount(); ++i) {
+    left = left || t->Patterns()[i].vector.x == 3;
+    right = right || t->Patterns()[i].vector.x == -2;
+  }
+  ASSERT_TRUE(left && right);
+  const int x = 59, y = 17;
+  for (int i = 0; i < t->TrackedCount(); ++i)
+    ASSERT_FALSE(t->Patterns()[i].position.x == x && t->Patterns()[i].position.y == y);
+  const auto mean = [&](double power) {
+    double sx = 0.0, sy = 0.0, total = 0.0;
+    for (int i = 0; i < t->TrackedCount(); ++i) {
+      const KPattern& p = t->Patterns()[i];
+      const double d = std::hypot(double(p.position.x - x), double(p.position.y - y)) / width;
+      const double w = std::pow(1.0 / d, power);
+      sx += w * p.vector.x;
+      sy += w * p.vector.y;
+      total += w;
+    }
+    return KVector2(float(sx / total), float(sy / total));
+  };
+  KVector2 at[2];
+  const float powers[2] = {1.5f, 1.51f};
+  for (int k = 0; k < 2; ++k) {
+    t->influencePower = powers[k];
+    at[k] = t->Evaluate(x, y);
+    const KVector2 want = mean(double(powers[k]));
+    EXPECT_NEAR(at[k].x, want.x, 1e-4f) << "power " << powers[k];
+    EXPECT_NEAR(at[k].y, want.y, 1e-4f) << "power " << powers[k];
+  }
+  EXPECT_NEAR(at[0].x, at[1].x, 0.02f);
+  EXPECT_NEAR(at[0].y, at[1].y, 0.02f);
+  // Whole and quarter powers agree with the mean as well.
+  for (const float power : {0.25f, 1.0f, 2.0f, 3.75f, -0.5f}) {
+    t->influencePower = power;
+    const KVector2 v = t->Evaluate(x, y), want = mean(double(power));
+    EXPECT_NEAR(v.x, want.x, 1e-4f) << "power " << power;
+    EXPECT_NEAR(v.y, want.y, 1e-4f) << "power " << power;
+  }
+}
+
+// A frame exactly one box wide and high holds one box: its only locator is at the corner.
+TEST(KTracking, AFrameOfOneBoxFindsItsLocator) {
+  auto frame = Frame(5, 5, Depth::Int16, 0, 0);
+  KTracking t(frame.get());
+  t.edgeThreshold = 0.0f;
+  t.FindPatterns();
+  ASSERT_EQ(t.LocatorCount(), 1);
+  EXPECT_EQ(t.Locators()[0].x, 0);
+  EXPECT_EQ(t.Locators()[0].y, 0);
+  // One column or row less holds none.
+  for (const int w : {4, 5})
+    for (const int h : {4, 5}) {
+      if (w == 5 && h == 5) continue;
+      auto small = Frame(w, h, Depth::Int16, 0, 0);
+      KTracking s(small.get());
+      s.edgeThreshold = 0.0f;
+      s.FindPatterns();
+      EXPECT_EQ(s.LocatorCount(), 0) << w << " x " << h;
+    }
+}

@@ -5,6 +5,7 @@
 
 #include <Dovado/Image.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -418,6 +419,101 @@ TEST(CreationToolsRequest, GenerateDashRowsRenderConcrete) {
     const Held same = concrete.Render(1.0 + type);
     EXPECT_EQ(CompareImages(reference.AsImage(), same.AsImage()), "") << type;
   }
+}
+
+// One pixel of each pattern with a computation of its own, on an 8 x 6 image at phase 0.35 and the
+// default settings: p = (x / 8, y / (6 A)) with the frame aspect A = 4/3, the centre (0.5, 0.5 / A),
+// so q = 16 (x / 8 - 0.5, y / 8 - 0.375). The values are each pattern's formula and its noise
+// primitives worked through apart from the tool, in single precision. The hashes multiply a sine
+// by 43758, so a last-bit difference of a library's sine may move a value by about 1e-3.
+TEST(CreationToolsRequest, GenerateGivesEachOwnPatternsValue) {
+  struct Case {
+    const char* name;
+    int type, outputType, x, y;
+    float red, green, blue;
+  } const cases[] = {
+      {"Concrete", 1, 0, 3, 2, 0.5960079f, 0.5960079f, 0.5960079f},
+      {"Concrete", 1, 0, 6, 1, 0.1243142f, 0.1243142f, 0.1243142f},
+      {"Fluid", 5, 0, 3, 2, 0.3782012f, 0.3782012f, 0.3782012f},
+      {"Fluid", 5, 0, 6, 1, 1.1026623f, 1.1026623f, 1.1026623f},
+      {"FBM", 6, 0, 3, 2, 0.2066549f, 0.2066549f, 0.2066549f},
+      {"FBM", 6, 0, 6, 1, 0.5370563f, 0.5370563f, 0.5370563f},
+      {"Perlin", 11, 0, 3, 2, 6.3958836f, 6.3958836f, 6.3958836f},
+      {"Perlin", 11, 0, 6, 1, 10.752446f, 10.752446f, 10.752446f},
+      {"Plasma", 12, 0, 3, 2, 0.9438434f, 0.9438434f, 0.9438434f},
+      {"Plasma", 12, 0, 6, 1, 0.8954597f, 0.8954597f, 0.8954597f},
+      {"Simplex", 14, 0, 3, 2, 0.3584216f, 0.3584216f, 0.3584216f},
+      {"Simplex", 14, 0, 6, 1, 0.7135669f, 0.7135669f, 0.7135669f},
+      {"Slabrie", 15, 0, 3, 2, 0.5689870f, 0.5689870f, 0.5689870f},
+      {"Slabrie", 15, 0, 6, 1, 0.5903894f, 0.5903894f, 0.5903894f},
+      {"Water", 17, 0, 3, 2, 0.8847353f, 0.8847353f, 0.8847353f},
+      {"Water", 17, 0, 6, 1, 0.7960901f, 0.7960901f, 0.7960901f},
+      {"Worley mono", 18, 0, 3, 2, 0.9100852f, 0.9100852f, 0.9100852f},
+      {"Worley colour", 18, 1, 3, 2, 0.7592997f, 0.8010896f, 0.0200884f},
+      {"Worley colour", 18, 1, 6, 1, 0.3061256f, 0.7766146f, 0.1604138f},
+  };
+  Rig rig("Generate", 8, 6, true);
+  rig.Feed(ImageOf(8, 6, [](int, int) { return Fx(1, 1, 1, 1); }, true), "Image");
+  rig.Set({{"Time", 0.35}});
+  double frame = 1.0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(c.x) + "," + std::to_string(c.y));
+    rig.Set({{"Type", c.type}, {"OutputType", c.outputType}});
+    const Held out = rig.Render(frame++);
+    ASSERT_TRUE(out.AsImage());
+    const FltPixel p = At(out, c.x, c.y);
+    const float tolerance = 1e-3f * std::max(1.0f, std::fabs(c.red));
+    EXPECT_NEAR(p.R, c.red, tolerance);
+    EXPECT_NEAR(p.G, c.green, tolerance);
+    EXPECT_NEAR(p.B, c.blue, tolerance);
+    EXPECT_EQ(p.A, 1.0f);
+  }
+}
+
+// Concrete takes every positive "Detail" as it is: at 0.01 (below the 1/64 it used to be raised
+// to, which gives -0.5646) pixel (3, 2) of an 8 x 6 image at phase 0 is the formula's -1.2352;
+// the later passes divide by the detail, so the tolerance is wider. Details so small that the
+// passes' sums would overflow, 0 and below still give finite pixels.
+TEST(CreationToolsRequest, GenerateConcreteTakesSmallDetailsAsTheyAre) {
+  Rig rig("Generate", 8, 6, true);
+  rig.Feed(ImageOf(8, 6, [](int, int) { return Fx(1, 1, 1, 1); }, true), "Image");
+  rig.Set({{"Type", 1}, {"Detail", 0.01}});
+  const Held out = rig.Render();
+  ASSERT_TRUE(out.AsImage());
+  EXPECT_NEAR(At(out, 3, 2).R, -1.2352122f, 1e-2f);
+  double frame = 2.0;
+  for (const double detail : {1e-20, 1e-37, 1e-44, 0.0, -0.5}) {
+    rig.Set({{"Detail", detail}});
+    const Held tiny = rig.Render(frame++);
+    ASSERT_TRUE(tiny.AsImage());
+    for (int y = 0; y < 6; ++y)
+      for (int x = 0; x < 8; ++x) ASSERT_TRUE(std::isfinite(At(tiny, x, y).R)) << detail << " at " << x << "," << y;
+  }
+}
+
+// "Scale Map" multiplies "Scale" at each pixel: a map of 1 on the left half and 0.5 on the right
+// gives the plain pattern on the left and the pattern at half the scale on the right.
+TEST(CreationToolsRequest, GenerateScaleMapScalesThePatternPerPixel) {
+  constexpr int w = 16, h = 8;
+  const auto white = [](int, int) { return Fx(1, 1, 1, 1); };
+  const auto render = [&](double scale, bool mapped) {
+    Rig rig("Generate", w, h, true);
+    rig.Feed(ImageOf(w, h, white, true), "Image");
+    rig.Set({{"Type", 14}, {"Scale", scale}, {"Rotation", 0.3}, {"Aspect", 1.5}});
+    const auto map = [](int x, int) { return Fx(x < 8 ? 1.0f : 0.5f, 0, 0, 1); };  // 1 on the left half
+    if (mapped) rig.Feed(ImageOf(w, h, map, true), "ScaleMap");
+    return rig.Render();
+  };
+  const Held plain = render(16.0, false), half = render(8.0, false), mapped = render(16.0, true);
+  ASSERT_TRUE(plain.AsImage() && half.AsImage() && mapped.AsImage());
+  int differ = 0;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const float want = x < w / 2 ? At(plain, x, y).R : At(half, x, y).R;
+      EXPECT_EQ(At(mapped, x, y).R, want) << x << "," << y;
+      if (At(plain, x, y).R != At(half, x, y).R) ++differ;
+    }
+  EXPECT_GT(differ, w * h / 2) << "the two scales give different patterns";
 }
 
 // "Number Of Line Sets" typed far above its slider draws a bounded number of sets.
