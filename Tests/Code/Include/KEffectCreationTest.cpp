@@ -326,6 +326,40 @@ TEST(KEffectLinesTest, BandsAndOverlapModesCombineTheTwoSets) {
   }
 }
 
+// Shapes measure the band distance as the length of the offset from the centre (circles) or its
+// larger coordinate (squares), with the bands of the lines above (spacing 16 pixels, half-width
+// 2, soft width 1) around the frame's centre (32, 32).
+TEST(KEffectLinesTest, ShapesBandsRunAroundTheCentre) {
+  struct Case {
+    float dx, dy;
+    int circle, square;
+  };
+  const Case cases[] = {
+      {1.35f, 1.8f, 49151, 65535},    // 2.25 and 1.8
+      {2.25f, 1.8f, 7772, 49151},     // 2.8814 and 2.25
+      {-2.25f, -1.8f, 7772, 49151},
+      {0.5f, -2.1f, 55134, 58981},    // 2.1587 and 2.1
+      {1.0f, 1.0f, 65535, 65535},
+  };
+  KImage image(64, 64, 1.0f, false);
+  for (const int type : {0, 1}) {
+    KEffectShapes shapes;
+    shapes.shapeType = type;
+    for (int k = 0; k < 2; ++k) {
+      shapes.spacing[k] = 0.25f;
+      shapes.thickness[k] = 0.125f;
+      shapes.softness[k] = 0.0625f;
+    }
+    ASSERT_TRUE(shapes.Init(&image));
+    for (const Case& c : cases) {
+      Dovado::Pixel128 out;
+      EXPECT_EQ(shapes.ProcessPixel(32.0f + c.dx, 32.0f + c.dy, 0, out), type == 0 ? c.circle : c.square)
+          << (type == 0 ? "circles at " : "squares at ") << c.dx << ", " << c.dy;
+    }
+    shapes.Done(nullptr);
+  }
+}
+
 // A spacing or dot spacing of 0 gives full coverage without dividing by it.
 TEST(KEffectLinesTest, ZeroSpacingCoversFully) {
   KImage image(8, 8, 1.0f, false);

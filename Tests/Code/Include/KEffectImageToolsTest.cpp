@@ -143,6 +143,22 @@ TEST(KEffectBeamsTest, RadialStreaksLengthenWithTheDistanceFromTheCentre) {
                     {17, 2, Px(2720, 0, 2720, 2720)},
                     {19, 2, Px(2225, 0, 2225, 2225)},
                 });
+  // "Adapt Length To Perspective" 0.5: L = 0.5 + r / 2 and the longest streak
+  // 0.5 + D / 2 = 0.7610077 (ramps 4096 k); a streak reaches past the centre but ends with the
+  // first sample beyond it (pixel 9), so the light at 8 never counts.
+  const auto past = MakeImage(20, 5, Depth::Int16);
+  past->SetPixel(8, 2, Px(40000, 20000, 0, 65535));
+  past->SetPixel(9, 2, Px(0, 10000, 30000, 32768));
+  past->SetPixel(13, 2, Px(6000, 0, 12000, 20000));
+  beams.adapt = 0.5f;
+  beams.colorType = KEffectBeams::kOriginal;
+  ExpectPixels(beams, *past,
+               {
+                   // f = 0.8212795: 13 at fade index 65535 - trunc(8192 / f), 9 at 24576 / f.
+                   {15, 2, Px(508, 543, 2647, 3476)},
+                   // f = 0.7227260: 9 alone, at 12288 / f.
+                   {12, 2, Px(0, 740, 2221, 2426)},
+               });
   beams.shape = nullptr;
 }
 
