@@ -304,6 +304,101 @@ TEST(KEffectLinesTest, SubSamplesAndSetCountsAreBounded) {
   lines.Done(nullptr);
 }
 
+// Two sets over a 64 x 64 frame, spacing 0.25 (16 pixels), thickness 0.125 and softness 0.0625
+// of the spacing (half-width 2, soft width 1 pixel): the first set's lines run across (angle 0),
+// 2.0625 pixels from its centre row at pixel row 0; the last set's run up (angle 90), 2.4375
+// pixels from its centre column at column 0. A band's coverage is 65535 inside the half-width,
+// trunc((1 - (d - 2)) * 65535) in the soft edge, so rows 0, 11, 12 give 61439, 4095, 65535 and
+// columns 0, 1, 11, 12 give 36863, 0, 28671, 65535. The colours (1, 0.5, 0.25, 1) and
+// (0.25, 1, 0.75, 0.5) are taken times the coverage, rounded, and laid over each other
+// channel by channel; a set without coverage at a pixel is left out, in every mode.
+TEST(KEffectLinesTest, BandsAndOverlapModesCombineTheTwoSets) {
+  struct Expected {
+    int x, y;
+    uint32_t r, g, b, a;
+  };
+  struct Mode {
+    int overlap;
+    std::vector<Expected> pixels;
+  };
+  // Coverages (first, last) at the pixels: (0, 0) 61439 and 36863; (12, 0) 61439 and 65535;
+  // (11, 12) 65535 and 28671; (12, 11) 4095 and 65535; (1, 0) 61439 and 0; (0, 1) 0 and 36863.
+  const Mode modes[] = {
+      {KEffectLineSets::kMaximum,
+       {{0, 0, 61439, 36863, 27647, 61439}, {12, 0, 61439, 65535, 49151, 61439}, {11, 12, 65535, 32767, 21503, 65535},
+        {12, 11, 16383, 65535, 49151, 32767}, {1, 0, 61439, 30719, 15359, 61439}, {0, 1, 9215, 36863, 27647, 18431}}},
+      {KEffectLineSets::kAdd,
+       {{0, 0, 65535, 65535, 43006, 65535}, {12, 0, 65535, 65535, 64510, 65535}, {11, 12, 65535, 61438, 37886, 65535},
+        {12, 11, 20478, 65535, 50175, 36862}, {1, 0, 61439, 30719, 15359, 61439}, {0, 1, 9215, 36863, 27647, 18431}}},
+      {KEffectLineSets::kMultiply,
+       {{0, 0, 8639, 17279, 6479, 17279}, {12, 0, 15359, 30719, 11519, 30719}, {11, 12, 7167, 14335, 5376, 14335},
+        {12, 11, 1024, 2047, 768, 2047}, {1, 0, 61439, 30719, 15359, 61439}, {0, 1, 0, 0, 0, 0}}},
+      {KEffectLineSets::kScreen,
+       {{0, 0, 62015, 50303, 36527, 62591}, {12, 0, 62463, 65535, 52991, 63487}, {11, 12, 65535, 47103, 32510, 65535},
+        {12, 11, 19454, 65535, 49407, 34815}, {1, 0, 61439, 30719, 15359, 61439}, {0, 1, 9215, 36863, 27647, 18431}}},
+  };
+  KImage image(64, 64, 1.0f, false);
+  for (const Mode& mode : modes) {
+    SCOPED_TRACE(mode.overlap);
+    KEffectLines lines;
+    lines.overlap = mode.overlap;
+    lines.center[0] = KVector2(0.5f, 29.9375f / 64.0f);
+    lines.center[1] = KVector2(29.5625f / 64.0f, 0.5f);
+    lines.angle[0] = 0.0f;
+    lines.angle[1] = 1.5707964f;
+    for (int k = 0; k < 2; ++k) {
+      lines.spacing[k] = 0.25f;
+      lines.thickness[k] = 0.125f;
+      lines.softness[k] = 0.0625f;
+    }
+    lines.color[0] = KColor(1.0f, 0.5f, 0.25f, 1.0f);
+    lines.color[1] = KColor(0.25f, 1.0f, 0.75f, 0.5f);
+    ASSERT_TRUE(lines.Init(&image));
+    for (const Expected& e : mode.pixels) {
+      const Dovado::Pixel p = lines.F(e.x, e.y, &image);
+      EXPECT_EQ(p.R, e.r) << "at " << e.x << ", " << e.y;
+      EXPECT_EQ(p.G, e.g) << "at " << e.x << ", " << e.y;
+      EXPECT_EQ(p.B, e.b) << "at " << e.x << ", " << e.y;
+      EXPECT_EQ(p.A, e.a) << "at " << e.x << ", " << e.y;
+    }
+    lines.Done(nullptr);
+  }
+}
+
+// Shapes measure the band distance as the length of the offset from the centre (circles) or its
+// larger coordinate (squares), with the bands of the lines above (spacing 16 pixels, half-width
+// 2, soft width 1) around the frame's centre (32, 32).
+TEST(KEffectLinesTest, ShapesBandsRunAroundTheCentre) {
+  struct Case {
+    float dx, dy;
+    int circle, square;
+  };
+  const Case cases[] = {
+      {1.35f, 1.8f, 49151, 65535},    // 2.25 and 1.8
+      {2.25f, 1.8f, 7772, 49151},     // 2.8814 and 2.25
+      {-2.25f, -1.8f, 7772, 49151},
+      {0.5f, -2.1f, 55134, 58981},    // 2.1587 and 2.1
+      {1.0f, 1.0f, 65535, 65535},
+  };
+  KImage image(64, 64, 1.0f, false);
+  for (const int type : {0, 1}) {
+    KEffectShapes shapes;
+    shapes.shapeType = type;
+    for (int k = 0; k < 2; ++k) {
+      shapes.spacing[k] = 0.25f;
+      shapes.thickness[k] = 0.125f;
+      shapes.softness[k] = 0.0625f;
+    }
+    ASSERT_TRUE(shapes.Init(&image));
+    for (const Case& c : cases) {
+      Dovado::Pixel128 out;
+      EXPECT_EQ(shapes.ProcessPixel(32.0f + c.dx, 32.0f + c.dy, 0, out), type == 0 ? c.circle : c.square)
+          << (type == 0 ? "circles at " : "squares at ") << c.dx << ", " << c.dy;
+    }
+    shapes.Done(nullptr);
+  }
+}
+
 // A spacing or dot spacing of 0 gives full coverage without dividing by it.
 TEST(KEffectLinesTest, ZeroSpacingCoversFully) {
   KImage image(8, 8, 1.0f, false);

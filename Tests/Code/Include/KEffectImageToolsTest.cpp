@@ -11,10 +11,12 @@
 
 #include "KEffectBeams.h"
 #include "KEffectDeflicker.h"
+#include "KEffectExtrude.h"
 #include "KEffectPlastic.h"
 #include "KEffectSmear.h"
 #include "KEffectSort.h"
 #include "KImageTestSupport.h"
+#include "KLookUpTable.h"
 #include "VX_HeightField.h"
 
 using namespace KImageTests;
@@ -111,6 +113,160 @@ TEST(KEffectSortTest, AnEdgeMaskOfAnotherSizeLimitsTheSortWhereItOverlaps) {
       for (int x = 0; x < 6; ++x) EXPECT_EQ(sort.F(x, y, image.get()).R, expected[y][x]) << x << ", " << y;
     sort.Done(nullptr);
   }
+}
+
+namespace {
+
+// A curve whose entry i is i: the fade grows linearly from the end of a streak to its origin.
+std::unique_ptr<KLookUpTable> LinearCurve() {
+  auto curve = std::make_unique<KLookUpTable>(nullptr);
+  curve->SetCount(65536);
+  for (int i = 0; i < 65536; ++i) curve->table[i] = static_cast<unsigned short>(i);
+  return curve;
+}
+
+struct PixelCase {
+  int x, y;
+  Dovado::Pixel expected;
+};
+
+// Runs the effect's Init over image, then F at each case's pixel; codes may differ by tolerance.
+template <class Effect>
+void ExpectPixels(Effect& effect, KImage& image, const std::vector<PixelCase>& cases, int tolerance = 0) {
+  ASSERT_TRUE(effect.Init(&image));
+  for (const PixelCase& c : cases) {
+    const Dovado::Pixel p = effect.F(c.x, c.y, &image);
+    EXPECT_NEAR(int(p.R), int(c.expected.R), tolerance) << "at " << c.x << ", " << c.y;
+    EXPECT_NEAR(int(p.G), int(c.expected.G), tolerance) << "at " << c.x << ", " << c.y;
+    EXPECT_NEAR(int(p.B), int(c.expected.B), tolerance) << "at " << c.x << ", " << c.y;
+    EXPECT_NEAR(int(p.A), int(c.expected.A), tolerance) << "at " << c.x << ", " << c.y;
+  }
+  effect.Done(nullptr);
+}
+
+}  // namespace
+
+// "Parallel" at angle 0 over a 20-pixel-wide frame, "Length" 0.2: the exact line holds the pixels
+// 1 to 4 to the left with ramps 16384, 32768, 49151 and 65535; the walk stops before the last.
+// With the linear curve and "Brightness" 0.1 a sample of ramp q weighs
+// trunc(65535 * (65535 - q) / 65536 * 0.1); the channel sums are shifted down by 16 bits and half
+// of the input shows under what the streak leaves uncovered ("Blend Original" 0.5).
+TEST(KEffectBeamsTest, ParallelStreakGathersTheWeightedLightToItsLeft) {
+  const Dovado::Pixel p8 = Px(40000, 20000, 0, 65535), p9 = Px(0, 10000, 30000, 32768),
+                      p11 = Px(6000, 0, 12000, 20000);
+  const auto image = MakeImage(20, 3, Depth::Int16);
+  for (int y = 0; y < 3; ++y) {
+    image->SetPixel(8, y, p8);
+    image->SetPixel(9, y, p9);
+    image->SetPixel(11, y, p11);
+  }
+  const auto curve = LinearCurve();
+  KEffectBeams beams;
+  beams.perspective = KEffectBeams::kParallel;
+  beams.angle = 0.0f;
+  beams.length = 0.2f;
+  beams.brightness = 0.1f;
+  beams.edges = 0.0f;
+  beams.colorType = KEffectBeams::kOriginal;
+  beams.blendOriginal = 0.5f;
+  beams.shape = curve.get();
+  ExpectPixels(beams, *image,
+                {
+                    // 9 at ramp 16384 and 8 at 32768.
+                    {10, 1, Px(1999, 1749, 2249, 5733)},
+                    // 9 at 32768 and 8 at 49151, over half of the pixel itself.
+                    {11, 1, Px(3849, 999, 7199, 12775)},
+                    // 11 at 16384 and 9 at 49151.
+                    {12, 1, Px(449, 249, 1649, 2318)},
+                    // A streak that cannot reach the light keeps the input, without the blend.
+                    {5, 1, Px(0, 0, 0, 0)},
+                });
+  beams.shape = nullptr;
+}
+
+// "Radial" with "Adapt Length To Perspective" 1: a pixel on the centre's row streaks towards the
+// centre over its own distance r; the lines are those of the longest streak (20 * D pixels, D the
+// distance from the centre (0.5, 0.1) to the far corner (0, 0.25), 0.5220153), ramps
+// trunc(65535 / 11 * k + 0.5), and a ramp q reads the fade at 65535 - trunc(q / f) with
+// f = r / D. The walk stops where the ramp reaches f * 65535. "Solid" colour (1, 0, 1, 1) takes
+// the gathered alpha a as (65535 * a) >> 16.
+TEST(KEffectBeamsTest, RadialStreaksLengthenWithTheDistanceFromTheCentre) {
+  const auto image = MakeImage(20, 5, Depth::Int16);
+  image->SetPixel(11, 2, Px(40000, 20000, 0, 65535));
+  image->SetPixel(13, 2, Px(0, 10000, 30000, 32768));
+  const auto curve = LinearCurve();
+  KEffectBeams beams;
+  beams.centre = KVector2(0.5f, 0.1f);
+  beams.length = 1.0f;
+  beams.brightness = 0.1f;
+  beams.edges = 0.0f;
+  beams.blendOriginal = 0.0f;
+  beams.shape = curve.get();
+  beams.colorType = KEffectBeams::kOriginal;
+  ExpectPixels(beams, *image,
+                {
+                    // r = 0.25: pixels 14 to 10; 13 at fade index 40656, 11 at 15775.
+                    {15, 2, Px(962, 1101, 1860, 3609)},
+                    // r = 0.35: pixels 16 to 10; 13 at 29992, 11 at 12221.
+                    {17, 2, Px(745, 830, 1372, 2721)},
+                    // r = 0.45: pixels 18 to 10; 13 at 24069, 11 at 10246.
+                    {19, 2, Px(625, 679, 1101, 2226)},
+                });
+  beams.colorType = KEffectBeams::kSolid;
+  beams.colour = KColor(1.0f, 0.0f, 1.0f, 1.0f);
+  ExpectPixels(beams, *image,
+                {
+                    {15, 2, Px(3608, 0, 3608, 3608)},
+                    {17, 2, Px(2720, 0, 2720, 2720)},
+                    {19, 2, Px(2225, 0, 2225, 2225)},
+                });
+  // "Adapt Length To Perspective" 0.5: L = 0.5 + r / 2 and the longest streak
+  // 0.5 + D / 2 = 0.7610077 (ramps 4096 k); a streak reaches past the centre but ends with the
+  // first sample beyond it (pixel 9), so the light at 8 never counts.
+  const auto past = MakeImage(20, 5, Depth::Int16);
+  past->SetPixel(8, 2, Px(40000, 20000, 0, 65535));
+  past->SetPixel(9, 2, Px(0, 10000, 30000, 32768));
+  past->SetPixel(13, 2, Px(6000, 0, 12000, 20000));
+  beams.adapt = 0.5f;
+  beams.colorType = KEffectBeams::kOriginal;
+  ExpectPixels(beams, *past,
+               {
+                   // f = 0.8212795: 13 at fade index 65535 - trunc(8192 / f), 9 at 24576 / f.
+                   {15, 2, Px(508, 543, 2647, 3476)},
+                   // f = 0.7227260: 9 alone, at 12288 / f.
+                   {12, 2, Px(0, 740, 2221, 2426)},
+               });
+  beams.shape = nullptr;
+}
+
+// Extrude with its light on, "Parallel" at angle 0 and 6 pixels long over a 12 x 5 frame whose
+// row 2 holds three pixels: 3 (opaque), 4 (alpha 32768) and 5 (alpha 16384). The alpha's
+// downhill slope points right at 4 and 5 and left at 3, so a light from 45 degrees gives them
+// 0.75, 0.75 and 0.25. Walking left from pixel 7: 5 takes 16384 at lighting weight 1, 4 takes
+// 32768 at 0.5 ("Importance"), 3 the last 16383 at 0.25; the factor is
+// (0.75 * 16384 + 0.75 * 16384 + 0.25 * 4095.75) / 36863.75. The colour sums (whole samples)
+// are rescaled to the accumulated alpha 114687. From pixel 10 only 5 and 4 are reached.
+TEST(KEffectExtrudeTest, LightShadesTheSideByTheSlopeOfTheSamplesItGathers) {
+  const auto image = MakeImage(12, 5, Depth::Int16);
+  image->SetPixel(3, 2, Px(65535, 0, 30000, 65535));
+  image->SetPixel(4, 2, Px(30000, 10000, 20000, 32768));
+  image->SetPixel(5, 2, Px(8000, 4000, 2000, 16384));
+  KEffectExtrude extrude;
+  extrude.angle = 0.0f;
+  extrude.length = 0.5f;
+  extrude.colorType = 1;
+  extrude.importance = 0.5f;
+  // The control's 45 degrees, negated as the effect receives it.
+  extrude.lightAngle = -0.78539816f;
+  ExpectPixels(extrude, *image,
+               {
+                   {7, 2, Px(41084, 5554, 20634, 65535)},
+                   {10, 2, Px(28500, 10500, 16500, 49152)},
+                   // Opaque pixels and lines that miss the visible box keep the input.
+                   {3, 2, Px(65535, 0, 30000, 65535)},
+                   {1, 2, Px(0, 0, 0, 0)},
+               },
+               1);
 }
 
 TEST(KEffectPlasticTest, StrengthRampsOverTheRangeAndStepsWhereItsEndsMeet) {

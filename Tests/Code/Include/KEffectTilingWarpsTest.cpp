@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <set>
+#include <vector>
 
 #include "KEffectKaleidoscope.h"
 #include "KEffectMirror.h"
@@ -112,6 +113,64 @@ TEST(KEffectKaleidoscopeTest, ClassicStaysInsideTheSourceTriangleRegion) {
     // Every copy comes from within one radius of the source centre.
     EXPECT_LE(s.Length(), 0.2f * 1.0001f) << i;
   }
+}
+
+// "Classic" folds the destination into one equilateral triangle of side "Radius": rows of height
+// R sin 60 alternate mirrored, the slanted strips count 0, 1, 2 (mod 3) and each has an upper
+// and a lower half. One destination of every case and its source, worked by hand from the folds
+// (centre (0.5, 0.5), R = 0.2, the source triangle placed at the default "Source center").
+TEST(KEffectKaleidoscopeTest, ClassicMapsEachFoldCaseToItsSource) {
+  struct Case {
+    const char* what;
+    KVector2 destination;
+    KVector2 source;  // before the move to the source centre
+  };
+  const Case cases[] = {
+      {"strip 0, lower", {0.000f, 0.310f}, {0.100000f, 0.156410f}},
+      {"strip 0, lower, mirrored row", {0.050f, 0.095f}, {0.150000f, 0.058590f}},
+      {"strip 0, upper", {0.100f, 0.170f}, {0.185788f, 0.008205f}},
+      {"strip 0, upper, mirrored row", {0.050f, 0.050f}, {0.135289f, 0.095096f}},
+      {"strip 1, lower", {0.400f, 0.310f}, {0.185455f, 0.008397f}},
+      {"strip 1, lower, mirrored row", {0.320f, 0.140f}, {0.101769f, 0.149090f}},
+      {"strip 1, upper", {0.500f, 0.170f}, {0.014212f, 0.008205f}},
+      {"strip 1, upper, mirrored row", {0.410f, 0.680f}, {0.189115f, 0.005263f}},
+      {"strip 2, lower", {0.200f, 0.310f}, {0.014545f, 0.008397f}},
+      {"strip 2, lower, mirrored row", {0.140f, 0.095f}, {0.129260f, 0.005346f}},
+      {"strip 2, upper", {0.300f, 0.170f}, {0.100000f, 0.156795f}},
+      {"strip 2, upper, mirrored row", {0.230f, 0.365f}, {0.030000f, 0.038205f}},
+  };
+  KEffectKaleidoscope k;
+  k.radius = 0.2f;
+  Prepare(k);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ExpectNear(Map(k, c.destination), c.source + KVector2(0.6f, 0.5f), 2e-5f);
+  }
+}
+
+// X = 1 (the destination's last column) and the last row lie in the table's last tile column
+// and row: they read the right and bottom edges of the source tile shown there.
+TEST(KEffectShuffleTest, LastColumnAndRowReadTheEdgesOfTheLastTile) {
+  KEffectShuffle s;
+  s.type = KEffectShuffle::kSwap;
+  s.amount = 30.0f;
+  s.horizontal = 3;
+  s.vertical = 2;
+  Prepare(s, 90, 60);
+  const float aspect = 1.5f;
+  const std::vector<int>& tiles = s.Tiles();
+  ASSERT_EQ(tiles.size(), 6u);
+  // Row 0 at y = 0.25, the right edge.
+  const int top = tiles[2];
+  ExpectNear(Map(s, KVector2(1.0f, 0.25f / aspect)),
+             KVector2(float(top % 3 + 1) / 3.0f, (float(top / 3) / 2.0f + 0.25f) / aspect));
+  // Row 1 at the bottom edge (y = 1) and the right edge.
+  const int corner = tiles[5];
+  ExpectNear(Map(s, KVector2(1.0f, 1.0f / aspect)),
+             KVector2(float(corner % 3 + 1) / 3.0f, float(corner / 3 + 1) / 2.0f / aspect));
+  // Just inside the last column reads the same tile as X = 1.
+  const KVector2 inside = Map(s, KVector2(0.999f, 0.25f / aspect));
+  EXPECT_NEAR(inside.x, float(top % 3 + 1) / 3.0f - 0.001f, 1e-5f);
 }
 
 TEST(KEffectShuffleTest, SwapWithoutAmountIsTheIdentity) {

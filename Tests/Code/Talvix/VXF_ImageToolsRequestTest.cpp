@@ -91,6 +91,109 @@ TEST(ImageToolsRequest, LightingMatteAndBorderToolsRenderTheSameAtAnyThreadCount
   for (const ToolCase& c : cases) ExpectEveryWayAgrees(c);
 }
 
+// A 3 x 2 map whose alpha is 1 at (0, 0), 0.5 at (2, 0) and 0.25 at (1, 1): flipped about its
+// centre (1, 1) it weighs the pixel to the right by 1, the one to the left by 0.5 and the one
+// below by 0.25. On a picture coded R = x / 16, G = y / 8 each output is that weighted mean;
+// at the left border the edge mode decides what the missing left sample is.
+TEST(ImageToolsRequest, MapFilterWeighsItsNeighboursByTheMap) {
+  const auto map = [](int x, int y) {
+    const float a = (x == 0 && y == 0) ? 1.0f : (x == 2 && y == 0) ? 0.5f : (x == 1 && y == 1) ? 0.25f : 0.0f;
+    return Fx(0.3f, 0.6f, 0.9f, a);
+  };
+  const auto coded = [](int x, int y) { return Fx(float(x) / 16.0f, float(y) / 8.0f, 0.5f, 1.0f); };
+  struct Case {
+    double edges;
+    int x, y;
+    float r, g;
+  };
+  const Case cases[] = {
+      // (1 * 6 + 0.5 * 4 + 0.25 * 5) / 1.75 and (1 * 3 + 0.5 * 3 + 0.25 * 2) / 1.75, then at (10, 6).
+      {0, 5, 3, 9.25f / 1.75f / 16.0f, 5.0f / 1.75f / 8.0f},
+      {0, 10, 6, 18.0f / 1.75f / 16.0f, 10.25f / 1.75f / 8.0f},
+      // Black leaves the missing sample out: (1 * 1 + 0.25 * 0) / 1.25.
+      {0, 0, 3, 1.0f / 1.25f / 16.0f, 3.5f / 1.25f / 8.0f},
+      // Duplicate reads column 0 for it, Wrap column 15.
+      {2, 0, 3, 1.0f / 1.75f / 16.0f, 5.0f / 1.75f / 8.0f},
+      {1, 0, 3, 8.5f / 1.75f / 16.0f, 5.0f / 1.75f / 8.0f},
+  };
+  for (const bool floatImage : {false, true}) {
+    SCOPED_TRACE(floatImage ? "float" : "int");
+    Scene scene("VessikLantry.VX_MapFilter", 16, 8, coded, floatImage);
+    ConnectImage(scene, "MapMappermap", ToolScenes::ImageOf(3, 2, map, floatImage));
+    scene.Set({{"Resize map", 0}, {"Channel", 3}});
+    for (const double edges : {0.0, 1.0, 2.0}) {
+      scene.Set({{"Edges", edges}});
+      const Held out = scene.Render(8, 1.0 + edges);
+      for (const Case& c : cases)
+        if (c.edges == edges) ExpectPixel(out, c.x, c.y, Fx(c.r, c.g, 0.5f, 1.0f), 1e-4f);
+    }
+  }
+}
+
+// Cut and Bleed without blurs (widths 0): inner and outer equal the cut value c and the bleed is
+// the input, so the bleed strength is k = 2 c (1 - c) * "Brightness" and what is kept of the
+// input keep = ("Cut original" * (c' - 1) + 1) * "Blend original", c' being c or 1 - c. The
+// cutting image's alpha is 0, 0.25, 0.5 and 1 in bands of four columns; the input is
+// (0.2, 0.1, 0.3, 0.5) everywhere.
+TEST(ImageToolsRequest, CutAndBleedBleedsByTheBrightnessAcrossTheCut) {
+  const auto band = [](int x, int) {
+    const float c[] = {0.0f, 0.25f, 0.5f, 1.0f};
+    return Fx(0.7f, 0.7f, 0.7f, c[x / 4]);
+  };
+  const FltPixel o = Fx(0.2f, 0.1f, 0.3f, 0.5f);
+  struct Case {
+    const char* what;
+    Settings settings;
+    FltPixel bands[4];
+  };
+  const Case cases[] = {
+      // Original: the input times k + c.
+      {"original, brightness 2",
+       {{"Brightness", 2}},
+       {Fx(0, 0, 0, 0), o, Fx(0.3f, 0.15f, 0.45f, 0.75f), o}},
+      // Solid (colour (0.5, 0.75, 1, 1)) from a = k * 0.5, inverted cut, cut original 0.5, blend 0.8.
+      {"solid, brightness 0.5, inverted",
+       {{"Color type", 0}, {"Brightness", 0.5}, {"Invert channel", 1}, {"Cut original", 0.5}, {"Blend original", 0.8}},
+       {Fx(0.16f, 0.08f, 0.24f, 0.4f), Fx(0.186875f, 0.1403125f, 0.30375f, 0.44375f),
+        Fx(0.1825f, 0.15375f, 0.305f, 0.425f), Fx(0.08f, 0.04f, 0.12f, 0.2f)}},
+  };
+  for (const Case& c : cases)
+    for (const bool floatImage : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (floatImage ? " float" : " int"));
+      Scene scene("VessikLantry.VX_CutAndBleed", 16, 6, [&o](int, int) { return o; }, floatImage);
+      ConnectImage(scene, "Cuttingimage", ToolScenes::ImageOf(16, 6, band, floatImage));
+      scene.Set({{"Cut inner width", 0}, {"Bleed width", 0}});
+      scene.Set(c.settings);
+      const Held out = scene.Render();
+      for (int b = 0; b < 4; ++b) ExpectPixel(out, 4 * b + 1, 3, c.bands[b], 2e-4f);
+    }
+}
+
+// Border's inner shadow: an opaque square moved 2 pixels right ("Inner Shadow Center"
+// (0.6, 0.5) on a 20-pixel-wide frame) and not blurred leaves the square's two left columns
+// uncovered; there the shadow colour (0, 0, 0) at alpha 0.75 lies over the image. Elsewhere in
+// the square the image is unchanged, and outside it nothing shows. "Blend original" 0.5 then
+// mixes that half and half with the shadow alone.
+TEST(ImageToolsRequest, BorderInnerShadowFallsWhereTheMovedImageLeavesTheInside) {
+  const FltPixel colour = Fx(0.8f, 0.6f, 0.4f, 1.0f);
+  const auto square = [&colour](int x, int y) { return (x >= 5 && x <= 14 && y >= 2 && y <= 7) ? colour : Fx(0, 0, 0, 0); };
+  for (const bool floatImage : {false, true}) {
+    SCOPED_TRACE(floatImage ? "float" : "int");
+    Scene scene("VessikLantry.VX_Border", 20, 10, square, floatImage);
+    scene.Set({{"Enable Inner Shadow", 1}, {"Inner Shadow Blur Size", 0}});
+    scene.tool.Input("Inner Shadow Center").SetPoint(0.6, 0.5);
+    const Held out = scene.Render();
+    for (const int x : {5, 6}) ExpectPixel(out, x, 4, Fx(0.2f, 0.15f, 0.1f, 1.0f), 2e-4f);
+    for (const int x : {7, 10, 14}) ExpectPixel(out, x, 4, colour, 2e-4f);
+    for (const int x : {3, 16}) ExpectPixel(out, x, 4, Fx(0, 0, 0, 0), 2e-4f);
+    scene.Set({{"Blend original", 0.5}});
+    const Held blended = scene.Render(8, 2.0);
+    ExpectPixel(blended, 5, 4, Fx(0.1f, 0.075f, 0.05f, 0.875f), 2e-4f);
+    ExpectPixel(blended, 10, 4, Fx(0.4f, 0.3f, 0.2f, 0.5f), 2e-4f);
+    ExpectPixel(blended, 16, 4, Fx(0, 0, 0, 0), 2e-4f);
+  }
+}
+
 namespace {
 
 // A grey frame of value v, opaque.

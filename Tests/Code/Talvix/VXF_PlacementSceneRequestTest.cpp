@@ -257,6 +257,55 @@ TEST(ProjectionRequest, CombinedImageThatShowsNothingLeavesTheView) {
   }
 }
 
+// Where the combined image lands. With the camera angle 60 the top face covers the middle of a
+// 40 x 40 view: pixel (x, y) casts the ray from (0, 0, K), K = -1 / tan 30, through
+// (x / 20 - 1, y / 20 - 1, 0) onto the dome at P and reads the top face at
+// (u, v) = (px / pz, py / pz) / 2 + 0.5. The 20 x 20 combined image is placed by the 4 x 4 chain
+// move (-0.5, -0.5), scale ("Size X" / 2, 1 / 2), projection by 2, move (0.5, 0.5), read as a
+// 3 x 3 map whose last column (the moves) divides; its inverse scaled by 20 takes (u, v) to the
+// combined pixel shown. Worked through for each pixel below; the quadrants of the combined image
+// have colours of their own, and where it does not reach the view keeps the input (integer) or
+// stays clear (float, no top image).
+TEST(ProjectionRequest, TheCombinedImageLandsWhereTheFaceMapsIt) {
+  const auto quadrant = [](int x, int y) {
+    return x < 10 ? (y < 10 ? Fx(1, 0, 0, 1) : Fx(0, 1, 0, 1)) : (y < 10 ? Fx(0, 0, 1, 1) : Fx(1, 1, 0, 1));
+  };
+  const Dovado::FltPixel grey = Fx(0.25f, 0.25f, 0.25f, 1.0f);
+  struct Case {
+    double sizeX;
+    int x, y;
+    // The combined pixel it shows, or -1 for none.
+    int cx, cy;
+  };
+  const Case cases[] = {
+      {1.0, 13, 13, 5, 5},     // (5.3, 5.3)
+      {1.0, 18, 18, 11, 11},   // (11.8, 11.8)
+      {1.0, 19, 13, 13, 5},    // (13.8, 5.8)
+      {1.0, 14, 20, 7, 14},    // (7.1, 14.6)
+      {1.0, 26, 12, -1, -1},   // (22.0, 2.8)
+      {1.0, 20, 29, -1, -1},   // (11.7, 21.6)
+      {0.5, 14, 13, 12, 4},    // (12.2, 4.7); at size 1 (7.2, 5.6)
+      {0.5, 15, 21, 13, 12},   // (13.7, 12.7); at size 1 (8.2, 15.3)
+      {0.5, 21, 13, -1, -1},   // (22.8, 4.0); at size 1 (15.9, 5.6)
+      {0.5, 25, 25, -1, -1},   // (23.6, 11.8); at size 1 (16.7, 16.7)
+  };
+  for (const bool floatImage : {false, true}) {
+    SCOPED_TRACE(DepthName(floatImage));
+    Scene scene(kProject, ImageOf(40, 40, [&grey](int, int) { return grey; }, floatImage));
+    Feed(scene, "Image to be combined", ImageOf(20, 20, quadrant, floatImage));
+    for (const double sizeX : {1.0, 0.5}) {
+      SCOPED_TRACE(sizeX);
+      scene.Set({{"Size X", sizeX}});
+      const Held out = scene.Render(8, 1.0 + sizeX);
+      for (const Case& c : cases) {
+        if (c.sizeX != sizeX) continue;
+        const Dovado::FltPixel expected = c.cx >= 0 ? quadrant(c.cx, c.cy) : (floatImage ? kClear : grey);
+        ExpectPixel(out, c.x, c.y, expected, 1e-4f);
+      }
+    }
+  }
+}
+
 // ---------------------------------------------------------------- all twelve
 
 // Every placement tool, with its defaults and a plane or second image where it takes one, at
