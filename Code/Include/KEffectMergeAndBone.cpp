@@ -5,6 +5,7 @@
 #include "KCore.h"
 #include "KImage.h"
 #include "KMessage.h"
+#include "KWorkBound.h"
 
 namespace {
 
@@ -90,6 +91,11 @@ bool KEffectMergeAndBone::Init(KImage* source) {
   filtering = settings.filtering;
   edges = settings.edges;
   if (!source || !foreground || foreground->width < 1 || foreground->height < 1) return false;
+  if ((Wraps(wrapForeground) && !KWorkBound::Check(wrapForeground.steps, kMaxWrapSteps, "Merge and Bone",
+                                                   "Wrap Foreground Steps", "steps", stepFailure)) ||
+      (Wraps(wrapBackground) && !KWorkBound::Check(wrapBackground.steps, kMaxWrapSteps, "Merge and Bone",
+                                                   "Wrap Background Steps", "steps", stepFailure)))
+    return false;
   if (wrapForeground.lockSize) wrapForeground.sizeY = wrapForeground.sizeX;
   if (wrapBackground.lockSize) wrapBackground.sizeY = wrapBackground.sizeX;
   if (lockSize) place.sizeY = place.sizeX;

@@ -10,6 +10,9 @@
 
 class KEffectMergeAndBone : public KEffectPixel {
  public:
+  // Each wrap step blurs the whole frame once: past this many a typed step count fails the step.
+  static constexpr int kMaxWrapSteps = 64;
+
   // One direction of light wrap.
   struct Wrap {
     float amount = 0.0f;

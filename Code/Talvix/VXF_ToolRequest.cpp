@@ -512,6 +512,11 @@ void KTool::RunImageStep(Dovado::ThreadedOperator* op, Request* request) {
   if ((runner = MakeRunner(source)) == nullptr) {
     // Never hand the input on as if a kind without a runner had worked.
     request->SetFailed("kind " + std::to_string(type) + " of this tool has no image runner");
+  } else if (!effect->stepFailure.empty()) {
+    // The effect's Init refused the step (a typed count past its bound, say): no pass runs and
+    // nothing is handed on.
+    request->SetFailed(effect->stepFailure);
+    KSAFE_DELETE(runner);
   } else {
     if (settings.multiThreading && op) {
       for (pass = 0; pass < runner->GetStepCount(); ++pass) {
@@ -568,9 +573,10 @@ void KTool::HandOverOutputs(Request* request) {
 void KTool::ProcessDo(Dovado::ThreadedOperator* op, Request* request, bool cleanUp) {
   if (!effect || !request) return;
   ProcessSetData(op, request, int(proxyScale), fieldMode > 0, fieldNumber, pixelAspectX, pixelAspectY);
-  if (DeclaresImage() && (destinationImage || effect->GetFlag(KPF_ImageOptional))) RunImageStep(op, request);
+  // Set by the image step's Init or by ProcessData; either fails the request with its message.
   effect->stepFailure.clear();
-  effect->ProcessData();
+  if (DeclaresImage() && (destinationImage || effect->GetFlag(KPF_ImageOptional))) RunImageStep(op, request);
+  if (effect->stepFailure.empty()) effect->ProcessData();
   if (!effect->stepFailure.empty())
     request->SetFailed(effect->stepFailure);
   else
