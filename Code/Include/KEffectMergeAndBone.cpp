@@ -1,5 +1,6 @@
 #include "KEffectMergeAndBone.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "KCore.h"
@@ -91,9 +92,11 @@ bool KEffectMergeAndBone::Init(KImage* source) {
   filtering = settings.filtering;
   edges = settings.edges;
   if (!source || !foreground || foreground->width < 1 || foreground->height < 1) return false;
-  if ((Wraps(wrapForeground) && !KWorkBound::Check(wrapForeground.steps, kMaxWrapSteps, "Merge and Bone",
+  const int64_t pixels = KWorkBound::Product(std::max(width, 1), std::max(height, 1));
+  const int64_t mostSteps = std::min(kMaxWrapSteps, std::max<int64_t>(kMaxWrapPixels / pixels, 1));
+  if ((Wraps(wrapForeground) && !KWorkBound::Check(wrapForeground.steps, mostSteps, "Merge and Bone",
                                                    "Wrap Foreground Steps", "steps", stepFailure)) ||
-      (Wraps(wrapBackground) && !KWorkBound::Check(wrapBackground.steps, kMaxWrapSteps, "Merge and Bone",
+      (Wraps(wrapBackground) && !KWorkBound::Check(wrapBackground.steps, mostSteps, "Merge and Bone",
                                                    "Wrap Background Steps", "steps", stepFailure)))
     return false;
   if (wrapForeground.lockSize) wrapForeground.sizeY = wrapForeground.sizeX;

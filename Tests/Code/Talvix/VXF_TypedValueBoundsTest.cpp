@@ -82,6 +82,10 @@ const std::vector<Case>& Cases() {
       {"MergeAndBoneBackgroundSteps", "VX_MergeAndBone", Wiring::kImage, 32, 24,
        {{"Wrap Background Over Foreground", 0.5}, {"Wrap Background Steps", 100000}}, {}, "Merge and Bone",
        "Wrap Background Steps", "Foreground"},
+      // Every step blurs the frame: 1024 x 1024 pixels take at most 256 steps.
+      {"MergeAndBoneStepsTimesPixels", "VX_MergeAndBone", Wiring::kImage, 1024, 1024,
+       {{"Wrap Foreground Over Background", 0.5}, {"Wrap Foreground Steps", 300}}, {}, "Merge and Bone",
+       "Wrap Foreground Steps", "Foreground"},
       {"MergeAndBoneFiveSteps", "VX_MergeAndBone", Wiring::kImage, 32, 24,
        {{"Wrap Foreground Over Background", 0.5}, {"Wrap Foreground Steps", 5}}, {}, nullptr, nullptr, "Foreground"},
       // Copies are bounded by count, and by copies times pixels: 1024 x 1024 pixels take at most
