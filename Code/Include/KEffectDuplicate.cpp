@@ -6,6 +6,7 @@
 
 #include "KImage.h"
 #include "KMessage.h"
+#include "KWorkBound.h"
 
 namespace {
 
@@ -15,12 +16,29 @@ struct Sum64 {
   int64_t r = 0, g = 0, b = 0, a = 0;
 };
 
+constexpr double kFar = 1073741824.0;
+
 // The shift table's whole part of a pixel offset, held inside what an int reaches.
 int WholeShift(double v) {
-  constexpr double kFar = 1073741824.0;
   if (!(v > -kFar)) return -1073741824;
   if (v > kFar) return 1073741824;
   return int(v);
+}
+
+// An offset as the table can hold it: typed values far past the sliders (an aspect of 1e308, a
+// centre at infinity) make infinite offsets, held at a distance no image reaches, and NaN, as the
+// saturating casts take it, as 0; the interpolation weights are then never NaN.
+double HeldOffset(double v) {
+  if (v != v) return 0.0;
+  return std::min(std::max(v, -kFar), kFar);
+}
+
+// a blended toward b by m, where a weight of 0 leaves the other side out altogether: a figure
+// that does not take part cannot bring in an infinity or NaN of its own.
+double Blend(double a, double b, double m) {
+  if (m == 0.0) return a;
+  if (m == 1.0) return b;
+  return b * m + a * (1.0 - m);
 }
 
 }  // namespace
@@ -78,7 +96,10 @@ bool KEffectDuplicate::Init(KImage* source) {
   edges = settings.edges;
   table.clear();
   if (!source) return false;
-  const int N = std::min(std::max(copies, 0), kMaxCopies);
+  const int64_t pixels = KWorkBound::Product(std::max(width, 1), std::max(height, 1));
+  const int64_t most = std::min<int64_t>(kMaxCopies, std::max<int64_t>(kMaxCopyPixels / pixels, 1));
+  if (!KWorkBound::Check(copies, most, "Duplicate", "Number of duplicates", "copies", stepFailure)) return false;
+  const int N = std::max(copies, 0);
   for (KFigure& f : figures) {
     f.count = N;
     f.center = f.center - KVector2(0.5f, 0.5f);
@@ -88,8 +109,8 @@ bool KEffectDuplicate::Init(KImage* source) {
   const double W = width, H = height, m = morph;
   for (int i = 0; i < N; ++i) {
     const KVector2 p1 = figures[0].Calculate(i), p2 = figures[1].Calculate(i);
-    const double ox = -(p2.x * m + p1.x * (1.0 - m)) * W;
-    const double oy = -(m * p2.y + (1.0 - m) * p1.y) * H;
+    const double ox = HeldOffset(-Blend(p1.x, p2.x, m) * W);
+    const double oy = HeldOffset(-Blend(p1.y, p2.y, m) * H);
     Copy& c = table[size_t(i)];
     c.lowX = WholeShift(std::floor(ox));
     c.lowY = WholeShift(std::floor(oy));

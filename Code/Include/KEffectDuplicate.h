@@ -3,6 +3,7 @@
 // average, maximum or minimum. The shifts are the points of a figure (circle, line, polygon or
 // spiral); two figures are declared and "Shape morph" blends between them. Init turns the
 // figures into one whole-pixel shift and four interpolation weights per copy.
+#include <cstdint>
 #include <vector>
 
 #include "KEffectPixel.h"
@@ -13,8 +14,10 @@
 class KEffectDuplicate : public KEffectPixel {
  public:
   enum Combine { kAverage = 0, kMaximum = 1, kMinimum = 2 };
-  // Copies gathered at most, whatever count is typed: the tables stay bounded.
+  // Copies gathered at most, and copies times frame pixels at most (each copy reads every pixel,
+  // four times with interpolation): past either a typed count fails the step with a message.
   static constexpr int kMaxCopies = 65536;
+  static constexpr int64_t kMaxCopyPixels = int64_t(1) << 30;
 
   // ---- inputs
   int copies = 16;

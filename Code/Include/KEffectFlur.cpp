@@ -121,9 +121,8 @@ void KEffectFlur::F(int, int, KImage* in, KImage* out) {
   const int w = std::min(in->width, out->width), h = std::min(in->height, out->height);
   if (w < 1 || h < 1) return;
   for (int y = 0; y < h; ++y) out->CopyLineFrom(in, y);
-  const Walker k{in, out, w, h, (w - 1) * double(centre.x), (h - 1) * double(centre.y), decay, attenuation,
-                 shape == kRound || shape == kAxial};
-  const KRingWalk ring(k.Cx, k.Cy, w, h);
+  const KRingWalk ring((w - 1) * double(centre.x), (h - 1) * double(centre.y), w, h);
+  const Walker k{in, out, w, h, ring.heldX, ring.heldY, decay, attenuation, shape == kRound || shape == kAxial};
   const int64_t cx = ring.cx, cy = ring.cy;
   for (int64_t r = ring.first; r <= ring.last; ++r) {
     for (int64_t x = std::max<int64_t>(cx - r + 1, 0); x < std::min<int64_t>(cx + r, w); ++x) {

@@ -5,6 +5,7 @@
 
 #include "KEffectMessages.h"
 #include "KImage.h"
+#include "KWorkBound.h"
 
 namespace {
 
@@ -83,11 +84,17 @@ void KEffectLineSets::Declare(bool forShapes) {
 bool KEffectLineSets::Init(KImage* source) {
   if (!KEffectPixel::Init(source)) return false;
   const int n = std::max(subSamples, 1);
+  // Every set is evaluated at every sub-sample of every pixel.
+  const char* tool = shapes ? "Shapes" : "Lines";
+  if (!KWorkBound::Check(setCount, kMaxSets, tool, "Number Of Line Sets", "sets", stepFailure) ||
+      !KWorkBound::Check(KWorkBound::Product(std::max(setCount, 1), KWorkBound::Product(n, n)), kMaxSetSamples, tool,
+                         "Number Of Line Sets", "set samples a pixel", stepFailure))
+    return false;
   subStep = 1.0f / float(n);
   subStart = -(float(n - 1) / 2.0f) * subStep;
   subCount = n * n;
   const float W = float(width), H = float(height), A = pixelAspect;
-  const int count = std::min(std::max(setCount, 1), kMaxSets);
+  const int count = std::max(setCount, 1);
   sets.assign(size_t(count), Set());
   for (int k = 0; k < count; ++k) {
     const float t = count > 1 ? float(k) / float(count - 1) : 0.0f, s = 1.0f - t;

@@ -4,6 +4,7 @@
 // laid over each other, each pixel super-sampled by the effect itself.
 #include <Dovado/Types.h>
 
+#include <cstdint>
 #include <vector>
 
 #include "KColor.h"
@@ -12,9 +13,11 @@
 
 class KEffectLineSets : public KEffectPixel {
  public:
-  // Sets beyond this are not drawn: "Number Of Line Sets" is a soft slider, and every set costs
-  // memory and time at every pixel.
+  // "Number Of Line Sets" is a soft slider, and every set costs memory and time at every pixel:
+  // more sets than kMaxSets, or more sets times sub-samples (up to 16 x 16) than kMaxSetSamples,
+  // fail the step with a message. The sliders reach 15 x 256.
   static constexpr int kMaxSets = 256;
+  static constexpr int64_t kMaxSetSamples = 4096;
   enum Overlap { kMaximum = 0, kAdd = 1, kMultiply = 2, kScreen = 3 };
 
   // The user's first (0) and last (1) set.

@@ -1,10 +1,12 @@
 #include "KEffectMergeAndBone.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "KCore.h"
 #include "KImage.h"
 #include "KMessage.h"
+#include "KWorkBound.h"
 
 namespace {
 
@@ -90,6 +92,13 @@ bool KEffectMergeAndBone::Init(KImage* source) {
   filtering = settings.filtering;
   edges = settings.edges;
   if (!source || !foreground || foreground->width < 1 || foreground->height < 1) return false;
+  const int64_t pixels = KWorkBound::Product(std::max(width, 1), std::max(height, 1));
+  const int64_t mostSteps = std::min(kMaxWrapSteps, std::max<int64_t>(kMaxWrapPixels / pixels, 1));
+  if ((Wraps(wrapForeground) && !KWorkBound::Check(wrapForeground.steps, mostSteps, "Merge and Bone",
+                                                   "Wrap Foreground Steps", "steps", stepFailure)) ||
+      (Wraps(wrapBackground) && !KWorkBound::Check(wrapBackground.steps, mostSteps, "Merge and Bone",
+                                                   "Wrap Background Steps", "steps", stepFailure)))
+    return false;
   if (wrapForeground.lockSize) wrapForeground.sizeY = wrapForeground.sizeX;
   if (wrapBackground.lockSize) wrapBackground.sizeY = wrapBackground.sizeX;
   if (lockSize) place.sizeY = place.sizeX;

@@ -4,12 +4,19 @@
 // spills onto the background around it, one of the background into the foreground's edges.
 // F renders the placed foreground alone; Done makes the wraps and composites onto the copy of
 // the background that Init keeps.
+#include <cstdint>
+
 #include "KEffectPixel.h"
 #include "KPlanePlacement.h"
 #include "KProcessNameType.h"
 
 class KEffectMergeAndBone : public KEffectPixel {
  public:
+  // Each wrap step blurs the whole frame once: steps past kMaxWrapSteps, or steps times frame
+  // pixels past kMaxWrapPixels (32 steps at 4K, 129 at 1920 x 1080), fail the step with a message.
+  static constexpr int64_t kMaxWrapSteps = 1024;
+  static constexpr int64_t kMaxWrapPixels = int64_t(1) << 28;
+
   // One direction of light wrap.
   struct Wrap {
     float amount = 0.0f;

@@ -153,9 +153,9 @@ void KEffectMicrowaves::Walk(KImage* out) {
   if (!source || !source->image) return;
   const int w = std::min(out->width, source->width), h = std::min(out->height, source->height);
   if (w < 1 || h < 1) return;
-  const Walker k{source, out, w, h, !out->IsFloat(), double(w) * centre.x, double(h) * centre.y, decay,
+  const KRingWalk ring(double(w) * centre.x, double(h) * centre.y, w, h);
+  const Walker k{source, out, w, h, !out->IsFloat(), ring.heldX, ring.heldY, decay,
                  attenuation, shape == kRound || shape == kAxial, brightness};
-  const KRingWalk ring(k.Cx, k.Cy, w, h);
   const int64_t cx = ring.cx, cy = ring.cy;
   if (k.Inside(cx, cy)) {
     V4 v = k.Read(source, cx, cy);

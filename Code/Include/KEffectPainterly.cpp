@@ -9,6 +9,7 @@
 #include "KCore.h"
 #include "KImage.h"
 #include "KOffsets.h"
+#include "KWorkBound.h"
 
 namespace {
 
@@ -149,14 +150,20 @@ bool KEffectPainterly::Init(KImage* image) {
   extentX = int(std::ceil(rx));
   extentY = int(std::ceil(ry));
   const int used = type == kCustom && !(brushImage && brushImage->image) ? kSquare : type;
+  // Each row reads the whole brush once and two of its columns at every pixel after the first.
+  const int64_t bw = used == kCustom ? brushImage->width : std::max(2 * extentX + 1, 3);
+  const int64_t bh = used == kCustom ? brushImage->height : std::max(2 * extentY + 1, 3);
+  const int64_t perRow = KWorkBound::Sum(KWorkBound::Product(bw, bh), KWorkBound::Product(width, 2 * bh));
+  if (!KWorkBound::Check(KWorkBound::Product(height, perRow), kMaxSamples, "Painterly",
+                         used == kCustom ? "Brush" : "Radius", "brush samples", stepFailure))
+    return false;
   KImage* made = nullptr;
   const KImage* brush = brushImage;
   if (used != kCustom) {
-    const int bw = std::max(2 * extentX + 1, 3), bh = std::max(2 * extentY + 1, 3);
-    made = image->LikeOf(bw, bh, 1.0f, 1.0f);
+    made = image->LikeOf(int(bw), int(bh), 1.0f, 1.0f);
     if (!made) return true;
     made->Clear();
-    const int cx = bw / 2, cy = bh / 2;
+    const int cx = int(bw / 2), cy = int(bh / 2);
     const Dovado::Pixel on{65535, 65535, 65535, 65535};
     for (int y = 0; y < bh; ++y)
       for (int x = 0; x < bw; ++x) {

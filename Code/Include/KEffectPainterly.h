@@ -2,6 +2,8 @@
 // The "Painterly" tool: a luminance-histogram filter. Every output pixel takes the mean colour of
 // the most frequent, the darkest or the brightest luminance class within a square, elliptic or
 // custom brush around it; the window moves along a row by adding and removing the brush's edges.
+#include <cstdint>
+
 #include "KEffectThreads.h"
 #include "KProcessNameType.h"
 
@@ -13,6 +15,9 @@ class KEffectPainterly : public KEffectThreads {
   enum Mode { kPeak = 0, kMinimum = 1, kMaximum = 2 };
   // 65536 classes already part every luminance of the 16-bit scale.
   static constexpr int kMaxSteps = 65536;
+  // Brush pixels read in one request (rows x (brush + width x two brush columns)); past it the
+  // step fails with a message. The sliders reach about 3.6e9 on a 4K frame.
+  static constexpr int64_t kMaxSamples = int64_t(1) << 32;
 
   int steps = 256;
   int mode = kPeak;

@@ -5,6 +5,7 @@
 
 #include "KImage.h"
 #include "KRandom.h"
+#include "KWorkBound.h"
 
 namespace {
 int TruncInt(double v) {
@@ -112,14 +113,16 @@ bool KEffectRasterize::Init(KImage* image) {
   double rowCount = std::trunc(gridY / cy), columnCount = lastColumn - firstColumn + 1;
   if (!(rowCount >= 0.0)) rowCount = 0.0;
   if (!(columnCount >= 0.0)) columnCount = 0.0;
-  // Grid sizes typed far past the sliders are held to a bounded number of cells, keeping the
-  // grid centred.
-  if (rowCount * columnCount > kMaxCells || rowCount > kMaxCells || columnCount > kMaxCells) {
-    const double k = std::sqrt(kMaxCells / std::max(rowCount * columnCount, 1.0));
-    rowCount = std::min(std::floor(rowCount * k), kMaxCells);
-    columnCount = std::min(std::floor(columnCount * k), kMaxCells);
-    firstRow = TruncInt(-0.5 * rowCount);
-    firstColumn = TruncInt(-0.5 * columnCount);
+  // Every cell is visited and its dot kept: grid sizes typed far past the sliders (or a size so
+  // small that a frame holds far more dots than pixels) fail the step with a message naming the
+  // grid size that asks for most cells.
+  const int64_t cells = KWorkBound::Product(KWorkBound::Count(rowCount), KWorkBound::Count(columnCount));
+  const char* input = gridX <= kGridSliderMaximum && gridY <= kGridSliderMaximum ? "Size"
+                      : rowCount >= columnCount                                  ? "Grid Size Y"
+                                                                                 : "Grid Size X";
+  if (!KWorkBound::Check(cells, kMaxCells, "Rasterize", input, "cells", stepFailure)) {
+    firstRow = firstColumn = 0;
+    return false;
   }
   rows = int(rowCount);
   columns = int(columnCount);
@@ -148,7 +151,8 @@ void KEffectRasterize::MakeRow(int t, KImage* in) {
     const KVector2 J(cellWidth * jitterX * (r1 - 0.5f), cellHeight * jitterY * (r2 - 0.5f));
     float aj;
     if (jitterAngleStep > 0) {
-      const int k = KRandomInt(jitterAngleStep + 1);
+      // Drawn as r mod (step + 1) in 64 bits: a typed step of 2^31 - 1 cannot overflow.
+      const int k = KRandomInt(-1, jitterAngleStep) + 1;
       aj = jitterAngle * 2.0f * float(k) / float(jitterAngleStep) - jitterAngle;
     } else {
       aj = jitterAngle * 2.0f * (KRandom(1.0f) - 0.5f);

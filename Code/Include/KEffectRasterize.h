@@ -2,6 +2,7 @@
 // The "Rasterize" tool: a halftone screen. A rotated grid of dots (circles, squares, diamonds or
 // an external shape) whose size, angle and aspect follow the input's channel value between a
 // "black" and a "white" setting, drawn with the dot renderer.
+#include <cstdint>
 #include <vector>
 
 #include "KColor.h"
@@ -11,8 +12,10 @@
 
 class KEffectRasterize : public KEffectThreads {
  public:
-  // Grid cells one request may hold; larger typed grid sizes are held to it.
-  static constexpr double kMaxCells = double(1 << 24);
+  // Grid cells one request may visit; past it the step fails with a message.
+  static constexpr int64_t kMaxCells = int64_t(1) << 24;
+  // The grid size sliders reach this far.
+  static constexpr float kGridSliderMaximum = 5.0f;
   static constexpr int kBandRows = 16;
 
   int seed = 0;

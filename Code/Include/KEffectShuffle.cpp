@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "KRandom.h"
+#include "KWorkBound.h"
 
 KEffectShuffle::KEffectShuffle() {
   parameters.AddChapter("Shuffle");
@@ -29,7 +30,10 @@ bool KEffectShuffle::Init(KImage* source) {
   empty = -1;
   nh = std::max(horizontal, 1);
   nv = std::max(vertical, 1);
-  if (int64_t(nh) * int64_t(nv) > kMaxTiles) return false;
+  // More tiles than this fail the step rather than pass the image through unshuffled.
+  if (!KWorkBound::Check(KWorkBound::Product(nh, nv), kMaxTiles, "Shuffle",
+                         nh >= nv ? "Horizontal subdivisions" : "Vertical subdivisions", "tiles", stepFailure))
+    return false;
   const int n = nh * nv;
   tiles.resize(size_t(n));
   for (int i = 0; i < n; ++i) tiles[size_t(i)] = i;

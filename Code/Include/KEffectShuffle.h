@@ -10,8 +10,8 @@
 class KEffectShuffle : public KEffectWarp {
  public:
   enum Type { kSlide = 0, kSwap = 1 };
-  // Past these a request passes the image through: a grid of more tiles than this cannot be
-  // seen, and its table would take unbounded memory.
+  // A grid of more tiles than this cannot be seen, and its table would take unbounded memory: the
+  // step fails with a message.
   static constexpr int kMaxTiles = 1 << 22;
   // Moves past this many change nothing a viewer could follow; they are not made.
   static constexpr int kMaxMoves = 1 << 20;

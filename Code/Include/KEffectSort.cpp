@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <Dovado/Numbers.h>
+
 #include "KCore.h"
 #include "KImage.h"
 
@@ -101,19 +103,19 @@ void KEffectSort::SortSegments(int n) {
     int l, h;
     if (!masked) {
       l = std::min(remaining, length);
-      h = index + int(float(l) * g);
+      h = index + Dovado::SaturatedInt(float(l) * g);
     } else {
       const int last = index + std::min(remaining, length) - 1;
       int k = index, j = last;
       while (!edge[size_t(k)] && k < last) ++k;
       while (!edge[size_t(j)] && k < j) --j;
       l = j - k + 1;
-      h = k + int(float(l) * g);
+      h = k + Dovado::SaturatedInt(float(l) * g);
     }
     const float share = (f - g) * float(l);
     if (!(share >= 1.0f)) continue;
     // The range's fractions stay within 0 to 1; the stretch never leaves its segment.
-    const int count = std::min(int(share), index + std::min(remaining, length) - h);
+    const int count = std::min(Dovado::SaturatedInt(share), index + std::min(remaining, length) - h);
     if (count > 1 && h >= index) std::sort(m_Records.begin() + h, m_Records.begin() + h + count, Before);
   }
 }

@@ -24,6 +24,8 @@ void KGrowData::ParameterListAdd(KParameterList& list) {
 namespace {
 
 constexpr int kUnassigned = -1;
+// The longest growth an element is given, far past any typed "Range Length" a result depends on.
+constexpr float kLongest = 1e30f;
 
 // A count from a typed fraction of n: 0 for NaN and negatives, at most INT_MAX.
 int CountOf(float v) {
@@ -121,6 +123,9 @@ KGrow::KGrow(int n, const KGrowData& data) {
     v.start = float(rank[size_t(i)]) * (1.0f - data.overlap);
     v.length = data.length + KRandom(-data.lengthJitter, data.lengthJitter);
     if (!(v.length > 0.0f)) v.length = 0.0f;
+    // A typed length of 1e308 arrives as infinity; the span would then be infinite and the range's
+    // ends NaN. Held at kLongest every element still grows over all but a vanishing part of it.
+    if (v.length > kLongest) v.length = kLongest;
     if (v.start < first) first = v.start;
     if (v.start + v.length > last) last = v.start + v.length;
   }

@@ -12,13 +12,20 @@ struct KRingWalk {
   // Rings 1 .. last are walked outward; first is the innermost one that meets the image.
   int64_t first = 1;
   int64_t last = 0;
+  // The centre as walked: held within kFar, NaN taken as 0. The streaks are aimed at it too, so
+  // that a centre typed at infinity never makes an infinite or NaN sample position.
+  double heldX = 0.0;
+  double heldY = 0.0;
 
   // Centre pixel (trunc of c) and the ring bounds of a w x h image.
   KRingWalk(double centreX, double centreY, int w, int h) {
-    // Far beyond any image the centre only moves the rings; holding it keeps the numbers finite.
+    // Far beyond any image the centre only moves the rings; holding it keeps the numbers finite
+    // (an infinite centre is held far off on its side).
     constexpr double kFar = 1e12;
-    centreX = std::isfinite(centreX) ? std::min(std::max(centreX, -kFar), kFar) : 0.0;
-    centreY = std::isfinite(centreY) ? std::min(std::max(centreY, -kFar), kFar) : 0.0;
+    centreX = centreX == centreX ? std::min(std::max(centreX, -kFar), kFar) : 0.0;
+    centreY = centreY == centreY ? std::min(std::max(centreY, -kFar), kFar) : 0.0;
+    heldX = centreX;
+    heldY = centreY;
     cx = int64_t(std::trunc(centreX));
     cy = int64_t(std::trunc(centreY));
     const int64_t R = std::max({w - cx > cx ? w - cx : cx + 1, int64_t(h) - cy, cy + 1});

@@ -4,8 +4,28 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "Effects3D/KEffect3D.h"
+#include "KWorkBound.h"
+
+namespace {
+
+// The nodes of the tree under top, counted up to limit + 1 at most.
+int64_t NodesUpTo(Dovado::Node3D* top, int64_t limit) {
+  std::vector<Dovado::Node3D*> open{top};
+  int64_t count = 0;
+  while (!open.empty() && count <= limit) {
+    Dovado::Node3D* node = open.back();
+    open.pop_back();
+    ++count;
+    for (int i = 0; i < node->GetNumChildren(); ++i) open.push_back(node->GetChild(i));
+  }
+  return count;
+}
+
+}  // namespace
 
 VX_DuplicateOperator3D::VX_DuplicateOperator3D(const Dovado::Registry* reg, const Dovado::ScriptVal& table,
                                                const Dovado::TagList& tags)
@@ -100,6 +120,25 @@ Dovado::Scene3D* VX_DuplicateOperator3D::Make3DScene(Dovado::Request* req, doubl
   K3ObjectTransform* records = nullptr;
   const int n = e ? e->F(&records, t) : 0;
   std::unique_ptr<K3ObjectTransform[]> owned(records);
+  std::string why;
+  const Dovado::Registry* reg = GetRegistry();
+  const std::string tool = reg ? reg->GetName() : "Duplicate 3D";
+  // The copies of the scene at the request's time, counted before any is made; copies taken at
+  // other times are counted as they are made.
+  Dovado::Node3D* mainRoot = scene ? scene->GetRootNode() : nullptr;
+  Dovado::Node3D* mainTop = mainRoot ? mainRoot->GetRootParent() : nullptr;
+  if (mainTop && records) {
+    int64_t active = 0;
+    for (int i = 0; i < n; ++i) active += records[i].active ? 1 : 0;
+    const int64_t each = KWorkBound::Sum(NodesUpTo(mainTop, kMaxNodes), 1);
+    if (!KWorkBound::Check(KWorkBound::Product(active, each), kMaxNodes, tool, e->CountInput(), "scene nodes",
+                           why)) {
+      req->SetFailed(why);
+      out->Recycle();
+      return nullptr;
+    }
+  }
+  int64_t nodes = 0;
   try {
     for (int i = 0; i < n && records; ++i) {
       const K3ObjectTransform& record = records[i];
@@ -112,7 +151,15 @@ Dovado::Scene3D* VX_DuplicateOperator3D::Make3DScene(Dovado::Request* req, doubl
       Dovado::Node3D* sourceRoot = source->GetRootNode();
       if (!sourceRoot) continue;
       Dovado::Node3D* top = sourceRoot->GetRootParent();
-      Dovado::Node3D* copy = top ? top->Copy() : nullptr;
+      if (!top) continue;
+      // Counted before the copy is made: a data set of millions of elements stops here.
+      nodes = KWorkBound::Sum(nodes, KWorkBound::Sum(NodesUpTo(top, kMaxNodes), 1));
+      if (nodes > kMaxNodes) {
+        req->SetFailed(KWorkBound::Message(tool, e->CountInput(), kMaxNodes, "scene nodes"));
+        out->Recycle();
+        return nullptr;
+      }
+      Dovado::Node3D* copy = top->Copy();
       if (!copy) continue;
       auto* transform = new Dovado::Node3D(Dovado::Node3D::NODE_Transform, this, i);
       if (!transform) {

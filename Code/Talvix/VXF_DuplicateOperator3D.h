@@ -30,6 +30,10 @@ class VX_DuplicateOperator3D : public Dovado::ThreadedOperator, public KTool {
   Dovado::Input* sceneInput = nullptr;
   Dovado::Output* sceneOutput = nullptr;
 
+  // Scene nodes one request may make, copies and their transform nodes together: past it the
+  // request fails with a message naming the tool and its data (or count) input.
+  static constexpr int64_t kMaxNodes = int64_t(1) << 20;
+
   static Dovado::ID ClassID;
   static Dovado::Registry Reg;
 

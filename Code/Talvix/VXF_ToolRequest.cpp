@@ -523,6 +523,11 @@ void KTool::RunImageStep(Dovado::ThreadedOperator* op, Request* request) {
   if ((runner = MakeRunner(source)) == nullptr) {
     // Never hand the input on as if a kind without a runner had worked.
     request->SetFailed("kind " + std::to_string(type) + " of this tool has no image runner");
+  } else if (!effect->stepFailure.empty()) {
+    // The effect's Init refused the step (a typed count past its bound, say): no pass runs and
+    // nothing is handed on.
+    request->SetFailed(effect->stepFailure);
+    KSAFE_DELETE(runner);
   } else {
     if (settings.multiThreading && op) {
       for (pass = 0; pass < runner->GetStepCount(); ++pass) {

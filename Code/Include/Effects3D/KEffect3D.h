@@ -42,4 +42,6 @@ class KEffectDuplicate3D : public KEffect3D {
   // Stores an array of records made with new[] (the caller deletes it with delete[]) and returns
   // their count; the base stores null and returns 0.
   virtual int F(K3ObjectTransform** records, float time);
+  // The input named when the copies would make more scene nodes than a request may.
+  virtual const char* CountInput() const { return "SceneInput"; }
 };

@@ -29,4 +29,5 @@ class KEffectDataDuplicate3D : public KEffectDuplicate3D {
   static const char* Name(KProcessNameType which);
 
   int F(K3ObjectTransform** records, float time) override;
+  const char* CountInput() const override { return "Data"; }
 };

@@ -8,6 +8,7 @@
 #include "KShape.h"
 #include "KShapeGroup.h"
 #include "KShapeList.h"
+#include "KWorkBound.h"
 
 namespace {
 KShapeGroup* GroupOf(KShape* shape) {
@@ -130,7 +131,12 @@ bool KEffectSpiral::Init(KImage* source) {
   double d = std::fabs(double(angleStep) * kPi / 180.0);
   if (!(d >= 0.001)) d = 0.001;
   step = float(angleEnd < angleStart ? -d : d);
-  return true;
+  // Whole steps along the angle range: an angle typed at 1e9 asks for billions of them, an
+  // infinite one for more than any bound. The input named is the angle farther from 0.
+  const int64_t steps = KWorkBound::Count(std::fabs((double(angleEnd) - double(angleStart)) / d));
+  const char* input = std::fabs(angleEnd) >= std::fabs(angleStart) ? "Angle End" : "Angle Start";
+  if (!KWorkBound::Check(steps, kMaxSteps, "Spiral", input, "steps", stepFailure)) return false;
+  return CheckOutlines("Spiral", "Shape Replicate", input, KWorkBound::Sum(steps, 2));
 }
 
 KShape* KEffectSpiral::Path() const {

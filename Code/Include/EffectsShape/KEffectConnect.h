@@ -31,8 +31,8 @@ class KEffectConnect : public KEffectImageShape {
 // an end radius and angle in fixed angle steps, optionally zig-zagged and smoothed.
 class KEffectSpiral : public KEffectImageShape {
  public:
-  // Whole steps one spiral may take; wider typed angle ranges end there.
-  static constexpr int64_t kMaxSteps = 1 << 20;
+  // Whole steps one spiral may take; wider typed angle ranges fail the step with a message.
+  static constexpr int64_t kMaxSteps = 1 << 16;
 
   float radiusStart = 0.1f;
   float radiusEnd = 0.3f;

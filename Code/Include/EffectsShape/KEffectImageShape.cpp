@@ -1,5 +1,6 @@
 #include "EffectsShape/KEffectImageShape.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "KImage.h"
@@ -7,14 +8,12 @@
 #include "KShape.h"
 #include "KShapeEffectOutlineData.h"
 #include "KShapeGroup.h"
+#include "KWorkBound.h"
 
 namespace {
 
 constexpr float kRangeStartLimit = 1.1920929e-7f;
 constexpr float kRangeEndLimit = 0.9999999f;
-// Replicas beyond the slider's range are drawn up to this count, so a typed count cannot stall a
-// render.
-constexpr int kMaxReplicas = 256;
 
 }  // namespace
 
@@ -41,6 +40,17 @@ bool KEffectImageShape::Init(KImage* source) {
   KEffectImage::Init(source);
   style.Init();
   return true;
+}
+
+bool KEffectImageShape::CheckOutlines(const char* tool, const char* replicateInput, const char* pathInput,
+                                      int64_t pathPoints) {
+  if (!KWorkBound::Check(replicateCount, kMaxReplicas, tool, replicateInput, "replicas", stepFailure)) return false;
+  const int64_t outlines = 2 * int64_t(std::max(replicateCount, 1)) - 1;
+  if (KWorkBound::Product(pathPoints, outlines) <= kMaxOutlinePoints) return true;
+  // Named by what asks for more: the path alone past the bound, else the replicas.
+  const bool pathAlone = pathPoints > kMaxOutlinePoints;
+  stepFailure = KWorkBound::Message(tool, pathAlone ? pathInput : replicateInput, kMaxOutlinePoints, "outline points");
+  return false;
 }
 
 void KEffectImageShape::DrawOutline(const KShape& shape, float offset, KImage* out) {

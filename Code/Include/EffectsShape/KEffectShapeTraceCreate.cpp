@@ -1,7 +1,9 @@
 #include "EffectsShape/KEffectShapeTraceCreate.h"
 
 #include "KImage.h"
+#include "KShape.h"
 #include "KShapeGroup.h"
+#include "KWorkBound.h"
 
 KEffectShapeTraceCreate::KEffectShapeTraceCreate() {
   parameters.AddChapter("Shape Trace");
@@ -19,7 +21,23 @@ KShapeGroup* KEffectShapeTraceCreate::FShape() {
   image->Use();
   const float aspect = image->FrameAspect();
   auto* list = new KShapeList();
-  list->Trace(image, channel, threshold, true, curvePrecision);
+  list->Trace(image, channel, threshold, false, 0);
+  // Every traced curve becomes "Curve Precision" points: the count is checked before any is made.
+  int64_t curves = 0;
+  for (const KListItem* item = list->First(); item; item = item->next) {
+    const auto* shape = static_cast<const KShape*>(item);
+    curves = KWorkBound::Sum(curves, KWorkBound::Sum(shape->bezierCount, shape->conicCount));
+  }
+  if (!KWorkBound::Check(KWorkBound::Product(curves, curvePrecision), kMaxPoints, "sTrace Create", "Curve Precision",
+                         "points", stepFailure)) {
+    delete list;
+    image->Recycle();
+    return nullptr;
+  }
+  KShapeList* flat = list->FlattenOf(curvePrecision);
+  list->Clear();
+  list->Merge(flat);
+  delete flat;
   list->matrix.Scale(1.0f, aspect, 1.0f);
   KMatrix4 centre;
   centre.Move(-0.5f, -0.5f / aspect, 0.0f);

@@ -1,6 +1,8 @@
 #pragma once
 // The "Trace Create" tool: the outline of the part of one channel of its image above "Threshold",
 // as closed curves centred on the image centre, in units of the image width.
+#include <cstdint>
+
 #include "EffectsShape/KEffectShape.h"
 
 class KImage;
@@ -11,6 +13,9 @@ class KEffectShapeTraceCreate : public KEffectShapeCreate {
   int channel = 4;
   float threshold = 0.5f;
   int curvePrecision = 8;
+  // Points the flattened curves may hold (curves x "Curve Precision"); past it the step fails
+  // with a message.
+  static constexpr int64_t kMaxPoints = int64_t(1) << 24;
 
   KEffectShapeTraceCreate();
 

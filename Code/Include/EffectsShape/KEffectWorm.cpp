@@ -7,6 +7,7 @@
 #include "KShape.h"
 #include "KShapeGroup.h"
 #include "KShapeList.h"
+#include "KWorkBound.h"
 
 namespace {
 KVector2 Rotate(const KVector2& v, double a) {
@@ -64,6 +65,24 @@ const char* KEffectWorm::Name(KProcessNameType which) {
     case KPN_ShortName: return "Wrm";
     default: return "Worm";
   }
+}
+
+int64_t KEffectWorm::PathPoints() const {
+  const int sub = std::min(std::max(subdivisions, 1), kMaxSubdivisions);
+  int64_t perRepeat = 0;
+  for (int k = 0; k < kSegments; ++k) {
+    if (!(lengths[k] > 0.0f)) continue;
+    if (k > 0 && types[k] == 1) ++perRepeat;
+    perRepeat += angles[k] == 0.0f ? 1 : sub;
+  }
+  return KWorkBound::Sum(1, KWorkBound::Product(std::max(repeat, 1), perRepeat));
+}
+
+bool KEffectWorm::Init(KImage* source) {
+  KEffectImageShape::Init(source);
+  const int64_t points = PathPoints();
+  if (!KWorkBound::Check(points, kMaxPathPoints, "Worm", "Repeat worm", "path points", stepFailure)) return false;
+  return CheckOutlines("Worm", "Replicate worm", "Repeat worm", points);
 }
 
 KShape* KEffectWorm::Path() const {

@@ -10,7 +10,8 @@
 class KEffectWorm : public KEffectImageShape {
  public:
   static constexpr int kSegments = 32;
-  // Path points one worm may hold: typed repeat and subdivision counts stop adding there.
+  // Path points one worm may hold: typed repeat counts past it fail the step with a message
+  // (subdivisions past 4096 draw no differently and are held there).
   static constexpr int64_t kMaxPathPoints = 1 << 20;
 
   float globalLength = 1.0f;
@@ -30,7 +31,10 @@ class KEffectWorm : public KEffectImageShape {
   static const char* Category();
   static const char* Name(KProcessNameType which);
 
+  bool Init(KImage* source) override;
   KShapeGroup* FShape() override;
   // The turtle path from "Start" (a new shape).
   KShape* Path() const;
+  // The points Path makes, as a saturating count.
+  int64_t PathPoints() const;
 };

@@ -295,7 +295,12 @@ TEST(KEffectLinesTest, SubSamplesAndSetCountsAreBounded) {
   EXPECT_FLOAT_EQ(lines.subStart + lines.subStep, 0.25f);
   EXPECT_EQ(lines.subCount, 4);
   EXPECT_EQ(lines.sets.size(), 2u);
+  // Past the bound of sets the step fails with a message instead of drawing fewer.
   lines.setCount = 2000000000;
+  EXPECT_FALSE(lines.Init(&image));
+  EXPECT_EQ(lines.stepFailure, "Lines: \"Number Of Line Sets\" asks for more than 256 sets");
+  lines.stepFailure.clear();
+  lines.setCount = KEffectLineSets::kMaxSets;
   ASSERT_TRUE(lines.Init(&image));
   EXPECT_EQ(int(lines.sets.size()), KEffectLineSets::kMaxSets);
   lines.setCount = -5;

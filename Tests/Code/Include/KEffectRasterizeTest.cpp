@@ -25,8 +25,9 @@ TEST(KEffectRasterize, HugeGridSizesAreBounded) {
   auto image = MakeImage(50, 50, Depth::Int16);
   KEffectRasterize effect;
   effect.gridX = effect.gridY = 1e30f;
-  effect.Init(image.get());
-  EXPECT_LE(double(effect.rows) * effect.columns, KEffectRasterize::kMaxCells);
+  EXPECT_FALSE(effect.Init(image.get()));
+  EXPECT_EQ(effect.stepFailure, "Rasterize: \"Grid Size Y\" asks for more than 16777216 cells");
+  EXPECT_EQ(effect.rows, 0);
   effect.Done(nullptr);
 }
 
