@@ -800,23 +800,40 @@ TEST_F(HostFuzz, RunningOutOfMemoryWritingASceneWritesNothing) {
   scene->Recycle();
 }
 
-// Memory running out outside a request, as while a value is turned into text for print, ends
-// the flow with a message naming the statement's file and line, and nothing of the run is written.
+// Memory running out outside a request (a value turned into text for print, a scene's OBJ text
+// for render) ends the flow with a message naming the statement's file and line; nothing of the
+// run is written, neither the file of an earlier statement nor a part of the scene's.
 TEST_F(HostFuzz, RunningOutOfMemoryInAFlowNamesTheStatement) {
-  const std::string flowText = "format 4 2\ntool bg Background\nrender bg file=" + (m_Folder / "bg.txt") +
-                               "\ntool ld Loader\nset ld.File \"" + std::string(400000, 'a') + "\"\nprint ld.File\n";
-  FlowFile flow;
-  std::string error;
-  ASSERT_TRUE(ParseFlow(flowText, m_Folder / "oom.flow", flow, error)) << error;
-  FlowSession session;
-  ASSERT_TRUE(session.Build(flow, error)) << error;
-  std::ostringstream out;
-  std::vector<std::string> written;
-  g_FailAbove = 256 << 10;  // the printed text of the 400000-letter name takes more
-  const bool ran = session.Run(flow, FlowRunOptions(), out, written, error);
-  g_FailAbove = 0;
-  EXPECT_FALSE(ran);
-  EXPECT_EQ(error, m_Folder / "oom.flow" + ":6: out of memory at ld.File: nothing of this run was written");
-  EXPECT_TRUE(written.empty());
-  EXPECT_FALSE(std::filesystem::exists(m_Folder / "bg.txt"));
+  std::string points;  // under 256 KiB; as OBJ text scaled, over
+  for (int i = 0; i < 12000; ++i) points += "v " + std::to_string(i) + ".5 0.25 0.5\n";
+  ASSERT_LT(points.size(), size_t(256) << 10);
+  HostTests::WriteBytes(m_Folder / "points.obj", points);
+  const std::string before = "format 4 2\ntool bg Background\nrender bg file=" + (m_Folder / "bg.txt") + "\n";
+  struct Case {
+    std::string Statements, Says;
+  };
+  const Case cases[] = {
+      {"tool ld Loader\nset ld.File \"" + std::string(400000, 'a') + "\"\nprint ld.File\n",
+       ":6: out of memory at ld.File: nothing of this run was written"},
+      {"tool i Import3D File=points.obj Scale=1.2345\nrender i file=" + (m_Folder / "i.obj") + "\n",
+       ":5: " + (m_Folder / "i.obj") + ": out of memory while making the text of the scene; nothing was written"},
+  };
+  for (const Case& c : cases) {
+    FlowFile flow;
+    std::string error;
+    ASSERT_TRUE(ParseFlow(before + c.Statements, m_Folder / "oom.flow", flow, error)) << error;
+    FlowSession session;
+    ASSERT_TRUE(session.Build(flow, error)) << error;
+    std::ostringstream out;
+    std::vector<std::string> written;
+    g_FailAbove = 256 << 10;
+    const bool ran = session.Run(flow, FlowRunOptions(), out, written, error);
+    g_FailAbove = 0;
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(error, m_Folder / "oom.flow" + c.Says);
+    EXPECT_TRUE(written.empty());
+    EXPECT_FALSE(std::filesystem::exists(m_Folder / "bg.txt"));
+    EXPECT_FALSE(std::filesystem::exists(m_Folder / "i.obj"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_Folder.Path()), {}), 1);  // the points only
+  }
 }
