@@ -91,11 +91,15 @@ KData* KEffectDataLoaderCreate::Parse(const std::string& bytes, std::string& err
     return nullptr;
   }
   if (direction == kByColumn) {
-    for (size_t c = 0; c < width; ++c) {
-      const size_t firstCells = CSVRow::CellCount(lines[0].begin, lines[0].end);
-      const std::string name = c < firstCells ? Cell(lines[0], c) : std::string("Value");
-      out->AddChannel(new KDataChannel(name, c == 0 ? KPT_Text : KPT_Float, int(lines.size() - 1)));
-    }
+    // The cells of the first line name the channels (split once, not once a column); columns
+    // past them are named "Value".
+    size_t named = 0;
+    const auto addChannel = [&](const std::string& name) {
+      out->AddChannel(new KDataChannel(name, named == 0 ? KPT_Text : KPT_Float, int(lines.size() - 1)));
+      ++named;
+    };
+    ForEachCell(lines[0], [&](const char* b, const char* e) { addChannel(std::string(b, e)); });
+    while (named < width) addChannel("Value");
     for (size_t j = 1; j < lines.size(); ++j) {
       size_t c = 0;
       ForEachCell(lines[j], [&](const char* b, const char* e) {

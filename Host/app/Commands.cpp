@@ -2,6 +2,7 @@
 #include "Commands.h"
 
 #include <iostream>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -187,11 +188,20 @@ int RenderAndWrite(DovadoDoc& doc, Operator& tool, long frame, const std::string
 int RunCommand(const std::vector<std::string>& args) {
   if (args.empty() || args[0] == "help" || args[0] == "--help" || args[0] == "-h") return Usage(std::string());
   const std::vector<std::string> rest(args.begin() + 1, args.end());
-  if (args[0] == "list") return ListCommand(rest);
-  if (args[0] == "info") return InfoCommand(rest);
-  if (args[0] == "render") return RenderCommand(rest);
-  if (args[0] == "run") return RunFlowCommand(rest);
-  if (args[0] == "draw") return DrawCommand(rest);
+  try {
+    if (args[0] == "list") return ListCommand(rest);
+    if (args[0] == "info") return InfoCommand(rest);
+    if (args[0] == "render") return RenderCommand(rest);
+    if (args[0] == "run") return RunFlowCommand(rest);
+    if (args[0] == "draw") return DrawCommand(rest);
+  } catch (const std::bad_alloc&) {
+    // Requests and flow statements report their own; this is memory running out elsewhere, such
+    // as while a rendered value is turned into text or a file.
+    std::string command;
+    for (const std::string& arg : args) command += (command.empty() ? "" : " ") + arg;
+    if (command.size() > 200) command = command.substr(0, 200) + "...";
+    return Fail("out of memory in " + Quote(command));
+  }
   return Usage("unknown command " + Quote(args[0]));
 }
 

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <set>
 
 #include "Dovado/Image.h"
@@ -102,11 +103,39 @@ std::vector<std::string> FlowSession::Warnings() const {
 
 // ---- building ----
 
+namespace {
+
+// A value's reference, given back when the holder ends (also when making its text throws).
+struct Released {
+  explicit Released(Parameter* value) : Value(value) {}
+  ~Released() {
+    if (Value) Value->Recycle();
+  }
+  Released(const Released&) = delete;
+  Released& operator=(const Released&) = delete;
+  Parameter* Value;
+};
+
+// Memory that runs out outside a request (making a value's text, writing a file) ends the
+// statement, named by its file and line like any other failure.
+std::string OutOfMemory(const FlowStatement& st) {
+  return std::string("out of memory") + (st.Target.Tool.empty() ? "" : " at " + RefText(st)) +
+         ": nothing of this run was written";
+}
+
+}  // namespace
+
 bool FlowSession::Build(const FlowFile& flow, std::string& error) {
   Loader::Enter();
   for (const FlowStatement& st : flow.Statements) {
     std::string why;
-    if (!Apply(flow, st, why)) {
+    bool applied = false;
+    try {
+      applied = Apply(flow, st, why);
+    } catch (const std::bad_alloc&) {
+      why = OutOfMemory(st);
+    }
+    if (!applied) {
       error = flow.Path + ":" + std::to_string(st.Line) + ": " + why;
       return false;
     }
@@ -391,7 +420,13 @@ bool FlowSession::Run(const FlowFile& flow, const FlowRunOptions& options, std::
     if (!IsOutputStatement(st)) continue;
     const auto frames = FramesOf(st, options);
     std::string why;
-    if (!RunStatement(st, frames.first, frames.second, options, out, why)) {
+    bool ran = false;
+    try {
+      ran = RunStatement(st, frames.first, frames.second, options, out, why);
+    } catch (const std::bad_alloc&) {
+      why = OutOfMemory(st);
+    }
+    if (!ran) {
       Discard();
       error = flow.Path + ":" + std::to_string(st.Line) + ": " + why;
       return false;
@@ -420,9 +455,8 @@ bool FlowSession::RunStatement(const FlowStatement& st, int first, int last, con
 
 // An input's value at the frame: its type ID and saved table (or the number, point or text).
 bool FlowSession::PrintInput(const FlowStatement& st, Input* input, int frame, std::ostream& out) {
-  Parameter* p = input->IsNest() ? nullptr : input->GetValueAt(double(frame));
-  out << RefText(st) << " frame " << frame << ": " << ValueToText(p) << "\n";
-  if (p) p->Recycle();
+  const Released p(input->IsNest() ? nullptr : input->GetValueAt(double(frame)));
+  out << RefText(st) << " frame " << frame << ": " << ValueToText(p.Value) << "\n";
   return true;
 }
 
@@ -446,8 +480,8 @@ bool FlowSession::RenderFrame(const FlowStatement& st, Output* output, int frame
     return false;
   }
   if (st.What == FlowStatement::Print) {
+    const Released printed(p);
     out << RefText(st) << " frame " << frame << ": " << ValueToText(p) << "\n";
-    if (p) p->Recycle();
     return true;
   }
   if (auto* scene = dynamic_cast<Scene3D*>(p)) {

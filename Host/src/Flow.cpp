@@ -2,7 +2,9 @@
 // upstream tools on the request thread, the result cache and cycle detection.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
+#include <string>
 #include <set>
 
 #include "Dovado/Document.h"
@@ -33,6 +35,30 @@ Parameter* FindOutput(const std::vector<std::pair<Output*, Parameter*>>& outputs
   for (const auto& out : outputs)
     if (out.first == output) return out.second;
   return nullptr;
+}
+
+// The first number of a host number or point value that is not finite, as text; empty when all
+// are. Typed values are refused such numbers; keyframes (interpolated by a plug-in type, or keys
+// set through the API) can still give one, and it is refused in the same way where a request
+// reads it.
+std::string NotFinite(const Parameter* p) {
+  double values[3] = {0, 0, 0};
+  if (const auto* n = dynamic_cast<const Number*>(p)) {
+    values[0] = n->Value;
+  } else if (const auto* point = dynamic_cast<const Point*>(p)) {
+    values[0] = point->X;
+    values[1] = point->Y;
+    values[2] = point->Z;
+  }
+  for (const double v : values)
+    if (!std::isfinite(v)) return std::isnan(v) ? "nan" : (v < 0 ? "-inf" : "inf");
+  return std::string();
+}
+
+std::string TimeText(double time) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%.17g", time);
+  return buffer;
 }
 
 }  // namespace
@@ -172,7 +198,17 @@ void DovadoDoc::Store(const CacheKey& key, Request& req) {
 Parameter* DovadoDoc::ResolveInput(Request* req, Input* input, double time) {
   if (!input || input->IsNest()) return nullptr;
   Output* output = input->GetConnected();
-  if (!output) return input->GetValueAt(time);
+  if (!output) {
+    Parameter* p = input->GetValueAt(time);
+    const std::string bad = input->IsAnimated() ? NotFinite(p) : std::string();
+    if (bad.empty()) return p;
+    p->Recycle();
+    if (req)
+      req->SetFailed(std::string("tool \"") + (input->GetOwner() ? input->GetOwner()->GetName() : "") +
+                     "\": input \"" + input->GetID().Text() + "\" at time " + TimeText(time) + " is " + bad +
+                     ", not a finite number");
+    return nullptr;
+  }
   RenderOptions options;
   options.Quick = req && req->IsQuick();
   options.Proxy = req ? req->GetProxy() : 1;

@@ -27,8 +27,13 @@ T* As(Parameter* p) {
   return dynamic_cast<T*>(p);
 }
 
-// weight 1 gives a, weight 0 gives b.
-double Mix(double a, double b, double weight) { return a + (1.0 - weight) * (b - a); }
+// weight 1 gives a, weight 0 gives b. Where b - a overflows (values of opposite signs near the
+// largest double) the weighted sum is taken instead: it lies between a and b, so it cannot.
+double Mix(double a, double b, double weight) {
+  const double difference = b - a;
+  if (std::isfinite(difference)) return a + (1.0 - weight) * difference;
+  return weight * a + (1.0 - weight) * b;
+}
 
 }  // namespace
 

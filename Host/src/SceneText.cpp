@@ -1,7 +1,12 @@
 // Scenes as text: the dump of the node tree with its geometry, and OBJ in world space.
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
+#include <cstring>
+#include <new>
 #include <sstream>
 
 #include "Dovado/Image.h"
@@ -265,12 +270,19 @@ struct ObjWriter {
   }
 };
 
+// A text stream that ran out of memory has stopped taking text without a word; the text made so
+// far must not pass for the whole.
+std::string Whole(const std::ostringstream& out) {
+  if (!out) throw std::bad_alloc();
+  return out.str();
+}
+
 }  // namespace
 
 std::string GeometryToText(const Geometry3D& geometry, bool elements) {
   std::ostringstream out;
   GeometryText(out, geometry, 0, elements);
-  return out.str();
+  return Whole(out);
 }
 
 std::string SceneToText(Scene3D* scene, bool elements) {
@@ -279,15 +291,52 @@ std::string SceneToText(Scene3D* scene, bool elements) {
   out << "scene\n";
   int counter = 0;
   if (Node3D* root = scene->GetRootNode()) NodeText(out, root, 0, counter, elements);
-  return out.str();
+  return Whole(out);
 }
 
 std::string SceneToObj(Scene3D* scene) {
   ObjWriter writer;
   writer.Out << "# scene in world space\n";
   if (scene && scene->GetRootNode()) writer.Node(scene->GetRootNode());
-  return writer.Out.str();
+  return Whole(writer.Out);
 }
+
+namespace {
+
+// Writes the text under a temporary name in the file's folder and renames it to path once every
+// byte is written and the file is closed: a file that could not be written whole never appears
+// under its name, and a file already there stays as it was.
+bool WriteWhole(const std::string& path, const std::string& text, std::string& error) {
+  static std::atomic<unsigned> s_Count{0};
+  const size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+  const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+  const std::string temp =
+      folder + ".dovado-" + std::to_string(getpid()) + "-w" + std::to_string(++s_Count) + "-" + base;
+  FILE* file = std::fopen(temp.c_str(), "wb");
+  if (!file) {
+    error = path + ": cannot write: " + std::strerror(errno);
+    return false;
+  }
+  errno = 0;
+  bool ok = std::fwrite(text.data(), 1, text.size(), file) == text.size() && std::fflush(file) == 0;
+  int code = errno;
+  if (std::fclose(file) != 0 && ok) {
+    ok = false;
+    code = errno;
+  }
+  if (ok && std::rename(temp.c_str(), path.c_str()) != 0) {
+    ok = false;
+    code = errno;
+  }
+  if (!ok) {
+    std::remove(temp.c_str());
+    error = path + ": cannot write" + (code ? std::string(": ") + std::strerror(code) : std::string());
+  }
+  return ok;
+}
+
+}  // namespace
 
 bool WriteSceneFile(Scene3D* scene, const std::string& path, std::string& error) {
   const auto ends = [&](const char* ext) {
@@ -295,22 +344,20 @@ bool WriteSceneFile(Scene3D* scene, const std::string& path, std::string& error)
     return path.size() > n && path.compare(path.size() - n, n, ext) == 0;
   };
   std::string text;
-  if (ends(".obj"))
-    text = SceneToObj(scene);
-  else if (ends(".txt"))
-    text = SceneToText(scene, true);
-  else {
-    error = path + ": a scene is written to .obj or .txt";
+  try {
+    if (ends(".obj"))
+      text = SceneToObj(scene);
+    else if (ends(".txt"))
+      text = SceneToText(scene, true);
+    else {
+      error = path + ": a scene is written to .obj or .txt";
+      return false;
+    }
+  } catch (const std::bad_alloc&) {
+    error = path + ": out of memory while making the text of the scene; nothing was written";
     return false;
   }
-  std::ofstream out(path, std::ios::binary);
-  out << text;
-  out.close();
-  if (!out) {
-    error = path + ": cannot write";
-    return false;
-  }
-  return true;
+  return WriteWhole(path, text, error);
 }
 
 }  // namespace Dovado

@@ -1,18 +1,51 @@
-// Script values and their tables. Tables are vectors of (key, value) in insertion order: saved
-// settings are small, and the order must survive a write and a read.
+// Script values and their tables. Tables are vectors of (key, value) in insertion order, so that
+// the order survives a write and a read. Keys are texts or integers; past kIndexFrom entries a
+// table also keeps a hash index of them, so that building or reading a table of n entries takes
+// time in proportion to n (a `param` table may have tens of thousands).
 #include "Dovado/ScriptVal.h"
 
 #include <cmath>
 #include <cstring>
+#include <unordered_map>
 
 namespace Dovado {
 
+namespace {
+constexpr size_t kIndexFrom = 8;
+}  // namespace
+
+struct ScriptVal::TableData {
+  std::vector<std::pair<ScriptVal, ScriptVal>> Entries;
+  bool Indexed = false;
+  std::unordered_map<std::string, size_t> Texts;  // key -> position in Entries
+  std::unordered_map<int64_t, size_t> Integers;
+
+  void Note(const ScriptVal& key, size_t position) {
+    if (key.IsText())
+      Texts.emplace(key.m_Text, position);
+    else if (key.m_Kind == Integer)
+      Integers.emplace(key.m_Int, position);
+  }
+  void Append(ScriptVal key, ScriptVal value) {
+    Entries.emplace_back(std::move(key), std::move(value));
+    if (Indexed) {
+      Note(Entries.back().first, Entries.size() - 1);
+    } else if (Entries.size() > kIndexFrom) {
+      Indexed = true;
+      for (size_t i = 0; i < Entries.size(); ++i) Note(Entries[i].first, i);
+    }
+  }
+};
+
+void ScriptVal::TableDataDelete::operator()(TableData* table) const { delete table; }
+
 ScriptVal::ScriptVal(const ScriptVal& other)
-    : m_Kind(other.m_Kind),
-      m_Number(other.m_Number),
-      m_Int(other.m_Int),
-      m_Text(other.m_Text),
-      m_Table(other.m_Table ? std::make_unique<Entries>(*other.m_Table) : nullptr) {}
+    : m_Kind(other.m_Kind), m_Number(other.m_Number), m_Int(other.m_Int), m_Text(other.m_Text) {
+  if (!other.m_Table) return;
+  m_Table.reset(new TableData);
+  m_Table->Entries.reserve(other.m_Table->Entries.size());
+  for (const auto& entry : other.m_Table->Entries) m_Table->Append(entry.first, entry.second);
+}
 
 ScriptVal& ScriptVal::operator=(const ScriptVal& other) {
   if (this != &other) {
@@ -25,7 +58,7 @@ ScriptVal& ScriptVal::operator=(const ScriptVal& other) {
 ScriptVal ScriptVal::NewTable() {
   ScriptVal table;
   table.m_Kind = Table;
-  table.m_Table = std::make_unique<Entries>();
+  table.m_Table.reset(new TableData);
   return table;
 }
 
@@ -65,11 +98,19 @@ bool ScriptVal::KeyEquals(const ScriptVal& a, const ScriptVal& b) const {
 
 const ScriptVal* ScriptVal::Lookup(const ScriptVal& key) const {
   if (!m_Table) return nullptr;
-  const Entries& entries = *m_Table;
+  const auto& entries = m_Table->Entries;
   // Lists are filled 1..n in order, so index i usually sits at position i - 1.
   if (key.m_Kind == Integer && key.m_Int >= 1 && uint64_t(key.m_Int) <= entries.size()) {
     const auto& guess = entries[size_t(key.m_Int - 1)];
     if (KeyEquals(guess.first, key)) return &guess.second;
+  }
+  if (m_Table->Indexed && (key.m_Kind == Text || key.m_Kind == Integer)) {
+    if (key.m_Kind == Text) {
+      const auto found = m_Table->Texts.find(key.m_Text);
+      return found == m_Table->Texts.end() ? nullptr : &entries[found->second].second;
+    }
+    const auto found = m_Table->Integers.find(key.m_Int);
+    return found == m_Table->Integers.end() ? nullptr : &entries[found->second].second;
   }
   for (const auto& entry : entries)
     if (KeyEquals(entry.first, key)) return &entry.second;
@@ -87,18 +128,21 @@ static void MakeTable(ScriptVal& value) {
 
 ScriptVal& ScriptVal::FindKey(const char* key) {
   MakeTable(*this);
-  const ScriptVal k(key ? key : "");
+  ScriptVal k(key ? key : "");
   if (ScriptVal* found = Lookup(k)) return *found;
-  m_Table->emplace_back(k, ScriptVal());
-  return m_Table->back().second;
+  return Insert(std::move(k));
 }
 
 ScriptVal& ScriptVal::FindKey(int64_t index) {
   MakeTable(*this);
-  const ScriptVal k(index);
+  ScriptVal k(index);
   if (ScriptVal* found = Lookup(k)) return *found;
-  m_Table->emplace_back(k, ScriptVal());
-  return m_Table->back().second;
+  return Insert(std::move(k));
+}
+
+ScriptVal& ScriptVal::Insert(ScriptVal key) {
+  m_Table->Append(std::move(key), ScriptVal());
+  return m_Table->Entries.back().second;
 }
 
 const ScriptVal& ScriptVal::FindKey(const char* key) const {
@@ -113,7 +157,9 @@ const ScriptVal& ScriptVal::FindKey(int64_t index) const {
 
 bool ScriptVal::HasKey(const char* key) const { return Lookup(ScriptVal(key ? key : "")) != nullptr; }
 
-int ScriptVal::Count() const { return m_Table ? int(m_Table->size()) : 0; }
+bool ScriptVal::HasKey(int64_t index) const { return Lookup(ScriptVal(index)) != nullptr; }
+
+int ScriptVal::Count() const { return m_Table ? int(m_Table->Entries.size()) : 0; }
 
 int ScriptVal::Size() const {
   int n = 0;
@@ -127,12 +173,12 @@ int ScriptVal::Size() const {
 
 const ScriptVal& ScriptVal::KeyAt(int i) const {
   if (i < 0 || i >= Count()) return NilValue();
-  return (*m_Table)[size_t(i)].first;
+  return m_Table->Entries[size_t(i)].first;
 }
 
 const ScriptVal& ScriptVal::ValueAt(int i) const {
   if (i < 0 || i >= Count()) return NilValue();
-  return (*m_Table)[size_t(i)].second;
+  return m_Table->Entries[size_t(i)].second;
 }
 
 ScriptVal& ScriptVal::ValueAt(int i) {
@@ -142,7 +188,7 @@ ScriptVal& ScriptVal::ValueAt(int i) {
     scratch = ScriptVal();
     return scratch;
   }
-  return (*m_Table)[size_t(i)].second;
+  return m_Table->Entries[size_t(i)].second;
 }
 
 bool ScriptVal::operator==(const ScriptVal& other) const {

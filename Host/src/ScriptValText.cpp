@@ -327,12 +327,7 @@ class Parser {
   }
 
   static bool KeyExists(const ScriptVal& table, const ScriptVal& key) {
-    return key.IsText() ? table.HasKey(key.GetText()) : HasIndex(table, key);
-  }
-  static bool HasIndex(const ScriptVal& table, const ScriptVal& key) {
-    for (int i = 0; i < table.Count(); ++i)
-      if (table.KeyAt(i) == key) return true;
-    return false;
+    return key.IsText() ? table.HasKey(key.GetText()) : table.HasKey(key.GetInt());
   }
 
   static void Store(ScriptVal& table, const ScriptVal& key, ScriptVal value) {

@@ -259,3 +259,49 @@ TEST(RequestFlow, PreCalculationCallsPreCalcProcessAndCachesNothing) {
 }
 
 }  // namespace
+
+// Keyframes at the ends of the number range interpolate without overflowing (the difference of
+// two keys may exceed the largest double), and a value that still is not a
+// finite number fails the request that reads it, naming the input, as a typed one is refused.
+TEST(RequestFlow, KeyframesInterpolateWithoutOverflowAndNonFiniteValuesFailTheRequest) {
+  const double nan = std::nan(""), inf = HUGE_VAL, most = std::numeric_limits<double>::max();
+  struct Case {
+    const char* Name;
+    double Time0, Value0, Time1, Value1, At;
+    double Gives;             // the value read at At
+    const char* Fails;        // or the end of the failure message
+  };
+  const Case cases[] = {
+      {"extremes of opposite signs", 0, -1e308, 2, 1e308, 1, 0, nullptr},
+      {"extremes of opposite signs, falling", 0, 1e308, 2, -1e308, 1, 0, nullptr},
+      {"the largest doubles, a quarter of the way", 0, -most, 4, most, 1, -0.5 * most, nullptr},
+      {"ordinary keys", 1, 10, 3, 30, 2, 20, nullptr},
+      {"a key that is not a number", 0, nan, 2, 1, 1, 0, "at time 1 is nan, not a finite number"},
+      {"an infinite key", 0, 0, 2, inf, 1, 0, "at time 1 is inf, not a finite number"},
+      {"held at an infinite key", 0, 0, 2, -inf, 2, 0, "at time 2 is -inf, not a finite number"},
+  };
+  for (const Case& c : cases) {
+    Harness h;
+    RecordingOperator* op = RecordingOperator::Make(h.Doc(), "op");
+    Input* value = op->AddNumber("Value");
+    Output* out = op->AddOutput("Output", CLSID_DataType_Number);
+    op->OnProcess = [&](Request* req) {
+      auto* n = dynamic_cast<Number*>(req->GetInputData(value));
+      if (n) req->SetOutputData(out, new Number(n->Value));
+    };
+    AutoNumber first(c.Value0), second(c.Value1);
+    value->SetKey(first, c.Time0);
+    value->SetKey(second, c.Time1);
+    Parameter* p = h.Doc().Render(op, out, c.At);
+    const auto* n = dynamic_cast<const Number*>(p);
+    if (c.Fails) {
+      EXPECT_EQ(p, nullptr) << c.Name;
+      const std::string error = h.Doc().GetLastError();
+      EXPECT_EQ(error, std::string("tool \"op\": input \"Value\" ") + c.Fails) << c.Name;
+    } else {
+      ASSERT_NE(n, nullptr) << c.Name << ": " << h.Doc().GetLastError();
+      EXPECT_DOUBLE_EQ(n->Value, c.Gives) << c.Name;
+    }
+    if (p) p->Recycle();
+  }
+}

@@ -1,14 +1,20 @@
 // The host's 3-D layer at work: OBJ import and export, the scene dump, Merge3D, the transform
 // and scene operators, input sets made by ID and the standard material inputs.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "Dovado/Dovado.h"
 #include "DovadoTesting/Harness.h"
+#include "HostileFiles.h"
+#include "TempFolder.h"
 
 using namespace Dovado;
 using namespace DovadoTesting;
@@ -254,7 +260,7 @@ TEST(Import3DTool, MissingAndMalformedFilesFailTheRequest) {
     h.Render(import);
     FAIL() << "no failure";
   } catch (const HarnessError& e) {
-    EXPECT_NE(std::string(e.what()).find("/nonexistent/none.obj: cannot read"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("/nonexistent/none.obj: cannot open"), std::string::npos) << e.what();
   }
   import.Input("File").Set(testing::TempDir().c_str());
   EXPECT_THROW(h.Render(import, "Output", 2.0), HarnessError);
@@ -291,6 +297,137 @@ TEST(Merge3DTool, PutsEveryConnectedSceneUnderOneRoot) {
   EXPECT_NE(obj.find("o mixed_2\n"), std::string::npos);
   EXPECT_NE(obj.find("f 9/1 10/2 11/3\n"), std::string::npos) << obj;
   EXPECT_NE(obj.find("p 17\np 18\n"), std::string::npos) << obj;
+}
+
+// Material names given by usemtl number in order of first use, however many there are and
+// however often each comes back (a name is looked up among all before it).
+TEST(ObjImport, ManyMaterialNamesNumberInOrderOfFirstUse) {
+  const int names = 3000;
+  std::string text = "v 0 0 0\nv 1 0 0\nv 0 1 0\n";
+  std::vector<uint32_t> expected;
+  for (int i = 0; i < names; ++i) {
+    // Each new name, then a name seen before (the one a third of the way back).
+    text += "usemtl name" + std::to_string(i) + "\nf 1 2 3\n";
+    expected.push_back(uint32_t(i));
+    text += "usemtl name" + std::to_string(i / 3) + "\nf 1 2 3\n";
+    expected.push_back(uint32_t(i / 3));
+  }
+  std::string error;
+  Node3D* node = ParseObjText(text, "many.obj", nullptr, nullptr, error);
+  ASSERT_NE(node, nullptr) << error;
+  Built built;
+  Build(node, built);
+  ASSERT_EQ(built.List.size(), 1u);
+  const Geometry3D& g = *built.List[0];
+  ASSERT_NE(g.MtlIDs, nullptr);
+  ASSERT_EQ(g.MtlIDs->Count(), 2 * names);
+  EXPECT_EQ(g.NumMtls, names);
+  std::vector<uint32_t> ids(size_t(g.MtlIDs->Count()));
+  for (int i = 0; i < g.MtlIDs->Count(); ++i) ids[size_t(i)] = (*g.MtlIDs)[i];
+  EXPECT_EQ(ids, expected);
+  delete node;
+}
+
+// Import3D reads only regular files, and those only up to its size limit: a FIFO fails at once
+// instead of waiting for a writer for ever, a device instead of being read until memory runs out.
+TEST(Import3DTool, ReadsOnlyRegularFilesOfABoundedSize) {
+  const HostTests::TempFolder folder;
+  const HostTests::WatchedFifo fifo(folder / "pipe.obj");
+  ASSERT_TRUE(fifo.Made());
+  // A sparse file one byte past the limit of 256 MiB takes no room on the disk.
+  const std::string huge = folder / "huge.obj";
+  std::ofstream(huge) << "v 0 0 0\n";
+  ASSERT_EQ(::truncate(huge.c_str(), (off_t(256) << 20) + 1), 0);
+  struct Case {
+    std::string Path, Says;
+  };
+  const Case cases[] = {
+      {folder / "pipe.obj", folder / "pipe.obj: not a file"},
+      {"/dev/zero", "/dev/zero: not a file"},
+      {folder.Path(), folder.Path() + ": not a file"},
+      {folder / "none.obj", folder / "none.obj: cannot open: No such file or directory"},
+      {huge, huge + ": larger than the 268435456 bytes such a file may have"},
+  };
+  Harness h;
+  Tool import = h.CreateTool("Import3D");
+  double time = 1.0;
+  for (const Case& c : cases) {
+    import.Input("File").Set(c.Path.c_str());
+    try {
+      h.Render(import, "Output", time++);
+      ADD_FAILURE() << c.Path << ": no failure";
+    } catch (const HarnessError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.Says), std::string::npos) << e.what();
+    }
+  }
+  EXPECT_FALSE(fifo.Blocked());
+}
+
+namespace {
+
+// The file size limit of the process set to limit bytes for the holder's life; writes past it fail
+// (with EFBIG: the signal that would end the process is ignored meanwhile).
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t limit) {
+    m_Had = getrlimit(RLIMIT_FSIZE, &m_Old) == 0;
+    m_Signal = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit lowered = m_Old;
+    lowered.rlim_cur = limit;
+    m_Set = m_Had && setrlimit(RLIMIT_FSIZE, &lowered) == 0;
+  }
+  ~FileSizeLimit() {
+    if (m_Set) setrlimit(RLIMIT_FSIZE, &m_Old);
+    std::signal(SIGXFSZ, m_Signal);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+  bool Set() const { return m_Set; }
+
+ private:
+  rlimit m_Old{};
+  bool m_Had = false, m_Set = false;
+  void (*m_Signal)(int) = SIG_DFL;
+};
+
+}  // namespace
+
+// A scene file that cannot be written whole fails with a message and leaves nothing half written
+// under its name: a file already there stays as it was, and no temporary file stays behind.
+TEST(SceneFiles, AFileThatCannotBeWrittenWholeFailsAndLeavesTheOldOne) {
+  Harness h;
+  Tool import = h.CreateTool("Import3D");
+  import.Input("File").Set(ExampleObject("cube.obj").c_str());
+  Held held = h.Render(import);
+  Scene3D* scene = AsScene(held);
+  ASSERT_NE(scene, nullptr);
+  const size_t objSize = SceneToObj(scene).size(), dumpSize = SceneToText(scene, true).size();
+  ASSERT_GT(objSize, 300u);
+  ASSERT_GT(dumpSize, 300u);
+  struct Case {
+    const char* Name;
+    rlim_t Limit;  // the largest file the process may write
+  };
+  const Case cases[] = {{"cube.obj", 256}, {"cube.txt", 256}, {"cube.obj", 0}};
+  for (const Case& c : cases) {
+    const HostTests::TempFolder folder;
+    const std::string path = folder.Write(c.Name, "the file as it was\n");
+    std::string error;
+    bool written = true;
+    {
+      const FileSizeLimit limit(c.Limit);
+      ASSERT_TRUE(limit.Set());
+      written = WriteSceneFile(scene, path, error);
+    }
+    EXPECT_FALSE(written) << c.Name << " " << c.Limit;
+    EXPECT_EQ(error.rfind(path + ": cannot write", 0), 0u) << error;
+    EXPECT_EQ(HostTests::ReadBytes(path), "the file as it was\n") << c.Name << " " << c.Limit;
+    EXPECT_EQ(folder.Count(), 1) << c.Name << " " << c.Limit;
+    // Without the limit the same call writes the whole file.
+    ASSERT_TRUE(WriteSceneFile(scene, path, error)) << error;
+    EXPECT_EQ(HostTests::ReadBytes(path).size(), std::string(c.Name).find(".obj") != std::string::npos ? objSize : dumpSize);
+    EXPECT_EQ(folder.Count(), 1);
+  }
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 
 #include "Dovado/ScriptVal.h"
@@ -180,6 +181,57 @@ TEST(ScriptValText, ErrorsNameLineAndColumnAndLeaveTheValueAlone) {
     EXPECT_NE(error.find(c.where), std::string::npos) << c.text << " -> " << error;
     EXPECT_NE(error.find(c.what), std::string::npos) << c.text << " -> " << error;
     EXPECT_EQ(value, ScriptVal(5)) << c.text;
+  }
+}
+
+// Large tables (a `param` table may have tens of thousands of entries) find every key, by text
+// and by integer in any order, and refuse a duplicate wherever it comes; copies find theirs too.
+TEST(ScriptValText, LargeTablesFindEveryKeyAndRefuseLateDuplicates) {
+  const int n = 5000;
+  struct Case {
+    const char* Name;
+    std::function<std::string(int)> Entry;  // the text of entry i
+    std::function<ScriptVal(int)> Key;      // the key entry i is found by
+    std::string Last;                       // an entry added at the end
+    bool Reads;
+  };
+  const Case cases[] = {
+      {"names", [](int i) { return "k" + std::to_string(i) + " = " + std::to_string(i); },
+       [](int i) { return ScriptVal("k" + std::to_string(i)); }, "", true},
+      {"indices from the top", [n](int i) { return "[" + std::to_string(n - i) + "] = " + std::to_string(i); },
+       [n](int i) { return ScriptVal(int64_t(n - i)); }, "", true},
+      {"positions", [](int i) { return std::to_string(i); }, [](int i) { return ScriptVal(int64_t(i + 1)); }, "", true},
+      {"a name again", [](int i) { return "k" + std::to_string(i) + " = " + std::to_string(i); },
+       [](int i) { return ScriptVal("k" + std::to_string(i)); }, "k7 = 1", false},
+      {"an index again", [](int i) { return "[" + std::to_string(2 * i + 1) + "] = " + std::to_string(i); },
+       [](int i) { return ScriptVal(int64_t(2 * i + 1)); }, "[3] = 1", false},
+      {"a position again", [](int i) { return std::to_string(i); }, [](int i) { return ScriptVal(int64_t(i + 1)); },
+       "[4000] = 1", false},
+  };
+  for (const Case& c : cases) {
+    std::string text = "{ ";
+    for (int i = 0; i < n; ++i) text += c.Entry(i) + ", ";
+    text += c.Last + " }";
+    ScriptVal table;
+    std::string error;
+    ASSERT_EQ(ScriptValFromText(text.c_str(), table, &error), c.Reads) << c.Name << ": " << error;
+    if (!c.Reads) {
+      EXPECT_NE(error.find("duplicate key"), std::string::npos) << c.Name << ": " << error;
+      continue;
+    }
+    ASSERT_EQ(table.Count(), n) << c.Name;
+    const ScriptVal copy = table;
+    for (int i = 0; i < n; ++i) {
+      const ScriptVal key = c.Key(i);
+      for (const ScriptVal* t : std::initializer_list<const ScriptVal*>{&table, &copy}) {
+        const ScriptVal& value = key.IsText() ? t->FindKey(key.GetText()) : t->FindKey(key.GetInt());
+        ASSERT_EQ(value.GetInt(-1), i) << c.Name << " entry " << i;
+        ASSERT_EQ(t->KeyAt(i), key) << c.Name << " entry " << i;  // in the order written
+      }
+    }
+    EXPECT_FALSE(table.HasKey("k-1"));
+    EXPECT_FALSE(table.HasKey(int64_t(-1)));
+    EXPECT_FALSE(table.HasKey(int64_t(2 * n + 1)));
   }
 }
 

@@ -1,6 +1,7 @@
 // Hostile input, in process: a few thousand seeded mutations of the example flows, PNG and
 // OpenEXR files (and of files the host writes itself) go through the flow reader and the image
-// readers. Mutations: bytes flipped, truncation at every chunk, attribute and line boundary,
+// readers; mutated OBJ files, comma-separated and text files and `param` tables go through the
+// OBJ reader, the plug-in's file-reading tools and its parameter types. Mutations: bytes flipped, truncation at every chunk, attribute and line boundary,
 // header fields set to extremes (PNG CRCs made right again so that libpng reads on), huge and
 // odd numbers, long lines, NUL bytes. Each case must end in a result within the limits or in a
 // message naming the file, with no single allocation beyond what the limits allow. The
@@ -18,15 +19,21 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <new>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "Dovado/Dovado.h"
 #include "FlowFile.h"
+#include "FlowSession.h"
 #include "FramePattern.h"
 #include "HostileFiles.h"
 #include "ImageFile.h"
+#include "KData.h"
+#include "KEffectDataLoaderCreate.h"
+#include "KEffectTextFromFile.h"
 #include "TempFolder.h"
 
 // ---- the largest allocation ----
@@ -339,8 +346,8 @@ void ReadEach(const std::vector<Case>& cases, const HostTests::TempFolder& folde
   }
 }
 
-void ExpectNoFaults(const std::vector<std::string>& faults, size_t cases) {
-  EXPECT_GE(cases, 1000u);
+void ExpectNoFaults(const std::vector<std::string>& faults, size_t cases, size_t minimum = 1000) {
+  EXPECT_GE(cases, minimum);
   EXPECT_TRUE(faults.empty()) << faults.size() << " of " << cases << " cases went wrong, the first: " << faults.front();
 }
 
@@ -547,4 +554,286 @@ TEST_F(HostFuzz, FlowsFailWithALineOrReadWithinTheirLimits) {
       faults.push_back(cases[i].What + ": allocated " + std::to_string(largest) + " bytes at once");
   }
   ExpectNoFaults(faults, cases.size());
+}
+
+// ---- OBJ, comma-separated and text files, `param` tables ----
+
+namespace {
+
+const std::vector<std::string> kHugeTokens = {"99999999999", "-99999999999", "4294967296", "-2147483649", "2147483647",
+                                              "0", "-0", "1e39", "-1e39", "1e308", "nan", "inf", "1e-320",
+                                              "18446744073709551616", "3/0/9999999999", "1//-4294967297"};
+
+// Replaces a token with an extreme one, or adds a line of them.
+void HugeToken(std::string& text, Random& r) {
+  for (int tries = 0; tries < 20; ++tries) {
+    const size_t at = r.Below(text.size());
+    if (at >= text.size() || text[at] == ' ' || text[at] == '\n' || text[at] == ',') continue;
+    size_t begin = at, end = at;
+    while (begin > 0 && !std::isspace(uint8_t(text[begin - 1])) && text[begin - 1] != ',') --begin;
+    while (end < text.size() && !std::isspace(uint8_t(text[end])) && text[end] != ',') ++end;
+    text.replace(begin, end - begin, r.Pick(kHugeTokens));
+    return;
+  }
+  text += "\n" + r.Pick(kHugeTokens) + " " + r.Pick(kHugeTokens) + " " + r.Pick(kHugeTokens) + "\n";
+}
+
+// A long line made of pieces of the text itself (many corners, cells or entries), or of filler.
+void LongPiecesLine(std::string& text, Random& r) {
+  const auto line = SomeLine(text, r);
+  const std::string piece = line.second > line.first ? text.substr(line.first, line.second - line.first) : "1";
+  std::string made = r.Below(2) ? piece : std::string(1 + r.Below(8), "a0,. 1/-"[r.Below(8)]);
+  const size_t length = 1000 + r.Below(30000);
+  std::string filler;
+  while (filler.size() < length) filler += " " + made.substr(made.find(' ') == std::string::npos ? 0 : made.find(' ') + 1);
+  text.insert(line.second, filler);
+}
+
+void AddTextCases(const std::string& name, const std::string& text, Random& r, std::vector<Case>& cases, int random) {
+  for (size_t at = 0; at < text.size(); at = text.find('\n', at) + 1) {
+    cases.push_back({name + " cut at " + std::to_string(at), text.substr(0, at)});
+    if (text.find('\n', at) == std::string::npos) break;
+  }
+  const std::vector<std::function<void(std::string&, Random&)>> mutators = {
+      FlipBytes, InsertNuls, Splice, HugeToken, LongPiecesLine, ShuffleLines, LongLine};
+  for (int i = 0; i < random; ++i) {
+    std::string t = text;
+    const size_t rounds = 1 + r.Below(3);
+    for (size_t k = 0; k < rounds; ++k) r.Pick(mutators)(t, r);
+    cases.push_back({name + " random " + std::to_string(i), t});
+  }
+}
+
+// No single allocation beyond this many times the case's size, plus a little.
+size_t AllowedFor(const Bytes& data, size_t times) { return times * data.size() + (size_t(1) << 20); }
+
+class ReaderFuzz : public HostFuzz {
+ protected:
+  // What went wrong with one case, if anything, is added to faults and the case kept.
+  void Check(const Case& c, const std::string& fault) {
+    if (fault.empty()) return;
+    m_Faults.push_back(c.What + ": " + fault);
+    Keep(c);
+  }
+  std::string Largest(const Case& c, size_t times) const {
+    const size_t largest = g_Largest;
+    return largest > AllowedFor(c.Data, times) ? "allocated " + std::to_string(largest) + " bytes at once" : "";
+  }
+  std::vector<std::string> m_Faults;
+};
+
+}  // namespace
+
+// OBJ text from memory and, every fourth case, from a file through Import3D; FIFOs and devices
+// among the files. Each case gives a scene whose geometry builds, or a message naming the file.
+TEST_F(ReaderFuzz, ObjFilesFailNamingTheFileOrReadWithinBoundedMemory) {
+  Random r(Seed(0x5EED0004));
+  std::vector<Case> cases;
+  for (const std::string& path : FilesIn(SourceFolder() + "/Examples/objects", ".obj"))
+    AddTextCases(std::filesystem::path(path).filename().string(), HostTests::ReadBytes(path), r, cases, 200);
+  DovadoDoc doc;
+  Operator* import = doc.CreateTool(Import3D::ClassID, "import");
+  ASSERT_NE(import, nullptr);
+  const std::string path = m_Folder / "case.obj";
+  const HostTests::WatchedFifo fifo(m_Folder / "pipe.obj");
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    std::string error, fault;
+    g_Largest = 0;
+    if (i % 4 == 0) {
+      const std::string file = i % 100 == 0 ? m_Folder / "pipe.obj" : i % 100 == 4 ? "/dev/zero" : path;
+      if (file == path) HostTests::WriteBytes(path, c.Data);
+      AutoText name(file.c_str());
+      doc.SetValue(import->FindInput("File"), name, TIME_UNDEFINED);
+      Parameter* p = doc.Render(import, "Output", double(i));
+      error = doc.GetLastError();
+      auto* scene = dynamic_cast<Scene3D*>(p);
+      if (scene) (void)SceneToText(scene, true);
+      if (!p && error.rfind(file + ":", 0) != 0) fault = "failed without a message naming the file: \"" + error + "\"";
+      if (p) p->Recycle();
+    } else {
+      Node3D* node = ParseObjText(c.Data, "case.obj", nullptr, nullptr, error);
+      if (node) {
+        auto* data = dynamic_cast<SurfaceData3D*>(node->GetData());
+        std::vector<Geometry3D*> built;
+        TagList tags;
+        if (data) data->CreateGeometryTagList(built, tags);
+        for (Geometry3D* g : built) {
+          (void)GeometryToText(*g, true);
+          g->Recycle();
+        }
+        delete node;
+      } else if (error.rfind("case.obj:", 0) != 0) {
+        fault = "failed without a message naming the file: \"" + error + "\"";
+      }
+    }
+    if (fault.empty()) fault = Largest(c, 32);
+    Check(c, fault);
+  }
+  EXPECT_FALSE(fifo.Blocked());
+  ExpectNoFaults(m_Faults, cases.size(), 600);
+}
+
+// Comma-separated files through dLoader Create (both directions) and text files through From file
+// (every format): each gives a result, or fails its step naming the file.
+TEST_F(ReaderFuzz, CommaSeparatedAndTextFilesFailNamingTheFileOrReadWithinBoundedMemory) {
+  Random r(Seed(0x5EED0005));
+  std::vector<Case> cases;
+  AddTextCases("table.csv", HostTests::ReadBytes(SourceFolder() + "/Examples/data/table.csv"), r, cases, 300);
+  AddTextCases("captions.txt", HostTests::ReadBytes(SourceFolder() + "/Examples/data/captions.txt"), r, cases, 300);
+  const std::string path = m_Folder / "case";
+  const HostTests::WatchedFifo fifo(m_Folder / "pipe");
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    const std::string file = i % 200 == 0 ? m_Folder / "pipe" : i % 200 == 1 ? "/dev/zero" : path;
+    if (file == path) HostTests::WriteBytes(path, c.Data);
+    std::string fault;
+    g_Largest = 0;
+    KEffectDataLoaderCreate loader;
+    loader.fileName = file.c_str();
+    loader.direction = int(i % 2);
+    std::unique_ptr<KData> data(loader.FData());
+    if (!data) fault = "dLoader Create gave nothing";
+    if (!loader.stepFailure.empty() && loader.stepFailure.find(file) == std::string::npos)
+      fault = "dLoader Create failed without naming the file: \"" + loader.stepFailure + "\"";
+    data.reset();
+    KEffectTextFromFile from;
+    from.fileName = file.c_str();
+    from.format = int(i % 3);
+    from.loop = i % 2 == 0;
+    from.settings.time = float(i % 7) - 2.0f;
+    from.ProcessData();
+    if (!from.stepFailure.empty() && from.stepFailure.find(file) == std::string::npos)
+      fault = "From file failed without naming the file: \"" + from.stepFailure + "\"";
+    if (fault.empty()) fault = Largest(c, 32);
+    Check(c, fault);
+  }
+  EXPECT_FALSE(fifo.Blocked());
+  ExpectNoFaults(m_Faults, cases.size(), 600);
+}
+
+// `param` tables: each mutated table reads or fails naming its line and column, and each table
+// that reads goes to every parameter type of the plug-in, which makes a value or refuses it.
+TEST_F(ReaderFuzz, ParamTablesFailOrMakeValuesWithinBoundedMemory) {
+  const char* bin = std::getenv("TALVIX_BIN");
+  if (!bin || !*bin) GTEST_SKIP() << "TALVIX_BIN names no folder with the plug-in";
+  std::string why;
+  PluginModule* module = LoadPlugin((std::string(bin) + "/Talvix.plugin").c_str(), &why);
+  ASSERT_NE(module, nullptr) << why;
+  std::vector<const Registry*> types;
+  for (const Registry* entry : module->Entries)
+    if (entry->IsReady() && entry->GetKind() == CK_ParameterType) types.push_back(entry);
+  ASSERT_FALSE(types.empty());
+  Random r(Seed(0x5EED0006));
+  std::vector<Case> cases;
+  // The tables of the example flows, and tables every type writes of its default value.
+  std::vector<std::string> tables;
+  for (const std::string& path : FilesIn(SourceFolder() + "/Examples/flows", ".flow")) {
+    FlowFile flow;
+    std::string error;
+    if (!ReadFlowFile(path, flow, error)) continue;
+    for (const FlowStatement& st : flow.Statements)
+      if (st.What == FlowStatement::Param) tables.push_back(st.Table);
+  }
+  for (const Registry* entry : types) {
+    Object* made = entry->New(ScriptVal::NilValue(), TagList());
+    auto* value = dynamic_cast<Parameter*>(made);
+    ScriptVal saved;
+    if (value && value->Save(saved, TagList())) tables.push_back(ScriptValToText(saved));
+    if (value) value->Recycle(); else delete made;
+  }
+  for (size_t t = 0; t < tables.size(); ++t) {
+    const std::string name = "table " + std::to_string(t);
+    // A table is one line: it is also cut at every brace (at most 40 of them).
+    for (size_t at = tables[t].find_first_of("{}"), n = 0; at != std::string::npos && n < 40;
+         at = tables[t].find_first_of("{}", at + 1), ++n)
+      cases.push_back({name + " cut at " + std::to_string(at), tables[t].substr(0, at + (n % 2))});
+    AddTextCases(name, tables[t], r, cases, 60);
+  }
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    std::string fault, error;
+    g_Largest = 0;
+    ScriptVal table;
+    if (ScriptValFromText(c.Data.c_str(), table, &error)) {
+      const Registry* entry = types[i % types.size()];
+      try {
+        Object* made = entry->New(table, TagList());
+        if (auto* value = dynamic_cast<Parameter*>(made)) value->Recycle(); else delete made;
+      } catch (const std::exception& e) {
+        if (dynamic_cast<const std::bad_alloc*>(&e)) fault = std::string(entry->GetID().Text()) + " ran out of memory";
+      }
+    } else if (error.rfind("line ", 0) != 0) {
+      fault = "failed without a line and column: \"" + error + "\"";
+    }
+    if (fault.empty()) fault = Largest(c, 64);
+    Check(c, fault);
+  }
+  UnloadPlugin(module);
+  ExpectNoFaults(m_Faults, cases.size(), 200);
+}
+
+// Memory running out while a scene's OBJ text is made fails the write; nothing appears under the
+// file's name (the text made so far is not written as if it were the whole).
+TEST_F(HostFuzz, RunningOutOfMemoryWritingASceneWritesNothing) {
+  std::string text;
+  for (int i = 0; i < 20000; ++i) text += "v " + std::to_string(i) + " 0.5 0.25\n";
+  for (int i = 1; i + 2 <= 20000; i += 3) text += "f " + std::to_string(i) + " " + std::to_string(i + 1) + " " + std::to_string(i + 2) + "\n";
+  DovadoDoc doc;
+  std::string error;
+  Node3D* node = ParseObjText(text, "big.obj", nullptr, &doc, error);
+  ASSERT_NE(node, nullptr) << error;
+  auto* root = new Node3D(Node3D::NODE_Root, nullptr, 0);
+  root->AddChild(node);
+  auto* scene = new Scene3D(&doc, nullptr);
+  scene->SetRootNode(root);
+  for (const char* name : {"big.obj", "big.txt"}) {
+    const std::string path = m_Folder / name;
+    g_FailAbove = 256 << 10;  // the text of 20000 vertices takes more than 1 MB
+    const bool written = WriteSceneFile(scene, path, error);
+    g_FailAbove = 0;
+    EXPECT_FALSE(written) << name;
+    EXPECT_EQ(error, path + ": out of memory while making the text of the scene; nothing was written");
+    EXPECT_FALSE(std::filesystem::exists(path)) << name;
+    EXPECT_TRUE(WriteSceneFile(scene, path, error)) << error;
+  }
+  scene->Recycle();
+}
+
+// Memory running out outside a request (a value turned into text for print, a scene's OBJ text
+// for render) ends the flow with a message naming the statement's file and line; nothing of the
+// run is written, neither the file of an earlier statement nor a part of the scene's.
+TEST_F(HostFuzz, RunningOutOfMemoryInAFlowNamesTheStatement) {
+  std::string points;  // under 256 KiB; as OBJ text scaled, over
+  for (int i = 0; i < 12000; ++i) points += "v " + std::to_string(i) + ".5 0.25 0.5\n";
+  ASSERT_LT(points.size(), size_t(256) << 10);
+  HostTests::WriteBytes(m_Folder / "points.obj", points);
+  const std::string before = "format 4 2\ntool bg Background\nrender bg file=" + (m_Folder / "bg.txt") + "\n";
+  struct Case {
+    std::string Statements, Says;
+  };
+  const Case cases[] = {
+      {"tool ld Loader\nset ld.File \"" + std::string(400000, 'a') + "\"\nprint ld.File\n",
+       ":6: out of memory at ld.File: nothing of this run was written"},
+      {"tool i Import3D File=points.obj Scale=1.2345\nrender i file=" + (m_Folder / "i.obj") + "\n",
+       ":5: " + (m_Folder / "i.obj") + ": out of memory while making the text of the scene; nothing was written"},
+  };
+  for (const Case& c : cases) {
+    FlowFile flow;
+    std::string error;
+    ASSERT_TRUE(ParseFlow(before + c.Statements, m_Folder / "oom.flow", flow, error)) << error;
+    FlowSession session;
+    ASSERT_TRUE(session.Build(flow, error)) << error;
+    std::ostringstream out;
+    std::vector<std::string> written;
+    g_FailAbove = 256 << 10;
+    const bool ran = session.Run(flow, FlowRunOptions(), out, written, error);
+    g_FailAbove = 0;
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(error, m_Folder / "oom.flow" + c.Says);
+    EXPECT_TRUE(written.empty());
+    EXPECT_FALSE(std::filesystem::exists(m_Folder / "bg.txt"));
+    EXPECT_FALSE(std::filesystem::exists(m_Folder / "i.obj"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_Folder.Path()), {}), 1);  // the points only
+  }
 }

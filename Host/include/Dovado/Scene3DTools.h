@@ -61,10 +61,12 @@ Node3D* ParseObjText(const std::string& text, const std::string& name, Operator*
 // and per-face arrays), as the scene dump writes it.
 std::string GeometryToText(const Geometry3D& geometry, bool elements);
 // The scene as text; elements false leaves out stream elements, indices and per-face arrays.
+// These three throw std::bad_alloc when memory runs short, never return a text cut short.
 std::string SceneToText(Scene3D* scene, bool elements);
 // The scene's surface geometry as OBJ text in world space.
 std::string SceneToObj(Scene3D* scene);
-// Writes SceneToObj (".obj") or SceneToText with elements (".txt"); false with error otherwise.
+// Writes SceneToObj (".obj") or SceneToText with elements (".txt") under a temporary name renamed
+// to path once all is written; false with error otherwise (a file already at path stays as it was).
 bool WriteSceneFile(Scene3D* scene, const std::string& path, std::string& error);
 
 }  // namespace Dovado

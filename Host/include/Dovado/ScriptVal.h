@@ -1,6 +1,7 @@
 #pragma once
 // Script values: nil, bool, number, integer, text or table. Tables keep their keys in insertion
-// order, so a table written by Save reads back in the same order.
+// order, so a table written by Save reads back in the same order; finding a key takes the same
+// time however large the table is.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -50,6 +51,7 @@ class ScriptVal {
   const ScriptVal& FindKey(const char* key) const;
   const ScriptVal& FindKey(int64_t index) const;
   bool HasKey(const char* key) const;
+  bool HasKey(int64_t index) const;
   // Number of entries; Size of a list is its highest consecutive index from 1.
   int Count() const;
   int Size() const;
@@ -62,16 +64,21 @@ class ScriptVal {
   bool operator!=(const ScriptVal& other) const { return !(*this == other); }
 
  private:
-  using Entries = std::vector<std::pair<ScriptVal, ScriptVal>>;
+  // The entries in insertion order and, once there are more than a few, an index of their keys.
+  struct TableData;
+  struct TableDataDelete {
+    void operator()(TableData* table) const;
+  };
   ScriptVal* Lookup(const ScriptVal& key);
   const ScriptVal* Lookup(const ScriptVal& key) const;
+  ScriptVal& Insert(ScriptVal key);
   bool KeyEquals(const ScriptVal& a, const ScriptVal& b) const;
 
   Kind m_Kind = Nil;
   double m_Number = 0.0;
   int64_t m_Int = 0;
   std::string m_Text;
-  std::unique_ptr<Entries> m_Table;
+  std::unique_ptr<TableData, TableDataDelete> m_Table;
 };
 
 // Text form of a value, as brace literals: { Version = 1, Type = "Morph", List = { 1, 2 } }.

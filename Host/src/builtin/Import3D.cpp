@@ -3,15 +3,14 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <map>
 #include <sstream>
+#include <unordered_map>
 
 #include "Dovado/Parameter.h"
 #include "Dovado/Request.h"
 #include "Dovado/Scene3DTools.h"
 #include "HostEntry.h"
+#include "RegularFile.h"
 
 namespace Dovado {
 
@@ -37,6 +36,10 @@ const bool s_Entered = [] {
 }();
 
 // ---- OBJ reading ----
+
+// Files past this size are refused before they are read: the lists made from a file take several
+// times its size.
+constexpr size_t kMaxObjFileBytes = size_t(256) << 20;
 
 struct ObjFace {
   uint32_t First;  // first corner in the corner arrays
@@ -149,14 +152,9 @@ class ObjParser {
     }
     if (key == "usemtl") {
       if (args != 1) return Fail("usemtl takes one name");
-      int found = -1;
-      for (size_t i = 0; i < m_Data.MtlNames.size(); ++i)
-        if (m_Data.MtlNames[i] == tokens[1]) found = int(i);
-      if (found < 0) {
-        m_Data.MtlNames.push_back(tokens[1]);
-        found = int(m_Data.MtlNames.size()) - 1;
-      }
-      m_Data.CurrentMtl = found;
+      const auto known = m_MtlIndex.emplace(tokens[1], int(m_Data.MtlNames.size()));
+      if (known.second) m_Data.MtlNames.push_back(tokens[1]);
+      m_Data.CurrentMtl = known.first->second;
       return true;
     }
     if (key == "o") {
@@ -218,6 +216,7 @@ class ObjParser {
 
   std::string m_Name;
   ObjData& m_Data;
+  std::unordered_map<std::string, int> m_MtlIndex;  // name -> index into MtlNames
   int m_Line = 0;
   std::string m_Why;
 };
@@ -389,25 +388,13 @@ Node3D* Import3D::CreateScene(Request* req, TagList*) {
     req->SetFailed(std::string(GetName()) + ": no file given");
     return nullptr;
   }
-  std::error_code code;
-  if (std::filesystem::is_directory(path, code)) {
-    req->SetFailed(path + ": cannot read: it is a folder");
+  std::string text, error;
+  if (!ReadRegularFile(path, kMaxObjFileBytes, text, error)) {
+    req->SetFailed(error);
     return nullptr;
   }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    req->SetFailed(path + ": cannot read: " + std::strerror(errno));
-    return nullptr;
-  }
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) {
-    req->SetFailed(path + ": cannot read");
-    return nullptr;
-  }
-  std::string error;
   try {
-    Node3D* node = ParseObjText(text.str(), path, this, GetDoc(), error);
+    Node3D* node = ParseObjText(text, path, this, GetDoc(), error);
     if (!node) req->SetFailed(error);
     return node;
   } catch (const std::bad_alloc&) {
