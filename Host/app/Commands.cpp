@@ -1,6 +1,7 @@
 // The commands of the host program: list, info, render and run.
 #include "Commands.h"
 
+#include <algorithm>
 #include <iostream>
 #include <new>
 #include <string>
@@ -144,6 +145,8 @@ bool SetInput(DovadoDoc& doc, Operator& tool, const std::string& name, const std
   if (!input) return false;
   Parameter* value = ValueFromText(*input, text, false, error);
   if (!value) return false;
+  const std::string clamped = ClampWarning(*input, value);
+  if (!clamped.empty()) doc.Warn("--set " + name + "=" + text + ": " + clamped);
   const bool ok = doc.SetValue(input, value, TIME_UNDEFINED, &error);
   value->Recycle();
   return ok;
@@ -302,6 +305,10 @@ int RunFlowCommand(const std::vector<std::string>& args) {
   std::cout.flush();
   PrintWarnings(session.Warnings());
   if (!ok) return Fail(error);
+  const bool outputs = std::any_of(flow.Statements.begin(), flow.Statements.end(), [](const FlowStatement& st) {
+    return st.What == FlowStatement::Render || st.What == FlowStatement::Print;
+  });
+  if (!outputs) PrintWarnings({flow.Path + ": nothing to render: the flow has no render or print statement"});
   for (const std::string& path : written) std::cerr << "wrote " << path << "\n";
   return EXIT_Done;
 }
@@ -350,8 +357,14 @@ int DrawCommand(const std::vector<std::string>& args) {
   if (link.size() >= 2 && link.front() == '"' && link.back() == '"') link = link.substr(1, link.size() - 2);
   Input* input = tool->FindInput(link.c_str());
   if (!input) return Fail("tool " + Quote(tool->GetName()) + " has no input " + Quote(link));
-  if (input->GetAttrs().GetID(INP_PreviewControl).IsNull())
-    return Fail("input " + Quote(ref) + " has no viewer control to draw");
+  const ID control = input->GetAttrs().GetID(INP_PreviewControl);
+  if (control.IsNull()) return Fail("input " + Quote(ref) + " has no viewer control to draw");
+  // The host's own controls (PointPreview, CrosshairPreview, ...) belong to its viewers, which the
+  // stand-in host does not have; only controls that plug-ins register can draw.
+  if (!ClassRegistry.Find(control))
+    return Fail("input " + Quote(ref) + " has the viewer control " + control.Text() +
+                ", which is not registered: host controls are not drawn by the stand-in host, only the controls "
+                "plug-ins register (\"viewer control\" in dovado list --all)");
   Output* output = MainOutput(*tool);
   if (!output) return Fail("tool " + Quote(tool->GetName()) + " has no output to draw over");
   doc.SetCurrentTime(double(frame));

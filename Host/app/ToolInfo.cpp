@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "Dovado/Document.h"
 #include "Dovado/Link.h"
@@ -78,11 +79,17 @@ std::string TagText(const TagItem& item) {
   return std::string(tag) + "=" + TagValueText(item);
 }
 
-// The tags not shown in a field of their own, as TAG=VALUE.
+// The tags not shown in a field of their own, as TAG=VALUE. A pointer's address changes from run to
+// run, so a repeated pointer tag is shown once.
 std::string OtherTags(const TagList& tags, const std::set<uint32_t>& shown) {
   std::string text;
-  for (const TagItem& item : tags.Flatten())
-    if (!shown.count(uint32_t(item.Tag))) text += (text.empty() ? "" : " ") + TagText(item);
+  std::set<std::string> pointers;
+  for (const TagItem& item : tags.Flatten()) {
+    if (shown.count(uint32_t(item.Tag))) continue;
+    const std::string one = TagText(item);
+    if (TagKindOf(uint32_t(item.Tag)) == TAGKIND_Pointer && !pointers.insert(one).second) continue;
+    text += (text.empty() ? "" : " ") + one;
+  }
   return text;
 }
 
@@ -98,6 +105,27 @@ std::string LinkHead(const char* what, const Link& link) {
   std::string types;
   for (const ID& type : link.GetDataTypes()) types += (types.empty() ? "" : "|") + std::string(type.Text());
   return line + ": " + (types.empty() ? "-" : types);
+}
+
+// An input that a tag points at, by its ID when it is one of the tool's.
+std::string InputOfTool(const Operator& tool, const void* pointer) {
+  for (const Input* input : tool.GetInputs())
+    if (input == pointer) return input->GetID().Text();
+  return "an input of another tool";
+}
+
+// The icon names of a choice's items: pairs of texts, shown as "first"/"second".
+std::string IconNames(const TagList& tags) {
+  std::vector<std::string> first, second;
+  for (const TagItem& item : tags.Flatten()) {
+    const auto* name = reinterpret_cast<const char*>(uintptr_t(item.Value));
+    if (uint32_t(item.Tag) == INP_IconName1) first.push_back(name ? Quote(name) : "-");
+    if (uint32_t(item.Tag) == INP_IconName3) second.push_back(name ? Quote(name) : "-");
+  }
+  std::string text = "icons";
+  for (size_t i = 0; i < std::max(first.size(), second.size()); ++i)
+    text += " " + (i < first.size() ? first[i] : "-") + "/" + (i < second.size() ? second[i] : "-");
+  return text;
 }
 
 std::string InputLine(Operator& tool, Input& input) {
@@ -130,13 +158,19 @@ std::string InputLine(Operator& tool, Input& input) {
   if (tags.Has(INP_PreviewGroup))
     Field(line, "viewer group " + std::to_string(tags.GetInt(INP_PreviewGroup)) + " role " +
                     std::to_string(tags.GetInt(INP_PreviewRole)));
+  // Tags holding pointers are shown by what they point at, never by the address.
+  if (tags.Has(INP_WatchedInput))
+    Field(line, "watches " + InputOfTool(tool, tags.GetPtr(INP_WatchedInput)));
+  if (tags.Has(INP_CenterInput)) Field(line, "centre " + InputOfTool(tool, tags.GetPtr(INP_CenterInput)));
+  if (tags.Has(INP_IconName1) || tags.Has(INP_IconName3)) Field(line, IconNames(tags));
   if (input.GetGroupIndex() >= 0 && size_t(input.GetGroupIndex()) < tool.GetGroups().size())
     Field(line, "group " + Quote(tool.GetGroups()[size_t(input.GetGroupIndex())].Name));
   static const std::set<uint32_t> kShown{LINK_DataType,  LINK_Main,    INP_InputControl, INP_PreviewControl, INP_Default,
                                          INP_DefaultX,   INP_DefaultY, INP_DefaultText,  INP_DefaultID,      INP_MinAllowed,
                                          INP_MaxAllowed, INP_MinScale, INP_MaxScale,     INP_IntegerOnly,    INP_ItemName,
                                          INP_Visible,    INP_Required, INP_FrameCount,   INP_Name,
-                                         INP_ControlGroup, INP_ControlIndex, INP_PreviewGroup, INP_PreviewRole};
+                                         INP_ControlGroup, INP_ControlIndex, INP_PreviewGroup, INP_PreviewRole,
+                                         INP_WatchedInput, INP_CenterInput, INP_IconName1,   INP_IconName3};
   const std::string other = OtherTags(tags, kShown);
   if (!other.empty()) Field(line, other);
   return line;

@@ -46,9 +46,20 @@ std::string FolderOf(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+bool Exists(const std::string& path) {
+  struct stat info;
+  return stat(path.c_str(), &info) == 0;
+}
+
+std::string NotAFolder(const std::string& path) { return Quote(path) + " is a file, not a folder"; }
+
 bool MakeFolders(const std::string& path, std::string& why) {
   for (size_t end = path.find('/', 1);; end = path.find('/', end + 1)) {
     const std::string part = path.substr(0, end);
+    if (!part.empty() && !IsFolder(part) && Exists(part)) {
+      why = NotAFolder(part);
+      return false;
+    }
     if (!part.empty() && !IsFolder(part) && mkdir(part.c_str(), 0755) != 0 && errno != EEXIST) {
       why = part + ": cannot make the folder: " + std::strerror(errno);
       return false;
@@ -129,6 +140,7 @@ bool FlowSession::Build(const FlowFile& flow, std::string& error) {
   Loader::Enter();
   for (const FlowStatement& st : flow.Statements) {
     std::string why;
+    m_Where = flow.Path + ":" + std::to_string(st.Line);
     bool applied = false;
     try {
       applied = Apply(flow, st, why);
@@ -235,6 +247,8 @@ bool FlowSession::SetText(const FlowFile& flow, Input* input, const FlowToken& v
   auto* text = dynamic_cast<Text*>(p);
   if (text && input->GetAttrs().GetID(INP_InputControl) == CLSID_InputControl_File)
     text->Value = StringT<char>(Resolve(value.Text, flow.Folder).c_str());
+  const std::string clamped = ClampWarning(*input, p);
+  if (!clamped.empty()) m_Doc->Warn(m_Where + ": " + clamped);
   bool ok = true;
   if (time == TIME_UNDEFINED)
     ok = m_Doc->SetValue(input, p, TIME_UNDEFINED, &why);
@@ -251,6 +265,8 @@ bool FlowSession::SetColor(const FlowStatement& st, std::string& why) {
     Input* input = FindInput(FlowRef{st.Target.Tool, st.Target.Link + kParts[i]}, why);
     if (!input) return false;
     AutoNumber value(st.Numbers[i]);
+    const std::string clamped = ClampWarning(*input, value);
+    if (!clamped.empty()) m_Doc->Warn(m_Where + ": " + clamped);
     if (!m_Doc->SetValue(input, value, TIME_UNDEFINED, &why)) return false;
     Remember(input);
   }
@@ -386,7 +402,7 @@ bool FlowSession::CheckFiles(const FlowStatement& st, const FlowRunOptions& opti
   if (frames.first != frames.second && !pattern.HasFrame)
     why = OneFileForSeveralFrames(st.Path, frames.first, frames.second, options.HasFrames ? "--frames" : "frames=");
   else if (!IsFolder(folder))
-    why = "the folder " + Quote(folder) + " does not exist";
+    why = Exists(folder) ? NotAFolder(folder) : "the folder " + Quote(folder) + " does not exist";
   return why.empty();
 }
 

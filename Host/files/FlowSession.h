@@ -84,6 +84,7 @@ class FlowSession {
   std::unique_ptr<DovadoDoc> m_Doc;
   std::vector<Input*> m_SetInputs;  // inputs the flow gave values, in the order first set
   std::vector<std::string> m_PluginProblems;
+  std::string m_Where;  // "file:line" of the statement being built, for warnings
   std::vector<Staged> m_Staged;
   int m_StageCount = 0;
   std::map<std::string, int> m_StatementFiles;  // the files the running statement wrote, by frame

@@ -44,6 +44,10 @@ void Unpremultiply(const Pixel& p, uint16_t out[4]);
 
 Image* ReadPng(const std::string& path, FILE* file, int depth, std::string& error);
 bool WritePng(const Image& image, const std::string& path, const ImageWriteOptions& options, std::string& error);
+// The PNG into an open stream, flushed; path names it in messages (a full disk gives "path: cannot
+// write PNG (No space left on device)").
+bool WritePngStream(const Image& image, FILE* file, const std::string& path, const ImageWriteOptions& options,
+                    std::string& error);
 // Reads from file (positioned anywhere; the reader seeks) and leaves it open for the caller.
 Image* ReadExr(const std::string& path, FILE* file, int depth, std::string& error);
 bool WriteExr(const Image& image, const std::string& path, const ImageWriteOptions& options, std::string& error);

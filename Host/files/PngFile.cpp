@@ -4,8 +4,10 @@
 #include <png.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "ImageFileInternal.h"
@@ -35,6 +37,16 @@ void OnPngError(png_structp png, png_const_charp message) {
 }
 
 void OnPngWarning(png_structp, png_const_charp) {}
+
+// libpng's own writer says only "Write Error" when the disk is full; these keep the system's reason.
+void OnPngWrite(png_structp png, png_bytep data, png_size_t length) {
+  if (std::fwrite(data, 1, length, static_cast<FILE*>(png_get_io_ptr(png))) != length)
+    png_error(png, std::strerror(errno ? errno : EIO));
+}
+
+void OnPngFlush(png_structp png) {
+  if (std::fflush(static_cast<FILE*>(png_get_io_ptr(png))) != 0) png_error(png, std::strerror(errno ? errno : EIO));
+}
 
 // Decoded pixels: straight RGBA, 16 bits big-endian, top row first.
 struct PngPixels {
@@ -102,7 +114,7 @@ void StorePixels(const PngPixels& px, Image& image) {
 
 bool WriteRows(PngState& s, FILE* file, PngPixels& px, int bits) {
   if (setjmp(png_jmpbuf(s.Png))) return false;
-  png_init_io(s.Png, file);
+  png_set_write_fn(s.Png, file, OnPngWrite, OnPngFlush);
   png_set_IHDR(s.Png, s.Info, px.Width, px.Height, bits, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(s.Png, s.Info);
@@ -203,14 +215,18 @@ Image* ReadPng(const std::string& path, FILE* file, int depth, std::string& erro
 }
 
 bool WritePng(const Image& image, const std::string& path, const ImageWriteOptions& options, std::string& error) {
+  TempFile temp;
+  return temp.Open(path, error) && WritePngStream(image, temp.Stream(), path, options, error) && temp.Commit(error);
+}
+
+bool WritePngStream(const Image& image, FILE* file, const std::string& path, const ImageWriteOptions& options,
+                    std::string& error) {
   if (options.PngBits != 8 && options.PngBits != 16) {
     error = path + ": PNG files hold 8 or 16 bits a channel";
     return false;
   }
   PngPixels px;
   EncodePixels(image, options, px);
-  TempFile temp;
-  if (!temp.Open(path, error)) return false;
   PngState s;
   s.Writing = true;
   s.Png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &s, OnPngError, OnPngWarning);
@@ -219,11 +235,16 @@ bool WritePng(const Image& image, const std::string& path, const ImageWriteOptio
     error = path + ": out of memory writing PNG";
     return false;
   }
-  if (!WriteRows(s, temp.Stream(), px, options.PngBits)) {
+  if (!WriteRows(s, file, px, options.PngBits)) {
     error = path + ": cannot write PNG (" + s.Message + ")";
     return false;
   }
-  return temp.Commit(error);
+  // What is still buffered reaches the file now, so that a full disk is reported here too.
+  if (std::fflush(file) != 0) {
+    error = path + ": cannot write PNG (" + std::strerror(errno ? errno : EIO) + ")";
+    return false;
+  }
+  return true;
 }
 
 }  // namespace ImageFiles

@@ -69,6 +69,22 @@ std::string ImageText(const Image& image) {
 
 }  // namespace
 
+std::string ClampWarning(const Input& input, const Parameter* value) {
+  const auto* number = dynamic_cast<const Number*>(value);
+  if (!number) return std::string();
+  // As the input clamps what it keeps.
+  const TagList& tags = input.GetAttrs();
+  double kept = number->Value;
+  if (tags.Has(INP_MinAllowed) && !(kept >= tags.GetDouble(INP_MinAllowed))) kept = tags.GetDouble(INP_MinAllowed);
+  if (tags.Has(INP_MaxAllowed) && kept > tags.GetDouble(INP_MaxAllowed)) kept = tags.GetDouble(INP_MaxAllowed);
+  if (kept == number->Value) return std::string();
+  const std::string low = tags.Has(INP_MinAllowed) ? FormatNumber(tags.GetDouble(INP_MinAllowed)) : "";
+  const std::string high = tags.Has(INP_MaxAllowed) ? FormatNumber(tags.GetDouble(INP_MaxAllowed)) : "";
+  const std::string tool = input.GetOwner() ? "tool " + Quote(input.GetOwner()->GetName()) + " " : "";
+  return tool + "input " + Quote(input.GetID().Text()) + ": " + FormatNumber(number->Value) +
+         " is outside its hard limits " + low + ".." + high + ", set to " + FormatNumber(kept);
+}
+
 bool NumberFromText(const std::string& text, double& value) {
   if (text.empty() || std::isspace(static_cast<unsigned char>(text[0]))) return false;
   errno = 0;

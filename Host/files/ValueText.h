@@ -17,6 +17,10 @@ bool PointFromText(const std::string& text, double& x, double& y);
 // takes: a number (a choice also by item name, exact or ignoring case, or by index from 0), a
 // point "x,y", a text, an ID. A quoted text is only ever a text. Null with a message in error.
 Parameter* ValueFromText(const Input& input, const std::string& text, bool quoted, std::string& error);
+// When value is a number outside the input's hard limits, which the input clamps it to: the
+// warning saying so ("tool "t" input "Alpha": 5 is outside its hard limits 0..1, set to 1");
+// otherwise empty.
+std::string ClampWarning(const Input& input, const Parameter* value);
 // A new curve through "x,y" points; null with a message in error.
 LookUpTable* CurveFromText(const std::vector<std::string>& points, std::string& error);
 // What an input takes, for messages: "a number", "one of "A", "B" (or an index)", ...

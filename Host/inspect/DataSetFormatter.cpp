@@ -1,5 +1,6 @@
 // Data sets ("VessikLantry.VX_DataParameter"): the set's kind and channel count, then per channel
-// its KData::GetInfo line and its elements, one a line (channels that store nothing list none).
+// its KData::GetInfo line and its elements, one a line (channels that store nothing list none and
+// say so after the line, with their type).
 #include <cstdio>
 #include <string>
 
@@ -24,6 +25,14 @@ std::string ElementText(const KDataChannel& c, int i) {
   return text;
 }
 
+std::string StoredNothing(KParameterType type) {
+  switch (type) {
+    case KPT_Text: return "Text, no values stored";
+    case KPT_Transformation: return "Transformation, no values stored";
+    default: return "type " + std::to_string(int(type)) + ", no values stored";
+  }
+}
+
 std::string DataSetText(Dovado::Parameter* value) {
   // The formatter is entered for this type only, so the value is a data set's parameter.
   const KData* data = static_cast<KDataParameter*>(value)->data;
@@ -33,8 +42,12 @@ std::string DataSetText(Dovado::Parameter* value) {
   for (const KDataChannel* c : data->channels) {
     text += "\n";
     text += c->GetInfo().str();
-    // Channels that store nothing (Text, Transformation) have no element lines.
-    if (c->intStride == 0 && c->floatStride == 0 && c->textValues.empty()) continue;
+    // Channels that store nothing (Text, Transformation; the header row or column a comma-separated
+    // file gives) have a count but no elements: the line says so, as GetInfo names no type for them.
+    if (c->intStride == 0 && c->floatStride == 0 && c->textValues.empty()) {
+      text += StoredNothing(c->type);
+      continue;
+    }
     for (int i = 0; i < c->count; ++i) text += "\n  " + std::to_string(i) + ": " + ElementText(*c, i);
   }
   return text;

@@ -232,9 +232,10 @@ struct ObjWriter {
     return e >= 0 && e < s->Count() ? e : -1;
   }
 
+  // The faces carry no usemtl: without a material library beside the file, viewers warn of every
+  // material they cannot find. The material ids show in the scene dump (.txt).
   void Faces(const Geometry3D& g, const Stream* pos, const Stream* uv, const Stream* normal) {
     if (!pos->Indices()) return;
-    long lastMaterial = -1;
     int next = 0;
     for (int f = 0; f < g.NumFaces; ++f) {
       const int k = CornersOf(g, f);
@@ -254,10 +255,6 @@ struct ObjWriter {
       if (bad) continue;
       while (corners.size() > 1 && corners.back() == corners.front()) corners.pop_back();
       if (corners.size() < 3) continue;
-      if (g.MtlIDs && f < g.MtlIDs->Count() && long((*g.MtlIDs)[f]) != lastMaterial) {
-        lastMaterial = long((*g.MtlIDs)[f]);
-        Out << "usemtl m" << lastMaterial << "\n";
-      }
       Out << "f";
       for (const Corner& c : corners) {
         Out << " " << Positions + size_t(c.P) + 1;

@@ -274,7 +274,14 @@ TEST_F(DovadoProgram, ScenesAreWrittenAsObjAndDumpsAndPrinted) {
   ASSERT_EQ(obj.Status, 0) << obj.Err;
   const std::string written = ReadAll(m_Folder / "cube.obj");
   EXPECT_NE(written.find("o cube_1\nv -0.5 -0.5 0.5 1 0 0\n"), std::string::npos) << written;
-  EXPECT_NE(written.find("usemtl m1\n"), std::string::npos);
+  // No material library is written, so the faces name no material (viewers would warn of each),
+  // and the file reads back as the same six quads.
+  EXPECT_EQ(written.find("usemtl"), std::string::npos) << written;
+  EXPECT_EQ(written.find("mtllib"), std::string::npos) << written;
+  const ProgramResult back = RunDovado(m_Folder, {"render", "Import3D", "--set", "File=" + (m_Folder / "cube.obj")});
+  ASSERT_EQ(back.Status, 0) << back.Err;
+  EXPECT_EQ(back.Err, "");
+  EXPECT_NE(back.Out.find("geometry 0: type 4 faces 6 indices 24"), std::string::npos) << back.Out;
 
   const ProgramResult dump = RunDovado(m_Folder, {"render", "Import3D", "--set", "File=" + objects + "mixed.obj",
                                                   "--out", m_Folder / "mixed.txt"});
@@ -373,4 +380,101 @@ TEST_F(DovadoProgram, TheDataExampleFlowsPrintTheirSets) {
       EXPECT_NE(first.Out.find("cs.B8 frame 1: 0\n"), std::string::npos) << first.Out;
     }
   }
+}
+
+// Info names what pointer-valued attributes point at (the Morph setup watches "Subdivisions", the
+// rotation order's items have their icons) instead of printing addresses, so two runs agree.
+TEST_F(DovadoProgram, InfoPrintsTheSameTextOnEveryRun) {
+  for (const char* tool : {"VessikLantry.VX_Morph", "VessikLantry.VX_Cut3D"}) {
+    SCOPED_TRACE(tool);
+    const ProgramResult first = RunDovado(m_Folder, {"info", tool, "--plugin", PluginPath("Talvix")});
+    ASSERT_EQ(first.Status, 0) << first.Err;
+    const ProgramResult second = RunDovado(m_Folder, {"info", tool, "--plugin", PluginPath("Talvix")});
+    EXPECT_EQ(first.Out, second.Out);
+    EXPECT_EQ(first.Out.find("=pointer"), std::string::npos) << first.Out;
+    EXPECT_EQ(first.Out.find("0x10058000"), std::string::npos) << first.Out;
+  }
+  const ProgramResult morph = RunDovado(m_Folder, {"info", "VessikLantry.VX_Morph", "--plugin", PluginPath("Talvix")});
+  EXPECT_NE(morph.Out.find(", watches "), std::string::npos) << morph.Out;
+}
+
+// What a new user meets without a failure: each says so on stderr and the status stays as it was.
+TEST_F(DovadoProgram, SilentCasesWarn) {
+  const std::string talvix = PluginPath("Talvix");
+  struct Case {
+    const char* Name;
+    const char* Flow;                // written to case.flow and run with "--out out", unless empty
+    std::vector<std::string> Args;   // otherwise these arguments; "@" starts a name in the folder
+    int Status;
+    const char* Says;
+  };
+  const std::vector<Case> cases = {
+      {"no render or print", "tool bg Background\n", {}, 0, "warning: @case.flow: nothing to render"},
+      {"flow set beyond the hard limits", "plugin TALVIX\ntool inv VessikLantry.VX_Invert\nset inv.Alpha 5\n"
+                                          "tool ld Loader File=in.png\nconnect ld -> inv\nrender inv frame=1 file=x.txt\n",
+       {}, 0, "warning: @case.flow:3: tool \"inv\" input \"Alpha\": 5 is outside its hard limits 0..1, set to 1"},
+      {"tool statement below the hard limits", "plugin TALVIX\ntool inv VessikLantry.VX_Invert Alpha=-2\n"
+                                               "tool ld Loader File=in.png\nconnect ld -> inv\nrender inv frame=1 file=x.txt\n",
+       {}, 0, "warning: @case.flow:2: tool \"inv\" input \"Alpha\": -2 is outside its hard limits 0..1, set to 0"},
+      {"render --set beyond the hard limits", "",
+       {"render", "VessikLantry.VX_Invert", "--plugin", "TALVIX", "--in", "Image=@in.png", "--set", "Alpha=5",
+        "--out", "@x.png"},
+       0, "warning: --set Alpha=5: tool"},
+      {"--out names a file", "tool bg Background\nrender bg frame=1 file=x.png\n", {"--out", "@in.png"}, 1,
+       "\"@in.png\" is a file, not a folder"},
+  };
+  const auto inFolder = [&](std::string text) {
+    for (size_t at = text.find('@'); at != std::string::npos; at = text.find('@', at)) text.replace(at, 1, m_Folder.Path() + "/");
+    for (size_t at = text.find("TALVIX"); at != std::string::npos; at = text.find("TALVIX", at)) text.replace(at, 6, talvix);
+    return text;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::vector<std::string> args;
+    if (*c.Flow) {
+      args = {"run", m_Folder.Write("case.flow", inFolder(c.Flow))};
+      if (c.Args.empty()) args.insert(args.end(), {"--out", m_Folder / "out"});
+    }
+    for (const std::string& arg : c.Args) args.push_back(inFolder(arg));
+    const ProgramResult run = RunDovado(m_Folder, args);
+    EXPECT_EQ(run.Status, c.Status) << run.Err;
+    EXPECT_NE(run.Err.find(inFolder(c.Says)), std::string::npos) << run.Err;
+  }
+  // The value set is the clamped one: Alpha 1 inverts the alpha too, so an opaque pixel comes out
+  // transparent.
+  std::string error;
+  Held clamped(ReadImageFile(m_Folder / "x.png", error));
+  ASSERT_TRUE(clamped) << error;
+  EXPECT_EQ(ReadPixel(clamped.AsImage(), 0, 3).A, 65535u - Pattern(0, 3).A);
+}
+
+// A comma-separated file with ragged rows prints what the data set holds: the header row is a Text
+// channel that keeps its count and stores no values, each other row its own count of numbers.
+TEST_F(DovadoProgram, PrintOfARaggedCommaSeparatedFileShowsWhatTheSetHolds) {
+  m_Folder.Write("ragged.csv", "time,1,2,3\nx,0.5\ny,1,2,3,4,5\n");
+  const std::string flow = m_Folder.Write("ragged.flow", "plugin " + PluginPath("Talvix") + "\nplugin " +
+                                                             PluginPath("Inspect") +
+                                                             "\ntool rows VessikLantry.VX_DataLoaderCreate\n"
+                                                             "set rows.Filename ragged.csv\n"
+                                                             "print rows.Output frame=1\n");
+  const ProgramResult run = RunDovado(m_Folder, {"run", flow});
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  EXPECT_NE(run.Out.find("data set, kind 0, 3 channels\n"
+                         "time [3]     Text, no values stored\n"
+                         "x [1]     float32 [1]      Float\n  0: 0.5\n"
+                         "y [5]     float32 [1]      Float\n  0: 1\n  1: 2\n  2: 3\n  3: 4\n  4: 5"),
+            std::string::npos)
+      << run.Out;
+}
+
+// The host's own viewer controls belong to viewers the stand-in host does not have: draw says so.
+TEST_F(DovadoProgram, DrawOfAHostControlSaysTheStandInHostDoesNotDrawIt) {
+  const std::string flow = m_Folder.Write("cut.flow", "plugin " + PluginPath("Talvix") + "\ntool cut VessikLantry.VX_Cut3D\n");
+  const ProgramResult draw = RunDovado(m_Folder, {"draw", flow, "cut.RotationOrder", "--out", m_Folder / "x.png"});
+  EXPECT_EQ(draw.Status, 1);
+  EXPECT_NE(draw.Err.find("viewer control TransformPreview, which is not registered: host controls are not drawn by "
+                          "the stand-in host"),
+            std::string::npos)
+      << draw.Err;
+  EXPECT_FALSE(std::filesystem::exists(m_Folder / "x.png"));
 }

@@ -16,6 +16,7 @@
 
 #include "HostileFiles.h"
 #include "ImageFile.h"
+#include "ImageFileInternal.h"
 #include "ImageTestSupport.h"
 
 using namespace Dovado;
@@ -333,6 +334,29 @@ TEST_F(ImageFiles, FailedWritesLeaveNoPartialFile) {
   ASSERT_TRUE(replaced);
   EXPECT_EQ(replaced->Width, 5);
   EXPECT_EQ(fs::status(Path("keep.png")).permissions() & fs::perms::others_read, fs::perms::others_read);
+}
+
+// A full disk (/dev/full) is named as such, whether libpng meets it while writing rows (a picture
+// larger than the stream's buffer) or only when the stream is flushed at the end.
+TEST_F(ImageFiles, PngOnAFullDiskSaysNoSpaceIsLeft) {
+  FILE* full = std::fopen("/dev/full", "wb");
+  if (!full) GTEST_SKIP() << "no /dev/full here";
+  ImagePtr noisy = MakeImage(256, 256, DEPTH_Int16);
+  uint32_t seed = 12345;
+  for (int y = 0; y < 256; ++y)
+    for (int x = 0; x < 256; ++x) {
+      seed = seed * 1664525u + 1013904223u;
+      noisy->SetPixel(x, y, MakePixel(seed >> 16, seed & 0xFFFF, (seed >> 8) & 0xFFFF, 65535));
+    }
+  const ImagePtr small = Sample(DEPTH_Int16);
+  for (const Image* image : {noisy.get(), small.get()}) {
+    std::string error;
+    EXPECT_FALSE(Dovado::ImageFiles::WritePngStream(*image, full, "full.png", ImageWriteOptions(), error));
+    EXPECT_NE(error.find("full.png: "), std::string::npos) << error;
+    EXPECT_NE(error.find("No space left on device"), std::string::npos) << error;
+    std::clearerr(full);
+  }
+  std::fclose(full);
 }
 
 TEST_F(ImageFiles, TextDumpListsEveryPixelTopRowFirst) {

@@ -168,6 +168,7 @@ TEST_P(WorkerCount, InputsFirstReadInAChunkFailTheRequest) {
   EXPECT_NE(h.Doc().GetLastError().find("worker thread"), std::string::npos) << h.Doc().GetLastError();
 }
 
-INSTANTIATE_TEST_SUITE_P(Workers, WorkerCount, ::testing::Values(1, 4));
+INSTANTIATE_TEST_SUITE_P(Workers, WorkerCount, ::testing::Values(1, 4),
+                         [](const ::testing::TestParamInfo<int>& info) { return std::to_string(info.param) + "Workers"; });
 
 }  // namespace

@@ -242,7 +242,8 @@ TEST(Import3DTool, PlacesTheFileUnderTheTransformAndWritesItBackInWorldSpace) {
     EXPECT_NE(dump.find("material ids: 0 0 0 1 1 1"), std::string::npos) << dump;
     const std::string obj = SceneToObj(scene);
     EXPECT_NE(obj.find("v 3 -1 -1 1 0 0\n"), std::string::npos) << obj;  // (-0.5, -0.5, -0.5)
-    EXPECT_NE(obj.find("usemtl m1\nf 4//4 8//4 7//4 3//4\n"), std::string::npos) << obj;
+    EXPECT_NE(obj.find("\nf 4//4 8//4 7//4 3//4\n"), std::string::npos) << obj;
+    EXPECT_EQ(obj.find("usemtl"), std::string::npos) << obj;  // no material library to name
     EXPECT_NE(obj.find("vn 0 0 -2\n"), std::string::npos) << obj;
     // The dump without elements is what print shows.
     const std::string brief = SceneToText(scene, false);

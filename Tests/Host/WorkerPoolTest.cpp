@@ -115,6 +115,7 @@ TEST_P(WorkerPool, WorkersCannotRestartThePool) {
   EXPECT_EQ(GetWorkerCount(), GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(Workers, WorkerPool, ::testing::Values(1, 3, 8));
+INSTANTIATE_TEST_SUITE_P(Workers, WorkerPool, ::testing::Values(1, 3, 8),
+                         [](const ::testing::TestParamInfo<int>& info) { return std::to_string(info.param) + "Workers"; });
 
 }  // namespace

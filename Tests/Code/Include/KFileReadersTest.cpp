@@ -67,6 +67,43 @@ TEST(KEffectDataLoaderCreate, ByRowAndByColumn) {
   EXPECT_EQ(Load("only,row", 0)->channels.size(), 1u);
 }
 
+// Ragged rows: by row each channel has its own row's count; by column the widest row gives the
+// columns, a missing cell reads as 0 and a column beyond the header is named "Value". The header
+// (row 0, or column 0) is a Text channel that keeps its count but stores none of its cells.
+TEST(KEffectDataLoaderCreate, RaggedRowsAndTheHeader) {
+  struct Channel {
+    const char* Name;
+    KParameterType Type;
+    int Count;
+    std::vector<float> Values;
+  };
+  struct Case {
+    const char* Bytes;
+    int Direction;
+    std::vector<Channel> Channels;
+  };
+  const std::vector<Case> cases = {
+      {"time,1,2,3\nx,0.5\ny,1,2,3,4,5\n", KEffectDataLoaderCreate::kByRow,
+       {{"time", KPT_Text, 3, {}}, {"x", KPT_Float, 1, {0.5f}}, {"y", KPT_Float, 5, {1, 2, 3, 4, 5}}}},
+      {"h1,h2,h3\n1\n1,2,3,4\n", KEffectDataLoaderCreate::kByColumn,
+       {{"h1", KPT_Text, 2, {}}, {"h2", KPT_Float, 2, {0, 2}}, {"h3", KPT_Float, 2, {0, 3}},
+        {"Value", KPT_Float, 2, {0, 4}}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Bytes);
+    const auto data = Load(c.Bytes, c.Direction);
+    ASSERT_EQ(data->channels.size(), c.Channels.size());
+    for (size_t i = 0; i < c.Channels.size(); ++i) {
+      const KDataChannel& got = *data->channels[i];
+      EXPECT_EQ(got.name.str(), c.Channels[i].Name);
+      EXPECT_EQ(got.type, c.Channels[i].Type);
+      EXPECT_EQ(got.count, c.Channels[i].Count);
+      EXPECT_EQ(got.floatValues, c.Channels[i].Values);
+      if (got.type == KPT_Text) EXPECT_TRUE(got.textValues.empty() && got.intValues.empty());
+    }
+  }
+}
+
 TEST(KFileReaders, HostileFilesFailOrGiveDefinedResults) {
   TempFolder folder;
   std::vector<std::string> contents = {

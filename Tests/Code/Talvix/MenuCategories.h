@@ -3,6 +3,7 @@
 // walk the menu one category at a time (so that no single test runs long).
 #include <gtest/gtest.h>
 
+#include <string>
 #include <utility>
 
 namespace MenuCategories {
@@ -16,6 +17,17 @@ inline auto All() {
                          Count("Talvix\\Image Vector", 5), Count("Talvix", 7), Count("Talvix\\Data", 15),
                          Count("Talvix\\Data Create", 7), Count("Talvix\\Shape", 13), Count("Talvix\\Shape Create", 4),
                          Count("Talvix\\3D", 11), Count("Talvix\\3D Region", 9), Count("Talvix\\3D Create", 7));
+}
+
+// The test name of a category: its letters and digits, the parts joined by "_" ("Talvix_Image_Create").
+inline std::string Name(const testing::TestParamInfo<Count>& info) {
+  std::string name;
+  for (const char* c = info.param.first; *c; ++c) {
+    const bool keep = (*c >= 'A' && *c <= 'Z') || (*c >= 'a' && *c <= 'z') || (*c >= '0' && *c <= '9');
+    if (keep) name += *c;
+    else if (!name.empty() && name.back() != '_') name += '_';
+  }
+  return name;
 }
 
 }  // namespace MenuCategories

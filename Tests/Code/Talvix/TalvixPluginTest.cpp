@@ -527,7 +527,7 @@ TEST_P(DovadoInfoOfCategory, DescribesEveryTool) {
   EXPECT_EQ(described, GetParam().second) << listed;
 }
 
-INSTANTIATE_TEST_SUITE_P(MenuCategories, DovadoInfoOfCategory, MenuCategories::All());
+INSTANTIATE_TEST_SUITE_P(MenuCategories, DovadoInfoOfCategory, MenuCategories::All(), MenuCategories::Name);
 
 }  // namespace
 

@@ -162,7 +162,8 @@ TEST(ObjectCreate3D, CubeHasSixFacesWithTheirOwnMaterials) {
   // The cube and the geodesic spheres wind one way (positive volume), sphere, cylinder and torus
   // the other.
   EXPECT_GT(SignedVolume(*mesh), 0.0);
-  EXPECT_NE(SceneToObj(AsScene(out)).find("usemtl"), std::string::npos);
+  // OBJ output names no materials (it writes no material library); the ids stay in the scene.
+  EXPECT_EQ(SceneToObj(AsScene(out)).find("usemtl"), std::string::npos);
   Node3D* node = FirstSurface(AsScene(out)->GetRootNode());
   EXPECT_STREQ(node->GetName(), c.tool->GetName());
   ASSERT_EQ(node->GetNumMtls(), 1);

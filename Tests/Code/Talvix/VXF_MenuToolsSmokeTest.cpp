@@ -87,6 +87,6 @@ TEST_P(MenuToolsSmoke, BuildRenderAndDeleteEachToolOfTheCategory) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(MenuCategories, MenuToolsSmoke, MenuCategories::All());
+INSTANTIATE_TEST_SUITE_P(MenuCategories, MenuToolsSmoke, MenuCategories::All(), MenuCategories::Name);
 
 }  // namespace
