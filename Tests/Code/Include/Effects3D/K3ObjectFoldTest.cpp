@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <string>
 
 #include "DovadoTesting/Harness.h"
@@ -190,6 +191,8 @@ const FoldTurnCase kFoldTurnCases[] = {
     {"side3_top_ease_out", 0, false, true, 2, 3, 0, 0.84f,
      {-0.5f, 0.5f, 0.5f, -0.5f}, {-0.5f, -0.5f, 0, 0}, {true, true, false, false}, 0, -1, 0, 1},
 };
+
+void PrintTo(const FoldTurnCase& c, std::ostream* os) { *os << c.name; }
 
 class K3ObjectFoldTurn : public ::testing::TestWithParam<FoldTurnCase> {};
 

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -204,6 +205,8 @@ const KillCase kKillCases[] = {
     {"ease_in", KGrowData::kEaseIn, {0.16f, 0.0f, 0.84f, 1.0f}},
     {"ease_out", KGrowData::kEaseOut, {0.64f, 0.0f, 0.36f, 1.0f}},
 };
+
+void PrintTo(const KillCase& c, std::ostream* os) { *os << c.name; }
 
 class KEffectKill3DPartialLife : public ::testing::TestWithParam<KillCase> {};
 
