@@ -66,7 +66,12 @@ void Operator::OnConnected(Link*, Link*, TagList*) {}
 bool Operator::OnStartRender(RenderMessage*, TagList*) { return true; }
 void Operator::Process(Request*) {}
 void Operator::PreCalcProcess(Request*) {}
-void Operator::NotifyChanged(Input*, Parameter*, double, TagList*) {}
+void Operator::NotifyChanged(Input* input, Parameter*, double, TagList* tags) {
+  JournalEntry entry(JournalEntry::NotifyChanged);
+  entry.Object = input;
+  entry.Value = tags;
+  Journal::Record(entry);
+}
 bool Operator::HandleEvent(const ID&, void*, TagList&) { return false; }
 void Operator::StartRequest(Request*) {}
 bool Operator::PrepareProcess(Request*) { return true; }

@@ -1,7 +1,8 @@
 #pragma once
 // A record of what plug-in code asked of the host, for tests: tag lists handed over when inputs,
 // outputs and pages are made, attribute changes, image creations, SetOutputData, SetInputTime,
-// SetInputData and value changes. Off until enabled; safe to call from any thread.
+// SetInputData, value changes and the change notices that reach the operator base's handler.
+// Off until enabled; safe to call from any thread.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@ struct JournalEntry {
     SetInputTime,   // Object: the input; Time, Slot
     SetInputData,   // Object: the input; Value (may be null), Slot
     SetValue,       // Object: the input; Value, Time
+    NotifyChanged,  // Object: the input; Value: the tag list handed to Operator::NotifyChanged (may be null)
   };
   explicit JournalEntry(Kind what = AddInput) : What(what) {}
   Kind What;

@@ -203,6 +203,45 @@ TEST(KDataOperations, TransformPastShortMultiplier) {
   EXPECT_NEAR(f[6], f[3], 1e-5f);
 }
 
+TEST(KDataOperations, GrowFadesFloatElementsByTheirProgressAtBothEnds) {
+  // Five elements, one seed, length 1, overlap 0. Forward: windows 0..1 up to 4..5 (span 5);
+  // "Range Min" 0.26 is t 1.3 and "Range Max" 0.66 is t 3.3, so element 1 is at f = 0.3 at the
+  // low end and element 3 at f = 0.3 at the high end: factors (1 - low) x high are
+  // 0, 1 - E(0.3), 1, E(0.3), 0 with E the curve. Outside In: ranks 0, 1, 2, 2, 1 (span 3),
+  // t 0.78 and 1.98: factors 1 - 0.78, 0.98, 0, 0, 0.98.
+  const double e03[4] = {0.3, 0.09, 1.0 - 0.49, 0.09 * (3.0 - 0.6)};
+  struct Case {
+    int type, curve;
+    double factors[5];
+  } cases[] = {
+      {KGrowData::kForward, KGrowData::kLinear, {0, 1 - e03[0], 1, e03[0], 0}},
+      {KGrowData::kForward, KGrowData::kEaseIn, {0, 1 - e03[1], 1, e03[1], 0}},
+      {KGrowData::kForward, KGrowData::kEaseOut, {0, 1 - e03[2], 1, e03[2], 0}},
+      {KGrowData::kForward, KGrowData::kEaseInOut, {0, 1 - e03[3], 1, e03[3], 0}},
+      {KGrowData::kOutsideIn, KGrowData::kLinear, {0.22, 0.98, 0, 0, 0.98}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::unique_ptr<KDataChannel>> chans;
+    chans.push_back(Floats("value", {10, 20, 30, 40, 50}));
+    chans.push_back(Ints("index", {1, 2, 3, 4, 5}));
+    const auto in = SetOf(std::move(chans));
+    KDataEffectGrowData r;
+    r.channels = "*";
+    r.grow.type = c.type;
+    r.grow.curve = c.curve;
+    r.grow.range = KRange(0.26f, 0.66f);
+    std::unique_ptr<KData> out(KData::GrowOf(in.get(), r));
+    ASSERT_EQ(out->channels.size(), 2u);
+    const std::vector<float>& f = out->channels[0]->floatValues;
+    ASSERT_EQ(f.size(), 5u);
+    for (size_t i = 0; i < 5; ++i)
+      EXPECT_NEAR(f[i], 10.0 * double(i + 1) * c.factors[i], 2e-5) << "type " << c.type << " curve " << c.curve
+                                                                     << " element " << i;
+    // Only Float channels fade.
+    EXPECT_EQ(out->channels[1]->intValues, (std::vector<int>{1, 2, 3, 4, 5}));
+  }
+}
+
 TEST(KDataOperations, DeleteAndNullInputs) {
   std::vector<std::unique_ptr<KDataChannel>> chans;
   chans.push_back(Floats("a", {1}));

@@ -69,6 +69,39 @@ TEST(KEffectNumberRandom, PeriodsStepsAndNegativeFrames) {
   EXPECT_EQ(s.ValueAt(3.0f), s.ValueAt(3.0f));
 }
 
+TEST(KEffectNumberRandom, InterpolationBetweenTheValuesDrawnAtThePeriodStarts) {
+  // Period 4 from frame 4 to frame 8: w is the linear fraction (t - 4) / 4, or
+  // 0.5 - 0.5 cos(pi (t - 4) / 4) eased in and out; Step holds the first value.
+  const struct {
+    int interpolation;
+    float t;
+    double w;
+  } cases[] = {
+      {0, 4.0f, 0.0},   {0, 5.0f, 0.0},   {0, 7.5f, 0.0},
+      {1, 4.0f, 0.0},   {1, 5.0f, 0.25},  {1, 6.0f, 0.5},   {1, 7.0f, 0.75},
+      {2, 4.0f, 0.0},   {2, 5.0f, 0.5 - 0.5 * std::cos(3.14159265358979 / 4.0)},
+      {2, 6.0f, 0.5},   {2, 7.0f, 0.5 - 0.5 * std::cos(3.0 * 3.14159265358979 / 4.0)},
+      {2, 4.4f, 0.5 - 0.5 * std::cos(3.14159265358979 * 0.1)},
+  };
+  const unsigned seed = 77;
+  const double r0 = KRandomTimeSeed(4.0f, seed), r1 = KRandomTimeSeed(8.0f, seed);
+  // The two draws must differ for the blend to show.
+  ASSERT_GT(std::fabs(r1 - r0), 0.1);
+  for (const auto& c : cases) {
+    KEffectNumberRandom random;
+    random.everyFrame = false;
+    random.period = 4.0f;
+    random.interpolation = c.interpolation;
+    random.seed = int(seed);
+    random.minimum = 0.2f;
+    random.maximum = 0.6f;
+    random.settings.time = c.t;
+    random.ProcessData();
+    const double v = r0 * (1.0 - c.w) + r1 * c.w;
+    EXPECT_NEAR(random.number, 0.2 + 0.4 * v, 2e-6) << "interpolation " << c.interpolation << " frame " << c.t;
+  }
+}
+
 TEST(KEffectNumberColorSwitchboard, OffsetsRangesAndClamps) {
   KEffectNumberColorSwitchboard c;
   for (int s = 0; s < 8; ++s)

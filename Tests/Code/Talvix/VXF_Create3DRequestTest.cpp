@@ -78,6 +78,52 @@ double SignedVolume(const K3Object& mesh) {
   return sum;
 }
 
+// A material graph for the creators' "MaterialInput": a tool whose output is a material of the
+// diffuse colour (0.1, 0.2, 0.3).
+class TestMaterialGraph : public ThreadedOperator {
+ public:
+  TestMaterialGraph(const Registry* reg, const ScriptVal& table, const TagList& tags)
+      : ThreadedOperator(reg, table, tags) {
+    m_Output =
+        AddOutputTagList("Output", "Output", TagList{{LINK_DataType, CLSID_DataType_MtlGraph3D}, {LINK_Main, 1}});
+  }
+  uint32_t SizeOf() override { return sizeof(TestMaterialGraph); }
+  void Process(Request* req) override {
+    auto* mtl = new MtlData(GetDoc());
+    mtl->Diffuse[0] = 0.1f, mtl->Diffuse[1] = 0.2f, mtl->Diffuse[2] = 0.3f;
+    req->SetOutputData(m_Output, mtl);
+  }
+  static ID ClassID;
+
+ private:
+  Output* m_Output = nullptr;
+};
+ID TestMaterialGraph::ClassID{"TalvixTest.MaterialGraph"};
+
+Object* NewTestMaterialGraph(const Registry* reg, const ScriptVal& table, const TagList& tags) {
+  void* memory = Reuser::operator new(sizeof(TestMaterialGraph));
+  if (!memory) return nullptr;
+  try {
+    return new (memory) TestMaterialGraph(reg, table, tags);
+  } catch (...) {
+    Reuser::operator delete(memory);
+    throw;
+  }
+}
+
+const bool s_materialGraphEntered = [] {
+  static Registry reg;
+  const TagList tags{{REG_InitFunc, reinterpret_cast<const void*>(&Operator::RegInit)},
+                     {REG_CleanupFunc, reinterpret_cast<const void*>(&Operator::RegCleanup)},
+                     {REG_ClassKind, int64_t(CK_Tool)},
+                     {REG_ClassName, "TestMaterialGraph"},
+                     {REG_ParentClassID, static_cast<const void*>(&ThreadedOperator::ClassID)},
+                     {REG_Factory, reinterpret_cast<const void*>(&NewTestMaterialGraph)}};
+  reg._Init(&ClassRegistry, TestMaterialGraph::ClassID, tags);
+  reg.SetReady(Operator::RegInit(&reg));
+  return reg.IsReady();
+}();
+
 struct Creator {
   Harness h;
   Tool tool;
@@ -313,6 +359,42 @@ TEST(ObjectCreate3D, AnImageTexturesTheStandardMaterialAndTheTextureSizesTheFold
       EXPECT_FLOAT_EQ(fold->block.width, 1.0f);
       EXPECT_FLOAT_EQ(fold->block.height, 0.5f);
     }
+  }
+}
+
+TEST(ObjectCreate3D, AMaterialGraphReplacesTheStandardMaterialOnEverySlotUntilDisconnected) {
+  ASSERT_TRUE(s_materialGraphEntered);
+  for (const char* id : {"VessikLantry.VX_ObjectCreate3D", "VessikLantry.VX_ShapeCreate3D",
+                         "VessikLantry.VX_TubeCreate3D", "Samples.VX_FoldCreate3D"}) {
+    SCOPED_TRACE(id);
+    Creator c(id);
+    c.Set("Diffuse Red", 0.25);
+    const Tool graph = c.h.CreateTool("TalvixTest.MaterialGraph");
+    c.h.Connect(graph, "Output", c.tool, "MaterialInput");
+    EXPECT_FALSE(c.tool.Input("Diffuse Red")->IsVisible());
+    {
+      Held out = c.Render(1.0);
+      Node3D* node = FirstSurface(AsScene(out)->GetRootNode());
+      ASSERT_NE(node, nullptr);
+      auto* surface = dynamic_cast<SurfaceData3D*>(node->GetData());
+      ASSERT_NE(surface, nullptr);
+      // Every slot holds the graph's material.
+      ASSERT_EQ(node->GetNumMtls(), surface->GetNumMtlSlots());
+      ASSERT_GT(node->GetNumMtls(), 0);
+      for (int i = 0; i < node->GetNumMtls(); ++i) {
+        EXPECT_FLOAT_EQ(node->GetMtl(i)->Diffuse[0], 0.1f) << "slot " << i;
+        EXPECT_FLOAT_EQ(node->GetMtl(i)->Diffuse[1], 0.2f) << "slot " << i;
+        EXPECT_FLOAT_EQ(node->GetMtl(i)->Diffuse[2], 0.3f) << "slot " << i;
+      }
+    }
+    // Disconnected: the standard material is back, with its own inputs.
+    c.h.Disconnect(c.tool, "MaterialInput");
+    EXPECT_TRUE(c.tool.Input("Diffuse Red")->IsVisible());
+    Held out = c.Render(2.0);
+    Node3D* node = FirstSurface(AsScene(out)->GetRootNode());
+    ASSERT_NE(node, nullptr);
+    ASSERT_GT(node->GetNumMtls(), 0);
+    EXPECT_FLOAT_EQ(node->GetMtl(0)->Diffuse[0], 0.25f);
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "DovadoTesting/Harness.h"
 #include "Effects3D/KRegion3D.h"
@@ -80,6 +81,76 @@ TEST(VXF_DataCreatorsRequest, FromImageAgreesOnPngAndExr) {
   }
   ASSERT_EQ(colours[0].size(), colours[1].size());
   for (size_t i = 0; i < colours[0].size(); ++i) EXPECT_NEAR(colours[0][i], colours[1][i], 1.0 / 65535) << i;
+}
+
+// The chart (192 x 108, a different colour in every square) sampled on a 5 x 3 grid: elements
+// run column by column, element ix x 3 + iy at u = (ix + 0.5) / 5 and v = (iy + 0.5) / 3, the
+// pixel at column u x 192 and row v x 108 truncated; the positions in each of the three types.
+TEST(VXF_DataCreatorsRequest, FromImageSamplesTheChartColumnByColumn) {
+  std::string error;
+  Dovado::Image* image = Dovado::ReadImageFile(std::string(TALVIX_SOURCE_DIR) + "/Examples/images/chart.png", error);
+  ASSERT_NE(image, nullptr) << error;
+  ASSERT_EQ(image->Width, 192);
+  ASSERT_EQ(image->Height, 108);
+  const int nx = 5, ny = 3;
+  // The pixels that the samples must take, read here straight from the file's image.
+  std::vector<Dovado::FltPixel> expected;
+  for (int ix = 0; ix < nx; ++ix)
+    for (int iy = 0; iy < ny; ++iy) {
+      Dovado::FltPixel p;
+      image->GetPixel(int((ix + 0.5) / nx * 192.0), int((iy + 0.5) / ny * 108.0), p);
+      expected.push_back(p);
+    }
+  // The grid must land on different colours, or the order could not show.
+  EXPECT_NE(expected[1].R, expected[3].R);
+  EXPECT_NE(expected[1].G, expected[3].G);
+  const struct {
+    int type;
+    double x0, xScale, yScale;  // position = (x0 + u xScale, y0 + v yScale, 0)
+    double y0;
+  } types[] = {
+      {0, -0.5, 1.0, 108.0 / 192.0, -0.5 * 108.0 / 192.0},  // Correct Aspect: (u - 0.5, (v - 0.5) / a)
+      {1, 0.0, 1.0, 1.0, 0.0},                              // Normalized: (u, v)
+      {2, 0.0, 192.0, 108.0, 0.0},                          // In Pixels: (u w, v h)
+  };
+  for (const auto& t : types) {
+    Harness harness(image->Width, image->Height);
+    const Tool source = harness.Source(image);
+    const Tool tool = harness.CreateTool("VessikLantry.VX_DataCFromImageCreate");
+    tool.Input("NumberX").Set(double(nx));
+    tool.Input("NumberY").Set(double(ny));
+    tool.Input("PositionTypeExport").Set(double(t.type));
+    tool.Input("ChannelValueEnable4").Set(1.0);
+    tool.Input("NumbersMinimum4").Set(0.25);
+    tool.Input("NumbersMaximum4").Set(0.75);
+    harness.Connect(source, "Output", tool, "Image");
+    const Held out = harness.Render(tool, "Output", 1.0);
+    const KData* d = DataOf(out);
+    ASSERT_NE(d, nullptr);
+    ASSERT_EQ(d->channels.size(), 3u) << "position, colour and luminance";
+    const std::vector<float>& position = d->channels[0]->floatValues;
+    const std::vector<float>& colour = d->channels[1]->floatValues;
+    const std::vector<float>& value = d->channels[2]->floatValues;
+    ASSERT_EQ(position.size(), size_t(3 * nx * ny));
+    ASSERT_EQ(colour.size(), size_t(4 * nx * ny));
+    ASSERT_EQ(value.size(), size_t(nx * ny));
+    for (int ix = 0; ix < nx; ++ix)
+      for (int iy = 0; iy < ny; ++iy) {
+        const size_t e = size_t(ix * ny + iy);
+        const double u = (ix + 0.5) / nx, v = (iy + 0.5) / ny;
+        EXPECT_NEAR(position[3 * e], t.x0 + u * t.xScale, 1e-4) << "type " << t.type << " element " << e;
+        EXPECT_NEAR(position[3 * e + 1], t.y0 + v * t.yScale, 1e-4) << "type " << t.type << " element " << e;
+        EXPECT_EQ(position[3 * e + 2], 0.0f);
+        const Dovado::FltPixel& p = expected[e];
+        EXPECT_NEAR(colour[4 * e], p.R, 1e-6) << "element " << e;
+        EXPECT_NEAR(colour[4 * e + 1], p.G, 1e-6) << "element " << e;
+        EXPECT_NEAR(colour[4 * e + 2], p.B, 1e-6) << "element " << e;
+        EXPECT_NEAR(colour[4 * e + 3], p.A, 1e-6) << "element " << e;
+        const double luminance = 0.299 * p.R + 0.587 * p.G + 0.114 * p.B;
+        EXPECT_NEAR(value[e], 0.25 + 0.5 * luminance, 1e-5) << "element " << e;
+      }
+  }
+  image->Recycle();
 }
 
 // The analyzer is the pack creator under another class: the same image gives the same items.

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
+#include <string>
 
 #include "DovadoTesting/Harness.h"
 #include "Effects3D/K3ObjectFold.h"
@@ -148,3 +150,112 @@ TEST(K3ObjectFold, AConstantMapStartsEveryCellTogether) {
   EXPECT_EQ(mesh.GetStatus(d, 1, 0).toSide, 0);
   EXPECT_FLOAT_EQ(mesh.GetStatus(d, 2, 2).start, 0.5f);
 }
+
+namespace {
+
+// One cell of a two-cell strip (width 1, height 1) turning while the other lies flat. The
+// windows are 0..1 and 1..2 (overlap 0, fold length 1), so "Grow Out" 0.8 is t = 1.6: the
+// second cell unfolds at out-progress 0.6 (0.84 eased out) and turns by 180 (1 - b) degrees
+// about the edge it shares with the first cell, rising towards +z.
+struct FoldTurnCase {
+  const char* name;
+  int direction;  // 0 horizontal (a column of two cells), 1 vertical (a row of two cells)
+  bool flipHorizontal, flipVertical;
+  int curve;
+  int side;     // the from side the turning cell hinges on
+  int polygon;  // the turning cell's polygon (rows bottom first)
+  float b;      // its out-progress
+  // Corners P00, P10, P11, P01 of the turning cell: each either on the hinge (stays) or at the
+  // cell's far edge, half a unit away along (dx, dy).
+  float x[4], y[4];
+  bool far[4];
+  float dx, dy;
+  // Normal (0, 0, 1) turned: sn * sin along the axis (nx, ny).
+  float nx, ny;
+};
+
+const FoldTurnCase kFoldTurnCases[] = {
+    // Vertical direction: the row runs to the right; cell (1, 0) hinges on its left edge x = 0.
+    {"side0_left", 1, false, false, 0, 0, 1, 0.6f,
+     {0, 0.5f, 0.5f, 0}, {-0.5f, -0.5f, 0.5f, 0.5f}, {false, true, true, false}, 1, 0, -1, 0},
+    // The same row mirrored: cell (0, 0) now starts second and hinges on its right edge x = 0.
+    {"side1_right", 1, true, false, 0, 1, 0, 0.6f,
+     {-0.5f, 0, 0, -0.5f}, {-0.5f, -0.5f, 0.5f, 0.5f}, {true, false, false, true}, -1, 0, 1, 0},
+    // Horizontal direction: the column runs up; cell (0, 1) hinges on its bottom edge y = 0.
+    {"side2_bottom", 0, false, false, 0, 2, 1, 0.6f,
+     {-0.5f, 0.5f, 0.5f, -0.5f}, {0, 0, 0.5f, 0.5f}, {false, false, true, true}, 0, 1, 0, -1},
+    // The column mirrored: cell (0, 0) starts second and hinges on its top edge y = 0.
+    {"side3_top", 0, false, true, 0, 3, 0, 0.6f,
+     {-0.5f, 0.5f, 0.5f, -0.5f}, {-0.5f, -0.5f, 0, 0}, {true, true, false, false}, 0, -1, 0, 1},
+    // Ease out: b = 1 - 0.4^2.
+    {"side3_top_ease_out", 0, false, true, 2, 3, 0, 0.84f,
+     {-0.5f, 0.5f, 0.5f, -0.5f}, {-0.5f, -0.5f, 0, 0}, {true, true, false, false}, 0, -1, 0, 1},
+};
+
+void PrintTo(const FoldTurnCase& c, std::ostream* os) { *os << c.name; }
+
+class K3ObjectFoldTurn : public ::testing::TestWithParam<FoldTurnCase> {};
+
+}  // namespace
+
+TEST_P(K3ObjectFoldTurn, TheLaterCellTurnsAboutTheEdgeItSharesWithTheEarlierOne) {
+  const FoldTurnCase& c = GetParam();
+  K3ObjectFoldData d;
+  d.type = 1;
+  d.direction = c.direction;
+  d.overlap = 0.0f;
+  d.fadeInFraction = 1.0f;  // opacity = out-progress
+  d.flipHorizontal = c.flipHorizontal;
+  d.flipVertical = c.flipVertical;
+  d.foldCurve = c.curve;
+  d.cellsAcross = c.direction == 1 ? 2 : 1;
+  d.cellsUp = c.direction == 1 ? 1 : 2;
+  d.range = KRange(0.0f, 0.8f);
+  K3ObjectFoldData statusBlock = d;
+  K3ObjectFold mesh(d);
+
+  K3ObjectFold map(statusBlock);
+  map.CreateMap(statusBlock);
+  const int ti = c.direction == 1 ? c.polygon : 0, tj = c.direction == 1 ? 0 : c.polygon;
+  EXPECT_EQ(map.GetStatus(statusBlock, ti, tj).fromSide, c.side);
+  EXPECT_FALSE(map.GetStatus(statusBlock, ti, tj).noFrom);
+  EXPECT_NEAR(map.GetStatus(statusBlock, ti, tj).outProgress, c.b, 1e-5f);
+
+  ASSERT_EQ(mesh.GetPolyCount(), 2);
+  // The flat cell lies on the six grid vertices; the turning one on four of its own.
+  ASSERT_EQ(mesh.GetVertexCount(), 10);
+  const K3Poly* turning = mesh.GetPoly(c.polygon);
+  const float angle = 3.14159265358979f * (1.0f - c.b);
+  const float cs = std::cos(angle), sn = std::sin(angle);
+  for (int k = 0; k < 4; ++k) {
+    const K3Vertex* v = mesh.GetVertex(turning->vertices[size_t(k)]);
+    EXPECT_GE(turning->vertices[size_t(k)], 6);
+    float ex = c.x[k], ey = c.y[k], ez = 0.0f;
+    if (c.far[k]) {
+      // Half a unit from the hinge: 0.5 cos along the cell, 0.5 sin up.
+      ex = c.x[k] - c.dx * 0.5f + c.dx * 0.5f * cs;
+      ey = c.y[k] - c.dy * 0.5f + c.dy * 0.5f * cs;
+      ez = 0.5f * sn;
+    }
+    EXPECT_NEAR(v->position.x, ex, 1e-5f) << "corner " << k;
+    EXPECT_NEAR(v->position.y, ey, 1e-5f) << "corner " << k;
+    EXPECT_NEAR(v->position.z, ez, 1e-5f) << "corner " << k;
+    EXPECT_NEAR(v->color.a, c.b, 1e-5f);
+    EXPECT_NEAR(v->color.r, c.b, 1e-5f);
+    const KVector3& n = mesh.GetNormalVector(turning->GetNormal(k));
+    EXPECT_NEAR(n.x, c.nx * sn, 1e-5f) << "corner " << k;
+    EXPECT_NEAR(n.y, c.ny * sn, 1e-5f) << "corner " << k;
+    EXPECT_NEAR(n.z, cs, 1e-5f) << "corner " << k;
+  }
+  // The other cell is the flat grid quad, fully opaque.
+  const K3Poly* flat = mesh.GetPoly(1 - c.polygon);
+  for (int k = 0; k < 4; ++k) {
+    EXPECT_LT(flat->vertices[size_t(k)], 6);
+    EXPECT_EQ(mesh.GetVertex(flat->vertices[size_t(k)])->position.z, 0.0f);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sides, K3ObjectFoldTurn, ::testing::ValuesIn(kFoldTurnCases),
+                         [](const ::testing::TestParamInfo<FoldTurnCase>& info) {
+                           return std::string(info.param.name);
+                         });

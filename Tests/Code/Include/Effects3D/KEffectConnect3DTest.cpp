@@ -105,6 +105,101 @@ TEST(KEffectConnect3DTest, AllStopsAtTheLimitWithinAStepAndRefusesTooManyPairs) 
   EXPECT_FALSE(connect.failure.empty());
 }
 
+namespace {
+
+// Where one appended connection piece lies: its first and last point along its axis and its
+// centre across it. Pieces are appended one after another, each with the template's vertices.
+struct Segment {
+  float from[3], to[3];
+  float red;  // the colour of the connection's first vertex
+};
+
+void ExpectPieces(const K3Object& out, const std::vector<Segment>& expected, const char* name) {
+  ASSERT_GT(out.GetVertexCount(), 0) << name;
+  ASSERT_EQ(out.GetVertexCount() % int(expected.size()), 0) << name;
+  const int perPiece = out.GetVertexCount() / int(expected.size());
+  for (size_t k = 0; k < expected.size(); ++k) {
+    float lo[3] = {1e9f, 1e9f, 1e9f}, hi[3] = {-1e9f, -1e9f, -1e9f};
+    for (int v = int(k) * perPiece; v < int(k + 1) * perPiece; ++v) {
+      const K3Vertex* vertex = out.GetVertex(v);
+      const float p[3] = {vertex->position.x, vertex->position.y, vertex->position.z};
+      for (int a = 0; a < 3; ++a) lo[a] = std::min(lo[a], p[a]), hi[a] = std::max(hi[a], p[a]);
+      EXPECT_NEAR(vertex->color.r, expected[k].red, 1e-6f) << name << " piece " << k;
+    }
+    for (int a = 0; a < 3; ++a) {
+      const float a0 = std::min(expected[k].from[a], expected[k].to[a]);
+      const float a1 = std::max(expected[k].from[a], expected[k].to[a]);
+      // Along the piece its ends; across it the tube's radius of 0.01 about the line.
+      const float slack = a0 == a1 ? 0.0101f : 1e-5f;
+      EXPECT_NEAR(lo[a], a0, slack) << name << " piece " << k << " axis " << a;
+      EXPECT_NEAR(hi[a], a1, slack) << name << " piece " << k << " axis " << a;
+    }
+  }
+}
+
+}  // namespace
+
+TEST(KEffectConnect3DTest, EdgesRunFromEachPreviousCornerAndGrowAlongTheRange) {
+  // A quad 0.4 x 0.3 and a triangle; vertex i has red i / 10. The first polygon has four
+  // corners, so the range has 4 x 2 = 8 entries: the quad's edges 0 to 3, the triangle's 4 to 6.
+  // "Range Max" 0.5625 is t 4.5: entries 0 to 3 are whole, entry 4 (the triangle's edge from its
+  // last corner to its first) is half drawn from its start, entries 5 and 6 not at all.
+  auto mesh = std::make_unique<K3Object>();
+  const float points[7][2] = {{0, 0}, {0.4f, 0}, {0.4f, 0.3f}, {0, 0.3f}, {1, 0}, {1.4f, 0}, {1, 0.3f}};
+  for (int i = 0; i < 7; ++i)
+    mesh->AddVertex(KVector3(points[i][0], points[i][1], 0), KVector2(0, 0), KColor(0.1f * float(i), 1, 1, 1), 1.0f);
+  mesh->AddQuad(0, 1, 2, 3, 0, false);
+  mesh->AddTriangle(4, 5, 6, 0, false);
+  KEffectConnect3D connect;
+  connect.data.type = K3ObjectConnectData::kEdges;
+  connect.data.range.range = KRange(0.0f, 0.5625f);
+  const auto out = Connect(connect, *mesh);
+  ExpectPieces(*out,
+               {{{0, 0.3f, 0}, {0, 0, 0}, 0.3f},
+                {{0, 0, 0}, {0.4f, 0, 0}, 0.0f},
+                {{0.4f, 0, 0}, {0.4f, 0.3f, 0}, 0.1f},
+                {{0.4f, 0.3f, 0}, {0, 0.3f, 0}, 0.2f},
+                {{1, 0.3f, 0}, {1, 0.15f, 0}, 0.6f}},
+               "edges");
+  EXPECT_EQ(PolygonsOfMaterial(*out, 1), 0);
+}
+
+TEST(KEffectConnect3DTest, AxialPathsFollowTheAxesInTheirOrder) {
+  // From a = (0, 0, 0) to b = (-0.1, 0.2, 0.15): one elbow path of three pieces, each along one
+  // axis by that component of b - a, in the axial order. "Range Max" 0.5 (the one pair's e is
+  // 0.5) does not shorten axial pieces.
+  const struct {
+    const char* name;
+    int order;
+    float rangeMax;
+    std::vector<Segment> pieces;
+  } cases[] = {
+      {"XYZ", 0, 1.0f,
+       {{{0, 0, 0}, {-0.1f, 0, 0}, 0.5f}, {{-0.1f, 0, 0}, {-0.1f, 0.2f, 0}, 0.5f},
+        {{-0.1f, 0.2f, 0}, {-0.1f, 0.2f, 0.15f}, 0.5f}}},
+      {"YZX", 3, 1.0f,
+       {{{0, 0, 0}, {0, 0.2f, 0}, 0.5f}, {{0, 0.2f, 0}, {0, 0.2f, 0.15f}, 0.5f},
+        {{0, 0.2f, 0.15f}, {-0.1f, 0.2f, 0.15f}, 0.5f}}},
+      {"ZYX", 5, 1.0f,
+       {{{0, 0, 0}, {0, 0, 0.15f}, 0.5f}, {{0, 0, 0.15f}, {0, 0.2f, 0.15f}, 0.5f},
+        {{0, 0.2f, 0.15f}, {-0.1f, 0.2f, 0.15f}, 0.5f}}},
+      {"ZYX_half_range", 5, 0.5f,
+       {{{0, 0, 0}, {0, 0, 0.15f}, 0.5f}, {{0, 0, 0.15f}, {0, 0.2f, 0.15f}, 0.5f},
+        {{0, 0.2f, 0.15f}, {-0.1f, 0.2f, 0.15f}, 0.5f}}},
+  };
+  auto mesh = std::make_unique<K3Object>();
+  mesh->AddVertex(KVector3(0, 0, 0), KVector2(0, 0), KColor(0.5f, 1, 1, 1), 1.0f);
+  mesh->AddVertex(KVector3(-0.1f, 0.2f, 0.15f), KVector2(0, 0), KColor(0.9f, 1, 1, 1), 1.0f);
+  for (const auto& c : cases) {
+    KEffectConnect3D connect;
+    connect.data.shape = K3ObjectConnectData::kAxial;
+    connect.data.axialOrder = c.order;
+    connect.data.range.range = KRange(0.0f, c.rangeMax);
+    const auto out = Connect(connect, *mesh);
+    ExpectPieces(*out, c.pieces, c.name);
+  }
+}
+
 TEST(KEffectConnect3DTest, InputsShownByTypeOrderSelectiveAndColours) {
   KEffectConnect3D connect;
   const auto answer = [&connect](const char (&id)[5], int number) {

@@ -3,6 +3,8 @@
 
 #include <cmath>
 #include <memory>
+#include <ostream>
+#include <string>
 #include <vector>
 
 #include "Effects3D/K3Object.h"
@@ -167,6 +169,87 @@ TEST(KEffectSceneTools3DTest, KillInsideARegionShrinksAndFades) {
   EXPECT_NEAR(kept->GetVertexPosition(0).x, 1.0f, 1e-6f);
   EXPECT_EQ(kept->GetVertex(0)->color.r, 1.0f);
 }
+
+namespace {
+
+// Four separate unit squares (corners +-1 about (3k, 0, 0)), each on corners of its own, in the
+// colour (0.8, 0.4, 0.2, 0.8), material k.
+std::unique_ptr<K3Object> FourSquares() {
+  auto mesh = std::make_unique<K3Object>();
+  for (int k = 0; k < 4; ++k) {
+    int v[4];
+    const float cx = 3.0f * float(k);
+    const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    for (int j = 0; j < 4; ++j)
+      v[j] = mesh->AddVertex(KVector3(cx + corners[j][0], corners[j][1], 0), KVector2(0, 0),
+                             KColor(0.8f, 0.4f, 0.2f, 0.8f), 1.0f);
+    mesh->AddQuad(v[0], v[1], v[2], v[3], k, true);
+  }
+  return mesh;
+}
+
+// Forward over four polygons: windows 0..1, 1..2, 2..3, 3..4 (span 4). "Range Min" 0.1 is t 0.4
+// and "Range Max" 0.6 is t 2.4, so (Linear) v_min = 0.4, 0, 0, 0 and v_max = 1, 1, 0.4, 0; the
+// amounts are 1 - 0.4, 1 - 0, 0.4, 0 and the lives 0.4, 0 (dropped), 0.6, 1. Ease In squares the
+// fractions (lives 0.16, 0, 0.84, 1) and Ease Out takes 1 - (1 - f)^2 (lives 0.64, 0, 0.36, 1).
+// With "Dead Scale" 0.25 and "Dead Opacity" 0.5 a polygon of life l is scaled about its centre by
+// 0.75 l + 0.25 and its colour multiplied by 0.5 l + 0.5.
+struct KillCase {
+  const char* name;
+  int curve;
+  float lives[4];
+};
+
+const KillCase kKillCases[] = {
+    {"linear", KGrowData::kLinear, {0.4f, 0.0f, 0.6f, 1.0f}},
+    {"ease_in", KGrowData::kEaseIn, {0.16f, 0.0f, 0.84f, 1.0f}},
+    {"ease_out", KGrowData::kEaseOut, {0.64f, 0.0f, 0.36f, 1.0f}},
+};
+
+void PrintTo(const KillCase& c, std::ostream* os) { *os << c.name; }
+
+class KEffectKill3DPartialLife : public ::testing::TestWithParam<KillCase> {};
+
+}  // namespace
+
+TEST_P(KEffectKill3DPartialLife, ShrinksAndFadesEachPolygonByItsLife) {
+  const KillCase& c = GetParam();
+  const auto mesh = FourSquares();
+  KEffectKill3D kill;
+  kill.data.range.range = KRange(0.1f, 0.6f);
+  kill.data.range.curve = c.curve;
+  kill.data.deadScale = 0.25f;
+  kill.data.deadOpacity = 0.5f;
+  std::unique_ptr<K3Object> out(kill.ProcessGeometry(mesh.get()));
+  int kept = 0;
+  for (int k = 0; k < 4; ++k) kept += c.lives[k] > 0.0f ? 1 : 0;
+  ASSERT_EQ(out->GetPolyCount(), kept);
+  ASSERT_EQ(out->GetVertexCount(), 4 * kept);
+  int p = 0;
+  for (int k = 0; k < 4; ++k) {
+    const float life = c.lives[k];
+    if (!(life > 0.0f)) continue;
+    const K3Poly* poly = out->GetPoly(p++);
+    EXPECT_EQ(poly->material, k);
+    ASSERT_EQ(poly->VertexCount(), 4);
+    const float s = 0.75f * life + 0.25f, o = 0.5f * life + 0.5f;
+    const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    for (int j = 0; j < 4; ++j) {
+      const K3Vertex* v = out->GetVertex(poly->vertices[size_t(j)]);
+      EXPECT_NEAR(v->position.x, 3.0f * float(k) + s * corners[j][0], 1e-5f) << "polygon " << k;
+      EXPECT_NEAR(v->position.y, s * corners[j][1], 1e-5f) << "polygon " << k;
+      EXPECT_NEAR(v->color.r, 0.8f * o, 1e-5f) << "polygon " << k;
+      EXPECT_NEAR(v->color.g, 0.4f * o, 1e-5f) << "polygon " << k;
+      EXPECT_NEAR(v->color.b, 0.2f * o, 1e-5f) << "polygon " << k;
+      EXPECT_NEAR(v->color.a, 0.8f * o, 1e-5f) << "polygon " << k;
+      // The normals are not changed.
+      EXPECT_NEAR(out->GetNormalVector(poly->GetNormal(j)).z, 1.0f, 1e-6f);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Curves, KEffectKill3DPartialLife, ::testing::ValuesIn(kKillCases),
+                         [](const ::testing::TestParamInfo<KillCase>& info) { return std::string(info.param.name); });
 
 TEST(KEffectSceneTools3DTest, VertexPlayOffsetsJittersAndRegions) {
   const auto mesh = MixedMesh();
