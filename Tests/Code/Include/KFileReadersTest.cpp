@@ -99,7 +99,9 @@ TEST(KEffectDataLoaderCreate, RaggedRowsAndTheHeader) {
       EXPECT_EQ(got.type, c.Channels[i].Type);
       EXPECT_EQ(got.count, c.Channels[i].Count);
       EXPECT_EQ(got.floatValues, c.Channels[i].Values);
-      if (got.type == KPT_Text) EXPECT_TRUE(got.textValues.empty() && got.intValues.empty());
+      if (got.type == KPT_Text) {
+        EXPECT_TRUE(got.textValues.empty() && got.intValues.empty());
+      }
     }
   }
 }
