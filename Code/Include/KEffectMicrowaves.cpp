@@ -46,7 +46,8 @@ struct Walker {
   void Write(int64_t x, int64_t y, const V4& v) const {
     if (integer) {
       Dovado::Pixel p;
-      const auto code = [](double c) { return c <= 0.0 ? 0u : (c >= 65535.0 ? 65535u : uint32_t(c)); };
+      // NaN (an infinite brightness times a zero weight) writes 0 like a negative value.
+      const auto code = [](double c) { return !(c > 0.0) ? 0u : (c >= 65535.0 ? 65535u : uint32_t(c)); };
       p.R = code(v.c[0]), p.G = code(v.c[1]), p.B = code(v.c[2]), p.A = code(v.c[3]);
       out->SetPixel(int(x), int(y), p);
     } else {

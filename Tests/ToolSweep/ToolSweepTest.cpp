@@ -259,9 +259,12 @@ TEST_P(ToolSweep, HostileNumbersEndInAResultOrAMessage) {
   SweepScene scene(id);
   const std::vector<std::string> inputs = scene.SweptInputs();
   const std::vector<Hostile>& values = HostileValues();
+  // A sanitizer report ends the program: TALVIX_SWEEP_TRACE=1 names each case before it runs.
+  const bool trace = std::getenv("TALVIX_SWEEP_TRACE") != nullptr;
   for (const auto& c : selection.Cases(id, inputs.size(), values.size())) {
     const std::string& input = inputs[c.first];
     const Hostile& hostile = values[c.second];
+    if (trace) std::cout << input << " = " << hostile.name << std::endl;
     g_Largest = 0;
     const std::string problem = scene.RenderWith(input, hostile);
     const size_t largest = g_Largest;

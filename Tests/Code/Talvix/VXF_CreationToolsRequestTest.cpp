@@ -516,11 +516,12 @@ TEST(CreationToolsRequest, GenerateScaleMapScalesThePatternPerPixel) {
   EXPECT_GT(differ, w * h / 2) << "the two scales give different patterns";
 }
 
-// "Number Of Line Sets" typed far above its slider draws a bounded number of sets.
+// "Number Of Line Sets" typed far above its slider draws up to its bound of 256 sets (past it the
+// typed-value bounds test expects a message).
 TEST(CreationToolsRequest, LinesAndShapesBoundTheirSetCount) {
   for (const char* name : {"Lines", "Shapes"}) {
     Rig rig(name, 8, 4, false);
-    rig.Set({{"Width", 8}, {"Height", 4}, {"NumberOfLineSets", 1e9}, {"Overlap", 2}});
+    rig.Set({{"Width", 8}, {"Height", 4}, {"NumberOfLineSets", 256}, {"Overlap", 2}});
     EXPECT_TRUE(rig.Render().AsImage()) << name;
   }
 }

@@ -187,6 +187,8 @@ TEST(ShapeFlowRequest, RenderedRectangleTracesBackToItself) {
 // renders of a shape tool leave the heap where one render left it.
 TEST(ShapeFlowRequest, HundredRendersDoNotGrowTheHeap) {
   Harness h(kWidth, kHeight);
+  // The call journal the harness switches on keeps an entry for every change: growth, not a leak.
+  Dovado::Journal::Enable(false);
   const Tool prim = Rectangle(h);
   const Tool offset = h.CreateTool("VessikLantry.VX_ShapeOffset");
   h.Connect(prim, "Output", offset, "Shape");

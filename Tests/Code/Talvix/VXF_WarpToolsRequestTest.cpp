@@ -191,7 +191,8 @@ TEST(WarpToolsRequest, OffsetByTheLightnessOfRed) {
 }
 
 // Settings that give no finite source position (sizes typed 0, "Scale" 0) show nothing there,
-// and steps and counts far past their sliders still render.
+// and steps and counts far past their sliders still render (tile counts up to their bound; past
+// it the typed-value bounds test expects a message).
 TEST(WarpToolsRequest, SettingsPastTheSlidersRender) {
   struct Case {
     const char* id;
@@ -202,8 +203,7 @@ TEST(WarpToolsRequest, SettingsPastTheSlidersRender) {
       {"VessikLantry.VX_SegmentTransform", {{"Segment Size X", 0.0}}, true},
       {"VessikLantry.VX_LensDistortion", {{"Pin corners (only if center is centered)", 0.0}, {"Scale", 0.0}}, true},
       {"VessikLantry.VX_Bend", {{"Scale Vertical", 0.0}}, true},
-      {"VessikLantry.VX_Shuffle", {{"Horizontal subdivisions", 100000.0}, {"Vertical subdivisions", 100000.0}}, false},
-      {"VessikLantry.VX_Shuffle", {{"Horizontal subdivisions", 1e12}}, false},
+      {"VessikLantry.VX_Shuffle", {{"Horizontal subdivisions", 2048.0}, {"Vertical subdivisions", 2048.0}}, false},
       {"VessikLantry.VX_Shuffle", {{"Amount", 1e9}}, false},
       {"VessikLantry.VX_Spherize", {{"Iterations", 1e12}}, false},
       {"VessikLantry.VX_Kaleidoscope", {{"Radius", 1e-6}, {"Type", 1.0}, {"View angle", 1e-5}}, false},
