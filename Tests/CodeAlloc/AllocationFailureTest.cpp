@@ -1,6 +1,7 @@
 // Plug-in code whose allocations fail part-way: what it made so far is freed (the leak checker of
 // the sanitizer build reports anything left behind when this program ends).
-// A program of its own, because it replaces the global operator new to fail a chosen request.
+// A program of its own, because it replaces the global operator new (WatchedAllocator) to fail a
+// chosen request.
 #include <gtest/gtest.h>
 
 #include <Dovado/Dovado.h>
@@ -12,43 +13,10 @@
 
 #include "Effects3D/K3Object.h"
 #include "Effects3D/K3ObjectGeometry.h"
+#include "WatchedAllocator.h"
 
-namespace {
-
-// Requests counted since Arm; the one numbered g_FailAt fails (0: none fails).
-std::atomic<long> g_Count{0};
-std::atomic<long> g_FailAt{0};
-
-void* AllocateOrNull(size_t size) noexcept {
-  const long failAt = g_FailAt.load(std::memory_order_relaxed);
-  if (failAt && ++g_Count == failAt) return nullptr;
-  return std::malloc(size ? size : 1);
-}
-
-void* Allocate(size_t size) {
-  if (void* p = AllocateOrNull(size)) return p;
-  throw std::bad_alloc();
-}
-
-void Arm(long failAt) {
-  g_Count = 0;
-  g_FailAt = failAt;
-}
-
-void Disarm() { g_FailAt = 0; }
-
-}  // namespace
-
-void* operator new(size_t size) { return Allocate(size); }
-void* operator new[](size_t size) { return Allocate(size); }
-void* operator new(size_t size, const std::nothrow_t&) noexcept { return AllocateOrNull(size); }
-void* operator new[](size_t size, const std::nothrow_t&) noexcept { return AllocateOrNull(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
-void operator delete[](void* p, size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+using WatchedAllocator::Arm;
+using WatchedAllocator::Disarm;
 
 namespace {
 

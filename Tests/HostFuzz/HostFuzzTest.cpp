@@ -35,47 +35,13 @@
 #include "KEffectDataLoaderCreate.h"
 #include "KEffectTextFromFile.h"
 #include "TempFolder.h"
+#include "WatchedAllocator.h"
 
 // ---- the largest allocation ----
-// This program replaces the global allocation functions to see the largest single request made
-// through them (the readers' buffers, the image libraries' own). The images themselves come from
-// the host's allocator and are checked by their size.
-
-namespace {
-
-std::atomic<size_t> g_Largest{0};
-// Requests above this size fail as when memory runs out (0: none fail).
-std::atomic<size_t> g_FailAbove{0};
-
-void Note(size_t size) {
-  size_t seen = g_Largest.load(std::memory_order_relaxed);
-  while (size > seen && !g_Largest.compare_exchange_weak(seen, size, std::memory_order_relaxed)) {
-  }
-}
-
-void* AllocateOrNull(size_t size) noexcept {
-  Note(size);
-  const size_t failAbove = g_FailAbove;
-  return failAbove && size > failAbove ? nullptr : std::malloc(size ? size : 1);
-}
-
-void* Allocate(size_t size) {
-  if (void* p = AllocateOrNull(size)) return p;
-  throw std::bad_alloc();
-}
-
-}  // namespace
-
-void* operator new(size_t size) { return Allocate(size); }
-void* operator new[](size_t size) { return Allocate(size); }
-void* operator new(size_t size, const std::nothrow_t&) noexcept { return AllocateOrNull(size); }
-void* operator new[](size_t size, const std::nothrow_t&) noexcept { return AllocateOrNull(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
-void operator delete[](void* p, size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+// This program replaces the global allocation functions (WatchedAllocator) to see the largest
+// single request made through them (the readers' buffers, the image libraries' own), and fails
+// requests above WatchedAllocator::FailAbove as when memory runs out. The images themselves come
+// from the host's allocator and are checked by their size.
 
 namespace {
 
@@ -331,9 +297,9 @@ void ReadEach(const std::vector<Case>& cases, const HostTests::TempFolder& folde
     ImageReadOptions options;
     options.Depth = depths[i % 3];
     std::string error;
-    g_Largest = 0;
+    WatchedAllocator::Largest = 0;
     Image* image = ReadImageFile(path, error, options);
-    const size_t largest = g_Largest;
+    const size_t largest = WatchedAllocator::Largest;
     std::string why;
     if (image && !ImageSizeAllowed(image->Width, image->Height, why)) faults.push_back(cases[i].What + ": read " + why);
     if (!image && (error.compare(0, path.size() + 2, path + ": ") != 0 || error.size() <= path.size() + 2))
@@ -518,9 +484,9 @@ TEST_F(HostFuzz, ExrFilesFailCleanlyOrReadWithinTheLimits) {
 TEST_F(HostFuzz, RunningOutOfMemoryReadingOpenExrSaysSo) {
   const Bytes exr = WrittenImage(m_Folder, "big.exr", 400, 300, DEPTH_Float32, ImageWriteOptions());
   std::string error;
-  g_FailAbove = 1 << 20;  // the reader's buffer of 400 x 300 float pixels takes almost 2 MB
+  WatchedAllocator::FailAbove = 1 << 20;  // the reader's buffer of 400 x 300 float pixels takes almost 2 MB
   Image* image = ReadImageFile(m_Folder / "big.exr", error);
-  g_FailAbove = 0;
+  WatchedAllocator::FailAbove = 0;
   EXPECT_EQ(image, nullptr);
   if (image) image->Recycle();
   EXPECT_EQ(error, m_Folder / "big.exr" + ": out of memory reading the OpenEXR file");
@@ -539,14 +505,14 @@ TEST_F(HostFuzz, FlowsFailWithALineOrReadWithinTheirLimits) {
     FlowFile flow;
     std::string error;
     bool read = false;
-    g_Largest = 0;
+    WatchedAllocator::Largest = 0;
     if (i % 4 == 0) {  // a quarter through the file reader, the rest from memory
       HostTests::WriteBytes(path, cases[i].Data);
       read = ReadFlowFile(path, flow, error);
     } else {
       read = ParseFlow(cases[i].Data, path, flow, error);
     }
-    const size_t largest = g_Largest;
+    const size_t largest = WatchedAllocator::Largest;
     if (read && !FlowFault(flow).empty()) faults.push_back(cases[i].What + ": read " + FlowFault(flow));
     if (!read && (error.compare(0, path.size() + 1, path + ":") != 0 || error.size() <= path.size() + 2))
       faults.push_back(cases[i].What + ": failed without a message naming the file: \"" + error + "\"");
@@ -616,7 +582,7 @@ class ReaderFuzz : public HostFuzz {
     Keep(c);
   }
   std::string Largest(const Case& c, size_t times) const {
-    const size_t largest = g_Largest;
+    const size_t largest = WatchedAllocator::Largest;
     return largest > AllowedFor(c.Data, times) ? "allocated " + std::to_string(largest) + " bytes at once" : "";
   }
   std::vector<std::string> m_Faults;
@@ -639,7 +605,7 @@ TEST_F(ReaderFuzz, ObjFilesFailNamingTheFileOrReadWithinBoundedMemory) {
   for (size_t i = 0; i < cases.size(); ++i) {
     const Case& c = cases[i];
     std::string error, fault;
-    g_Largest = 0;
+    WatchedAllocator::Largest = 0;
     if (i % 4 == 0) {
       const std::string file = i % 100 == 0 ? m_Folder / "pipe.obj" : i % 100 == 4 ? "/dev/zero" : path;
       if (file == path) HostTests::WriteBytes(path, c.Data);
@@ -688,7 +654,7 @@ TEST_F(ReaderFuzz, CommaSeparatedAndTextFilesFailNamingTheFileOrReadWithinBounde
     const std::string file = i % 200 == 0 ? m_Folder / "pipe" : i % 200 == 1 ? "/dev/zero" : path;
     if (file == path) HostTests::WriteBytes(path, c.Data);
     std::string fault;
-    g_Largest = 0;
+    WatchedAllocator::Largest = 0;
     KEffectDataLoaderCreate loader;
     loader.fileName = file.c_str();
     loader.direction = int(i % 2);
@@ -753,7 +719,7 @@ TEST_F(ReaderFuzz, ParamTablesFailOrMakeValuesWithinBoundedMemory) {
   for (size_t i = 0; i < cases.size(); ++i) {
     const Case& c = cases[i];
     std::string fault, error;
-    g_Largest = 0;
+    WatchedAllocator::Largest = 0;
     ScriptVal table;
     if (ScriptValFromText(c.Data.c_str(), table, &error)) {
       const Registry* entry = types[i % types.size()];
@@ -789,9 +755,9 @@ TEST_F(HostFuzz, RunningOutOfMemoryWritingASceneWritesNothing) {
   scene->SetRootNode(root);
   for (const char* name : {"big.obj", "big.txt"}) {
     const std::string path = m_Folder / name;
-    g_FailAbove = 256 << 10;  // the text of 20000 vertices takes more than 1 MB
+    WatchedAllocator::FailAbove = 256 << 10;  // the text of 20000 vertices takes more than 1 MB
     const bool written = WriteSceneFile(scene, path, error);
-    g_FailAbove = 0;
+    WatchedAllocator::FailAbove = 0;
     EXPECT_FALSE(written) << name;
     EXPECT_EQ(error, path + ": out of memory while making the text of the scene; nothing was written");
     EXPECT_FALSE(std::filesystem::exists(path)) << name;
@@ -826,9 +792,9 @@ TEST_F(HostFuzz, RunningOutOfMemoryInAFlowNamesTheStatement) {
     ASSERT_TRUE(session.Build(flow, error)) << error;
     std::ostringstream out;
     std::vector<std::string> written;
-    g_FailAbove = 256 << 10;
+    WatchedAllocator::FailAbove = 256 << 10;
     const bool ran = session.Run(flow, FlowRunOptions(), out, written, error);
-    g_FailAbove = 0;
+    WatchedAllocator::FailAbove = 0;
     EXPECT_FALSE(ran);
     EXPECT_EQ(error, m_Folder / "oom.flow" + c.Says);
     EXPECT_TRUE(written.empty());

@@ -34,44 +34,20 @@
 #include <vector>
 
 #include "DovadoTesting/Harness.h"
+#include "WatchedAllocator.h"
 
 #ifndef TALVIX_SOURCE_DIR
 #define TALVIX_SOURCE_DIR "."
 #endif
 
-// ---- the largest allocation ----
-
 namespace {
 
-// No tool on a frame of this sweep's size needs a single block anywhere near this.
+// No tool on a frame of this sweep's size needs a single block anywhere near this; a larger
+// request fails as when memory runs out (WatchedAllocator replaces this program's operator new).
 constexpr size_t kAllocationLimit = size_t(1) << 30;
-
-std::atomic<size_t> g_Largest{0};
-
-void* AllocateOrNull(size_t size) noexcept {
-  size_t seen = g_Largest.load(std::memory_order_relaxed);
-  while (size > seen && !g_Largest.compare_exchange_weak(seen, size, std::memory_order_relaxed)) {
-  }
-  return size > kAllocationLimit ? nullptr : std::malloc(size ? size : 1);
-}
-
-void* Allocate(size_t size) {
-  if (void* p = AllocateOrNull(size)) return p;
-  throw std::bad_alloc();
-}
+using WatchedAllocator::Largest;
 
 }  // namespace
-
-void* operator new(size_t size) { return Allocate(size); }
-void* operator new[](size_t size) { return Allocate(size); }
-void* operator new(size_t size, const std::nothrow_t&) noexcept { return AllocateOrNull(size); }
-void* operator new[](size_t size, const std::nothrow_t&) noexcept { return AllocateOrNull(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
-void operator delete[](void* p, size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 namespace {
 
@@ -253,6 +229,7 @@ class SweepScene {
 class ToolSweep : public testing::TestWithParam<std::string> {};
 
 TEST_P(ToolSweep, HostileNumbersEndInAResultOrAMessage) {
+  WatchedAllocator::FailAbove = kAllocationLimit;
   const Selection selection = Selection::FromEnvironment();
   if (!selection.full) std::cout << "sweep seed " << selection.seed << " (TALVIX_SWEEP_SEED)\n";
   const std::string& id = GetParam();
@@ -265,9 +242,9 @@ TEST_P(ToolSweep, HostileNumbersEndInAResultOrAMessage) {
     const std::string& input = inputs[c.first];
     const Hostile& hostile = values[c.second];
     if (trace) std::cout << input << " = " << hostile.name << std::endl;
-    g_Largest = 0;
+    Largest = 0;
     const std::string problem = scene.RenderWith(input, hostile);
-    const size_t largest = g_Largest;
+    const size_t largest = Largest;
     EXPECT_EQ(problem, "") << input << " = " << hostile.name;
     EXPECT_LE(largest, kAllocationLimit) << input << " = " << hostile.name << " asked for " << largest
                                          << " bytes at once";

@@ -1,0 +1,56 @@
+#include "WatchedAllocator.h"
+
+#include <cstdlib>
+#include <new>
+
+namespace WatchedAllocator {
+
+std::atomic<size_t> Largest{0};
+std::atomic<size_t> FailAbove{0};
+
+namespace {
+
+std::atomic<long> g_Count{0};
+std::atomic<long> g_FailAt{0};
+
+void Note(size_t size) {
+  size_t seen = Largest.load(std::memory_order_relaxed);
+  while (size > seen && !Largest.compare_exchange_weak(seen, size, std::memory_order_relaxed)) {
+  }
+}
+
+}  // namespace
+
+void Arm(long failAt) {
+  g_Count = 0;
+  g_FailAt = failAt;
+}
+
+void Disarm() { g_FailAt = 0; }
+
+void* AllocateOrNull(size_t size) noexcept {
+  Note(size);
+  const size_t failAbove = FailAbove.load(std::memory_order_relaxed);
+  if (failAbove && size > failAbove) return nullptr;
+  const long failAt = g_FailAt.load(std::memory_order_relaxed);
+  if (failAt && ++g_Count == failAt) return nullptr;
+  return std::malloc(size ? size : 1);
+}
+
+void* Allocate(size_t size) {
+  if (void* p = AllocateOrNull(size)) return p;
+  throw std::bad_alloc();
+}
+
+}  // namespace WatchedAllocator
+
+void* operator new(size_t size) { return WatchedAllocator::Allocate(size); }
+void* operator new[](size_t size) { return WatchedAllocator::Allocate(size); }
+void* operator new(size_t size, const std::nothrow_t&) noexcept { return WatchedAllocator::AllocateOrNull(size); }
+void* operator new[](size_t size, const std::nothrow_t&) noexcept { return WatchedAllocator::AllocateOrNull(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, size_t) noexcept { std::free(p); }
+void operator delete[](void* p, size_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
