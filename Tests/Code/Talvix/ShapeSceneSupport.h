@@ -11,9 +11,26 @@
 #include "DovadoTesting/Harness.h"
 #include "KShape.h"
 #include "KShapeGroup.h"
+#include "KShapeList.h"
 #include "KShapeParameter.h"
 
 namespace ShapeScenes {
+
+// A new group (one reference for the caller) of one list per square, each square of the given half
+// size about (centre, 0).
+inline KShapeParameter* SquaresAt(const std::vector<float>& centres, float half) {
+  auto* group = new KShapeGroup();
+  for (const float cx : centres) {
+    auto* shape = new KShape();
+    shape->MoveTo(KVector2(cx - half, -half));
+    shape->LineTo(KVector2(cx + half, -half));
+    shape->LineTo(KVector2(cx + half, half));
+    shape->LineTo(KVector2(cx - half, half), true);
+    group->Add(new KShapeList(), false);
+    group->lists.back()->AddLast(shape);
+  }
+  return new KShapeParameter(group, false);
+}
 
 // The group a shape output handed on; null when the output is not a shape.
 inline const KShapeGroup* GroupOf(const DovadoTesting::Held& out) {

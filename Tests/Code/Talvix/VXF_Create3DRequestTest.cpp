@@ -25,10 +25,7 @@
 #include "KOperatorTubeCreate3D.h"
 #include "KOperatorHeightfieldCreate3D.h"
 #include "KOperatorWorldSpaceCreate3D.h"
-#include "KShape.h"
-#include "KShapeGroup.h"
-#include "KShapeList.h"
-#include "KShapeParameter.h"
+#include "ShapeSceneSupport.h"
 #include "KRegistration.h"
 
 using namespace Dovado;
@@ -615,17 +612,7 @@ namespace {
 
 // A group of one list per square, each square of the given half size about its centre x.
 KShapeParameter* Squares(std::initializer_list<float> centres, float half) {
-  auto* group = new KShapeGroup();
-  for (float cx : centres) {
-    auto* shape = new KShape();
-    shape->MoveTo(KVector2(cx - half, -half));
-    shape->LineTo(KVector2(cx + half, -half));
-    shape->LineTo(KVector2(cx + half, half));
-    shape->LineTo(KVector2(cx - half, half), true);
-    group->Add(new KShapeList(), false);
-    group->lists.back()->AddLast(shape);
-  }
-  return new KShapeParameter(group, false);
+  return ShapeScenes::SquaresAt(centres, half);
 }
 
 std::vector<float> DistinctZ(const K3Object& mesh) {

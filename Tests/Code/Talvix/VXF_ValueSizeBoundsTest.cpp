@@ -15,10 +15,7 @@
 #include "KData.h"
 #include "KDataChannel.h"
 #include "KDataParameter.h"
-#include "KShape.h"
-#include "KShapeGroup.h"
-#include "KShapeList.h"
-#include "KShapeParameter.h"
+#include "ShapeSceneSupport.h"
 
 using namespace Dovado;
 using namespace DovadoTesting;
@@ -42,18 +39,9 @@ std::string Example(const char* file) { return std::string(TALVIX_SOURCE_DIR) + 
 
 // A group of one list per square, `count` squares of four points each.
 KShapeParameter* Squares(int count) {
-  auto* group = new KShapeGroup();
-  for (int i = 0; i < count; ++i) {
-    const float cx = float(i) * 0.01f, half = 0.004f;
-    auto* shape = new KShape();
-    shape->MoveTo(KVector2(cx - half, -half));
-    shape->LineTo(KVector2(cx + half, -half));
-    shape->LineTo(KVector2(cx + half, half));
-    shape->LineTo(KVector2(cx - half, half), true);
-    group->Add(new KShapeList(), false);
-    group->lists.back()->AddLast(shape);
-  }
-  return new KShapeParameter(group, false);
+  std::vector<float> centres;
+  for (int i = 0; i < count; ++i) centres.push_back(float(i) * 0.01f);
+  return ShapeScenes::SquaresAt(centres, 0.004f);
 }
 
 // A tool with its numbers set in order.
