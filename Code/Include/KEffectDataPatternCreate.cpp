@@ -101,7 +101,7 @@ KData* KEffectDataPatternCreate::PatternCreate(const KDataEffectPatternCreateDat
         // Named by its largest number; the message is the tool's, less the tool's name.
         const int largest = nx >= ny && nx >= nz ? 0 : ny >= nz ? 1 : 2;
         const char* inputs[3] = {"Grid Number X", "Grid Number Y", "Grid Number Z"};
-        error = KWorkBound::Message("", inputs[largest], kMaxElements, "items").substr(2);
+        error = KWorkBound::Message("", inputs[largest], kMaxElements, "items");
         return nullptr;
       }
       const auto place = [](int i, int n, float size) { return n == 1 ? 0.0f : float(i) * size / float(n - 1) - size / 2; };

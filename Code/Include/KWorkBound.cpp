@@ -21,7 +21,7 @@ int64_t KWorkBound::Sum(int64_t a, int64_t b) {
 
 std::string KWorkBound::Message(const std::string& tool, const std::string& input, int64_t bound,
                                 const std::string& what) {
-  std::string text = tool + ": \"" + input + "\" asks for more than " + std::to_string(bound);
+  std::string text = (tool.empty() ? "" : tool + ": ") + "\"" + input + "\" asks for more than " + std::to_string(bound);
   if (!what.empty()) text += " " + what;
   return text;
 }

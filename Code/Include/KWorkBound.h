@@ -21,7 +21,8 @@ class KWorkBound {
   static int64_t Sum(int64_t a, int64_t b);
 
   // The failure message for a count past its bound, as
-  // "Tool: "Input" asks for more than BOUND WHAT" (WHAT may be empty).
+  // "Tool: "Input" asks for more than BOUND WHAT" (WHAT may be empty; an empty TOOL leaves out
+  // "Tool: ", for a caller that adds the tool's name itself).
   static std::string Message(const std::string& tool, const std::string& input, int64_t bound,
                              const std::string& what);
 

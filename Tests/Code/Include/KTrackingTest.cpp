@@ -144,14 +144,23 @@ TEST(KTracking, FractionToTrackChoosesTheStrongest) {
   EXPECT_EQ(t->Evaluate(3, 3).x, 0.0f);
 }
 
+namespace {
+
+// The next frame of two regions: the left half moved (3, 2), the right half (-2, 1).
+std::unique_ptr<KImage> TwoMotions(int width, int height) {
+  return KVectorTests::Paint(width, height, Depth::Int16, false, [width](int x, int y) {
+    const Dovado::Pixel p = x < width / 2 ? KVectorTests::Textured(x, y, 3, 2) : KVectorTests::Textured(x, y, -2, 1);
+    return KImageTests::Fx(p.R / 65535.0f, p.G / 65535.0f, p.B / 65535.0f, 1.0f);
+  });
+}
+
+}  // namespace
+
 TEST(KTracking, EvaluateAnswersAPatternsVectorAtItsCornerAndAFiniteMeanElsewhere) {
   // The left half moves (3, 2), the right half (-2, 1): patterns differ.
   const int width = 1920, height = 40;
   auto reference = Frame(width, height, Depth::Int16, 0, 0);
-  auto next = KVectorTests::Paint(width, height, Depth::Int16, false, [](int x, int y) {
-    const Dovado::Pixel p = x < 960 ? KVectorTests::Textured(x, y, 3, 2) : KVectorTests::Textured(x, y, -2, 1);
-    return KImageTests::Fx(p.R / 65535.0f, p.G / 65535.0f, p.B / 65535.0f, 1.0f);
-  });
+  auto next = TwoMotions(width, height);
   auto t = Searched(*reference);
   t->TrackPatterns(nullptr, next.get());
   ASSERT_GT(t->TrackedCount(), 4);
@@ -189,10 +198,7 @@ TEST(KTracking, EvaluateAnswersAPatternsVectorAtItsCornerAndAFiniteMeanElsewhere
 TEST(KTracking, EvaluateBetweenRegionsIsTheInverseDistanceMean) {
   const int width = 120, height = 40;
   auto reference = Frame(width, height, Depth::Int16, 0, 0);
-  auto next = KVectorTests::Paint(width, height, Depth::Int16, false, [](int x, int y) {
-    const Dovado::Pixel p = x < 60 ? KVectorTests::Textured(x, y, 3, 2) : KVectorTests::Textured(x, y, -2, 1);
-    return KImageTests::Fx(p.R / 65535.0f, p.G / 65535.0f, p.B / 65535.0f, 1.0f);
-  });
+  auto next = TwoMotions(width, height);
   auto t = Searched(*reference);
   t->TrackPatterns(nullptr, next.get());
   ASSERT_GT(t->TrackedCount(), 4);
