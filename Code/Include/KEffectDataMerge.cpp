@@ -3,6 +3,8 @@
 #include "KCore.h"
 #include "KData.h"
 #include "KParameterType.h"
+#include "KValueBounds.h"
+#include "KWorkBound.h"
 
 KEffectDataMerge::KEffectDataMerge() {
   static const char* const labels[8] = {"Data 1 (in)", "Data 2 (in)", "Data 3 (in)", "Data 4 (in)",
@@ -20,6 +22,19 @@ const char* KEffectDataMerge::Name(KProcessNameType which) {
 }
 
 KData* KEffectDataMerge::FData() {
+  // Counted before anything is copied: a tool fed several times by the one before it multiplies
+  // its set a step.
+  int64_t channels = 0;
+  int64_t elements = 0;
+  for (const KData* set : sets) {
+    if (!set) continue;
+    channels = KWorkBound::Sum(channels, int64_t(set->channels.size()));
+    elements = KWorkBound::Sum(elements, KDataElementCount(set));
+  }
+  const char* tool = Name(KPN_DisplayName);
+  if (!KWorkBound::Check(channels, kMaxDataChannels, tool, "Output", "channels", stepFailure) ||
+      !KWorkBound::Check(elements, kMaxDataElements, tool, "Output", "elements", stepFailure))
+    return new KData(0);
   auto* out = new KData(0);
   for (const KData* set : sets) out->Add(set);
   return out;

@@ -15,6 +15,13 @@ std::string Named(const char* path, const char* what) { return std::string("file
 KFileReadResult KReadFileWhole(const char* path, std::string& text, std::string& error, size_t limit) {
   text.clear();
   if (!path || !*path) return KFileReadResult::kMissing;
+  // What is no regular file is refused before it is opened: even an open that does not wait
+  // shows a FIFO's writer a reader. The check after opening still holds if the path changes.
+  struct stat named {};
+  if (::stat(path, &named) == 0 && !S_ISREG(named.st_mode)) {
+    error = Named(path, "is not a regular file");
+    return KFileReadResult::kRefused;
+  }
   const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     if (errno == ENOENT || errno == EACCES || errno == ENOTDIR) return KFileReadResult::kMissing;

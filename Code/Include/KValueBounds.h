@@ -15,6 +15,10 @@ constexpr int64_t kMaxDataElements = int64_t(1) << 27;
 constexpr int64_t kMaxDataChannels = 100000;
 // Points over every shape of every list of a group.
 constexpr int64_t kMaxShapePoints = int64_t(1) << 22;
+// Lists of a group. Each list carries its eight styles (about 5 KB) whatever its points, and
+// only merging adds lists: a chain of merges each adding a list stays under the host's chain
+// limit of 1000 tools, while merges fed twice by the merge before them double them a step.
+constexpr int64_t kMaxShapeLists = 4096;
 // Regions in one region tree, the region itself included; one tool adds one region.
 constexpr int64_t kMaxRegionNodes = 256;
 

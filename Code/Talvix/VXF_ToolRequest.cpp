@@ -571,8 +571,10 @@ std::string OutputPastBounds(const KEffect& effect, const char* tool) {
         }
         break;
       case KPT_Shape:
-        KWorkBound::Check(KShapePointCount(*static_cast<KShapeGroup**>(o->target)), kMaxShapePoints, tool, name,
-                          "points", why);
+        if (const KShapeGroup* group = *static_cast<KShapeGroup**>(o->target)) {
+          if (KWorkBound::Check(int64_t(group->lists.size()), kMaxShapeLists, tool, name, "lists", why))
+            KWorkBound::Check(KShapePointCount(group), kMaxShapePoints, tool, name, "points", why);
+        }
         break;
       case KPT_Region3D:
         if (const KRegion3D* region = *static_cast<KRegion3D**>(o->target))

@@ -208,8 +208,12 @@ bool DovadoDoc::Connect(Output* output, Input* input, std::string* error) {
   to->OnConnected(input, output, nullptr);
   Invalidate(to);
   // The input is told what it now receives; a render failure here leaves no error behind.
+  // Failures stay remembered across these renders: a flow connecting a fan-in level by level
+  // would otherwise run a failing tool again for every link made below it.
   const std::string lastError = m_LastError;
+  m_Connecting = true;
   Parameter* upstream = Render(from, output, m_CurrentTime);
+  m_Connecting = false;
   m_LastError = lastError;
   Notify(input, upstream);
   if (upstream) upstream->Recycle();

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "Dovado/Document.h"
+#include "Dovado/Journal.h"
 #include "Dovado/Link.h"
 #include "Dovado/Operator.h"
 #include "Dovado/Parameter.h"
@@ -86,6 +87,9 @@ Parameter* DovadoDoc::Render(Operator* tool, Output* output, double time, const 
     m_LastError = "render time is not a finite number";
     return nullptr;
   }
+  // Failures are remembered for one render (and the renders connections make): the next may find
+  // what was missing (a file, memory).
+  if (m_Depth == 0 && !m_Connecting) m_Failures.clear();
   RenderOptions checked = options;
   if (checked.Proxy < 1) checked.Proxy = 1;
   if (checked.Field < 0 || checked.Field > 2) checked.Field = 0;
@@ -113,18 +117,23 @@ const DovadoDoc::CacheEntry* DovadoDoc::Evaluate(Operator* tool, double time, co
     cached->second.Age = ++m_CacheAge;
     return &cached->second;
   }
+  if (!options.PreCalc && RememberedFailure(key, error)) return nullptr;
   if (m_InProgress.count(tool)) {
     *error = std::string("cycle: tool \"") + tool->GetName() + "\" depends on its own result";
+    ++m_DepthFailures;
     return nullptr;
   }
   if (m_Depth >= kMaxChainDepth) {
     *error = std::string("tool \"") + tool->GetName() + "\" is " + std::to_string(m_Depth) +
              " tools upstream of the tool rendered: a chain may hold at most " + std::to_string(kMaxChainDepth) + " tools";
+    ++m_DepthFailures;
     return nullptr;
   }
   uint32_t flags = options.Quick ? uint32_t(REQF_Quick) : 0u;
   if (options.PreCalc) flags |= REQF_PreCalc;
   Request req(this, tool, time, flags, options.Proxy, options.Field);
+  const uint64_t depthFailuresBefore = m_DepthFailures;
+  const int depth = m_Depth;
   m_InProgress.insert(tool);
   ++m_Depth;
   const bool ok = RunRequest(req, options);
@@ -132,6 +141,8 @@ const DovadoDoc::CacheEntry* DovadoDoc::Evaluate(Operator* tool, double time, co
   m_InProgress.erase(tool);
   if (!ok) {
     *error = req.GetFailure();
+    if (!options.PreCalc)
+      m_Failures[key] = Failure{*error, m_DepthFailures != depthFailuresBefore ? depth : 0};
     return nullptr;
   }
   if (options.PreCalc) {
@@ -146,8 +157,22 @@ const DovadoDoc::CacheEntry* DovadoDoc::Evaluate(Operator* tool, double time, co
   return &m_Cache[key];
 }
 
+bool DovadoDoc::RememberedFailure(const CacheKey& key, std::string* error) {
+  const auto found = m_Failures.find(key);
+  if (found == m_Failures.end() || m_Depth < found->second.FromDepth) return false;
+  *error = found->second.Message;
+  if (found->second.FromDepth > 0) ++m_DepthFailures;  // it still depends on the depth
+  return true;
+}
+
 bool DovadoDoc::RunRequest(Request& req, const RenderOptions& options) {
   Operator* tool = req.GetOperator();
+  if (Journal::IsEnabled()) {
+    JournalEntry entry(JournalEntry::Process);
+    entry.Object = tool;
+    entry.Time = req.GetTime();
+    Journal::Record(entry);
+  }
   const std::string who = std::string("tool \"") + tool->GetName() + "\"";
   try {
     tool->StartRequest(&req);
@@ -240,6 +265,10 @@ void DovadoDoc::DropCacheOf(Operator* op) {
     ReleaseEntry(it->second);
     it = m_Cache.erase(it);
   }
+  const int lowest = std::numeric_limits<int>::min();
+  const CacheKey first{op, -std::numeric_limits<double>::infinity(), false, lowest, lowest};
+  for (auto it = m_Failures.lower_bound(first); it != m_Failures.end() && it->first.Tool == op;)
+    it = m_Failures.erase(it);
 }
 
 void DovadoDoc::Invalidate(Operator* op) {
@@ -264,6 +293,7 @@ void DovadoDoc::ReleaseEntry(CacheEntry& entry) {
 void DovadoDoc::ClearCache() {
   for (auto& entry : m_Cache) ReleaseEntry(entry.second);
   m_Cache.clear();
+  m_Failures.clear();
   ReleaseEntry(m_PreCalc);
 }
 

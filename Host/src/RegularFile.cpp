@@ -13,6 +13,13 @@
 namespace Dovado {
 
 FILE* OpenRegularFile(const std::string& path, std::string& error) {
+  // What is no regular file is refused before it is opened: even an open that does not wait
+  // shows a FIFO's writer a reader. The check after opening still holds if the path changes.
+  struct stat named;
+  if (::stat(path.c_str(), &named) == 0 && !S_ISREG(named.st_mode)) {
+    error = path + ": not a file";
+    return nullptr;
+  }
   // Without O_NONBLOCK, opening a FIFO waits for a writer: the open itself must not block.
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {

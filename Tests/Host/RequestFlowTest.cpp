@@ -2,6 +2,7 @@
 // and cycles.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "DovadoTesting/Harness.h"
@@ -245,6 +246,100 @@ TEST(RequestFlow, UnconnectedRequiredInputsOnlyWarn) {
   EXPECT_TRUE(result);
   ASSERT_EQ(h.Doc().GetWarnings().size(), 1u);
   EXPECT_NE(h.Doc().GetWarnings()[0].find("\"Image\" is not connected"), std::string::npos);
+}
+
+// Tools t0..tN where each reads the tool before it through two inputs; t0 fails while `broken`.
+struct FanIn {
+  Harness h;
+  std::vector<RecordingOperator*> tools;
+  std::vector<Output*> outs;
+  bool broken = true;
+  int failures = 0;
+  explicit FanIn(int levels) {
+    for (int i = 0; i <= levels; ++i) {
+      RecordingOperator* op = RecordingOperator::Make(h.Doc(), ("t" + std::to_string(i)).c_str());
+      Input* a = i > 0 ? op->AddNumber("A") : nullptr;
+      Input* b = i > 0 ? op->AddNumber("B") : nullptr;
+      Output* out = op->AddOutput("Output", CLSID_DataType_Number);
+      op->OnProcess = [this, a, b, out](Request* req) {
+        if (!a) {
+          // Past a thousand failures t0 gives in, so a host that ran it for every reader still ends.
+          if (broken && ++failures <= 1000) req->SetFailed("t0 has no frame");
+          else req->SetOutputData(out, new Number(1.0));
+          return;
+        }
+        auto* x = dynamic_cast<Number*>(req->GetInputData(a));
+        auto* y = dynamic_cast<Number*>(req->GetInputData(b));
+        if (x && y) req->SetOutputData(out, new Number(x->Value + y->Value));
+      };
+      if (i > 0) {
+        EXPECT_TRUE(h.Doc().Connect(outs.back(), a));
+        EXPECT_TRUE(h.Doc().Connect(outs.back(), b));
+      }
+      tools.push_back(op);
+      outs.push_back(out);
+    }
+    for (RecordingOperator* op : tools) op->Processed = 0;
+  }
+  Parameter* Render() { return h.Doc().Render(tools.back(), outs.back(), 1.0); }
+  int MostRuns() const {
+    int most = 0;
+    for (const RecordingOperator* op : tools) most = std::max(most, op->Processed);
+    return most;
+  }
+};
+
+// A failure is remembered like a result: in a fan-in each tool runs once a render, and every
+// reader gets the failing tool's message. The next render, or a change, tries again.
+TEST(RequestFlow, AFailureRunsOnceARenderHoweverManyInputsReadIt) {
+  FanIn fan(60);
+  EXPECT_EQ(fan.Render(), nullptr);
+  EXPECT_EQ(fan.h.Doc().GetLastError(), "t0 has no frame");
+  EXPECT_EQ(fan.MostRuns(), 1);
+  EXPECT_EQ(fan.Render(), nullptr);
+  EXPECT_EQ(fan.MostRuns(), 2);
+
+  fan.broken = false;
+  fan.h.Doc().Invalidate(fan.tools[0]);
+  Parameter* p = fan.Render();
+  ASSERT_NE(p, nullptr) << fan.h.Doc().GetLastError();
+  EXPECT_EQ(static_cast<Number*>(p)->Value, std::ldexp(1.0, 60));
+  p->Recycle();
+  EXPECT_EQ(fan.MostRuns(), 3);
+}
+
+// A failure from the chain limit holds only as deep as it was met: the same tool asked from
+// nearer the top, in the same render, runs again and succeeds.
+TEST(RequestFlow, AChainLimitFailureIsNotReusedNearerTheTop) {
+  LongChain chain(500);  // t499 needs 500 requests nested
+  RecordingOperator* top = RecordingOperator::Make(chain.h.Doc(), "top");
+  Input* deep = top->AddNumber("Deep");
+  Input* near = top->AddNumber("Near");
+  Output* out = top->AddOutput("Output", CLSID_DataType_Number);
+  // "Deep" reaches t499 through 600 pass-through tools: 1 + 600 + 500 requests nested.
+  Output* above = chain.outs.back();
+  for (int i = 0; i < 600; ++i) {
+    RecordingOperator* pass = RecordingOperator::Make(chain.h.Doc(), ("p" + std::to_string(i)).c_str());
+    Input* in = pass->AddNumber("In");
+    Output* passOut = pass->AddOutput("Output", CLSID_DataType_Number);
+    pass->OnProcess = [in, passOut](Request* req) {
+      if (auto* n = dynamic_cast<Number*>(req->GetInputData(in))) req->SetOutputData(passOut, new Number(n->Value));
+    };
+    ASSERT_TRUE(chain.h.Doc().Connect(above, in));
+    above = passOut;
+  }
+  ASSERT_TRUE(chain.h.Doc().Connect(above, deep));
+  ASSERT_TRUE(chain.h.Doc().Connect(chain.outs.back(), near));
+  chain.h.Doc().ClearCache();
+  double nearValue = -1.0;
+  top->OnProcess = [&](Request* req) {
+    req->GetInputData(deep);
+    if (auto* n = dynamic_cast<Number*>(req->GetInputData(near))) nearValue = n->Value;
+  };
+  EXPECT_EQ(chain.h.Doc().Render(top, out, 1.0), nullptr);
+  EXPECT_NE(chain.h.Doc().GetLastError().find("a chain may hold at most 1000 tools"), std::string::npos)
+      << chain.h.Doc().GetLastError();
+  EXPECT_EQ(nearValue, 499.0);
 }
 
 TEST(RequestFlow, PreCalculationCallsPreCalcProcessAndCachesNothing) {

@@ -2,6 +2,8 @@
 
 #include "Effects3D/KRegion3D.h"
 #include "KCore.h"
+#include "KValueBounds.h"
+#include "KWorkBound.h"
 
 KEffectRegion3DMerge::KEffectRegion3DMerge() {
   parameters.AddRegion3D(reinterpret_cast<void**>(&input), "Region 1", 1, KPFL_MainInput);
@@ -27,6 +29,10 @@ KRegion3D* KEffectRegion3DMerge::FRegion3D() {
   const KRegion3DMergeType mode = combine >= KRM_Union && combine <= KRM_Exclusive
                                       ? static_cast<KRegion3DMergeType>(combine)
                                       : KRM_Union;
+  // Counted before the two trees are copied under the new region.
+  const int64_t nodes = 1 + (input ? input->NodeCount() : 0) + (second ? second->NodeCount() : 0);
+  if (!KWorkBound::Check(nodes, kMaxRegionNodes, Name(KPN_DisplayName), "Output", "regions", stepFailure))
+    return nullptr;
   auto* region = new KRegion3D(KRT_Merge);
   region->SetInputs(input, second, mode);
   region->Set(transform.GetMatrix(), invert, KVector3(0, 0, 0));

@@ -126,6 +126,13 @@ class DovadoDoc {
     std::vector<std::pair<Output*, Parameter*>> Outputs;  // each holds one reference
     uint64_t Age = 0;
   };
+  // A failed request, remembered for the rest of the render so that a tool read by several inputs
+  // fails once. A failure that came from how deep the request was (the chain limit) holds only
+  // where the tool is asked at least as deep again: asked from nearer the top it may succeed.
+  struct Failure {
+    std::string Message;
+    int FromDepth = 0;
+  };
   struct PendingNote {
     Input* Target;
     Parameter* Value;  // holds one reference, or null
@@ -133,6 +140,9 @@ class DovadoDoc {
 
   // One request of tool at time, from the cache or by running it; null when it failed.
   const CacheEntry* Evaluate(Operator* tool, double time, const RenderOptions& options, std::string* error);
+  // True, with its message, when the request of key failed earlier in this render and would fail
+  // again at the current depth.
+  bool RememberedFailure(const CacheKey& key, std::string* error);
   bool RunRequest(Request& req, const RenderOptions& options);
   void Store(const CacheKey& key, Request& req);
   void DropCacheOf(Operator* op);
@@ -145,12 +155,15 @@ class DovadoDoc {
 
   std::vector<Operator*> m_Tools;
   std::map<CacheKey, CacheEntry> m_Cache;
+  std::map<CacheKey, Failure> m_Failures;  // forgotten when a render starts and when the tool changes
+  uint64_t m_DepthFailures = 0;  // chain-limit and cycle failures made or reused so far
   CacheEntry m_PreCalc;  // outputs of the latest pre-calculation
   uint64_t m_CacheAge = 0;
   std::set<Operator*> m_InProgress;
   int m_Depth = 0;  // requests in progress, nested: each runs its upstream tools inside it
   std::deque<PendingNote> m_Pending;
   bool m_Delivering = false;
+  bool m_Connecting = false;  // Connect renders what it connects
   bool m_Closing = false;  // the document is deleting its tools: nobody is told
   DocFormat m_Format;
   double m_CurrentTime = 0.0;

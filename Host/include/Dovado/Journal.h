@@ -24,6 +24,7 @@ struct JournalEntry {
     SetInputData,   // Object: the input; Value (may be null), Slot
     SetValue,       // Object: the input; Value, Time
     NotifyChanged,  // Object: the input; Value: the tag list handed to Operator::NotifyChanged (may be null)
+    Process,        // Object: the operator whose request the document runs (not one from its cache); Time
   };
   explicit JournalEntry(Kind what = AddInput) : What(what) {}
   Kind What;

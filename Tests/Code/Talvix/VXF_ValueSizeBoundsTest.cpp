@@ -7,6 +7,7 @@
 #include <Dovado/Dovado.h>
 
 #include <functional>
+#include <map>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -81,15 +82,15 @@ Target DataToolOn(Harness& h, int count) {
   return {tool, "Output"};
 }
 
-// `levels` tools of one kind, each fed `fanIn` times by the tool before it, after `first`.
+// `levels` tools of one kind after `first`, each fed through every one of `inputs` by the tool
+// before it. A connection renders what it connects, so they are made from the last tool back:
+// each of those renders finds an unconnected tool and ends at once.
 Tool Stack(Harness& h, Tool first, const char* id, int levels, const std::vector<const char*>& inputs) {
-  Tool last = first;
-  for (int level = 0; level < levels; ++level) {
-    Tool next = h.CreateTool(id);
-    for (const char* input : inputs) h.Connect(last, "Output", next, input);
-    last = next;
-  }
-  return last;
+  std::vector<Tool> tools{first};
+  for (int level = 0; level < levels; ++level) tools.push_back(h.CreateTool(id));
+  for (size_t level = tools.size() - 1; level > 0; --level)
+    for (const char* input : inputs) h.Connect(tools[level - 1], "Output", tools[level], input);
+  return tools.back();
 }
 
 Target RegionMerges(Harness& h, int levels) {
@@ -249,5 +250,48 @@ TEST_P(ValueSizeBounds, EndsWithAResultOrAMessageNamingToolAndInput) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, ValueSizeBounds, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+// A merge fed by the tool before it through every input, 40 levels deep, passes its bound after
+// a few levels. Each tool still runs at most once a render (the host remembers a failure as it
+// does a result, and the merge counts before it copies), and the render ends with the bound's
+// message.
+struct FanInCase {
+  const char* name;
+  std::function<Tool(Harness&)> source;
+  const char* id;
+  std::vector<const char*> inputs;
+  const char* failure;
+};
+
+const FanInCase kFanIns[] = {
+    {"RegionMerge", [](Harness& h) { return h.CreateTool("VessikLantry.VX_Region3DSphere"); },
+     "VessikLantry.VX_Region3DMerge", {"Region 1", "Region 2"}, "rMerge: \"Output\" asks for more than 256 regions"},
+    // One channel becomes 8^k; the sixth level would hold 262,144.
+    {"DataMerge", [](Harness& h) { return DataToolOn(h, 1).tool; }, "VessikLantry.VX_DataMerge",
+     {"#1", "#2", "#3", "#4", "#5", "#6", "#7", "#8"}, "dMerge: \"Output\" asks for more than 100000 channels"},
+    // Lists double a level, each with its styles, long before the points reach their bound.
+    {"ShapeMerge", [](Harness& h) { return h.CreateTool("VessikLantry.VX_ShapePrimitiveCreate"); },
+     "VessikLantry.VX_ShapeMerge", {"Shape1", "Shape2"}, "sMerge: \"Output\" asks for more than 4096 lists"},
+};
+
+void PrintTo(const FanInCase& c, std::ostream* os) { *os << c.name; }
+
+class FanInBounds : public ::testing::TestWithParam<FanInCase> {};
+
+TEST_P(FanInBounds, EachToolRunsOnceAndTheRenderEndsWithTheBound) {
+  const FanInCase& c = GetParam();
+  Harness h;
+  const Tool last = Stack(h, c.source(h), c.id, 40, c.inputs);
+  Journal::Clear();
+  EXPECT_THROW(h.Render(last, "Output"), std::exception);
+  EXPECT_EQ(h.Doc().GetLastError(), c.failure);
+  std::map<const void*, int> runs;
+  for (const JournalEntry& e : Journal::Entries(JournalEntry::Process)) ++runs[e.Object];
+  EXPECT_LE(runs.size(), 41u);
+  for (const auto& tool : runs) EXPECT_EQ(tool.second, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FanInBounds, ::testing::ValuesIn(kFanIns),
+                         [](const ::testing::TestParamInfo<FanInCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
