@@ -96,6 +96,25 @@ inline double Seconds(const std::chrono::steady_clock::time_point& start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// Runs tool and reference alternately in every iteration, so that both see the same machine
+// load, and reports both means and their ratio.
+inline void SideBySide(benchmark::State& state, const std::function<void()>& tool,
+                       const std::function<void()>& reference) {
+  double t = 0.0, r = 0.0;
+  for (auto _ : state) {
+    auto start = std::chrono::steady_clock::now();
+    tool();
+    t += Seconds(start);
+    start = std::chrono::steady_clock::now();
+    reference();
+    r += Seconds(start);
+  }
+  const double n = double(state.iterations());
+  state.counters["tool_ms"] = t / n * 1e3;
+  state.counters["reference_ms"] = r / n * 1e3;
+  state.counters["ratio"] = r > 0.0 ? t / r : 0.0;
+}
+
 inline int AllWorkerCount() {
   const unsigned n = std::thread::hardware_concurrency();
   return n > 0 ? int(n) : 1;

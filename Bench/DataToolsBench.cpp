@@ -4,7 +4,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -27,7 +26,7 @@
 
 namespace {
 
-using BenchSupport::Seconds;
+using BenchSupport::SideBySide;
 
 constexpr int kElements = 1000000;
 
@@ -50,23 +49,6 @@ std::unique_ptr<KData> SixChannels() {
   std::iota(n->intValues.begin(), n->intValues.end(), 0);
   data->AddChannel(n);
   return data;
-}
-
-// Runs tool and reference alternately in every iteration and reports both means and their ratio.
-void SideBySide(benchmark::State& state, const std::function<void()>& tool, const std::function<void()>& reference) {
-  double t = 0.0, r = 0.0;
-  for (auto _ : state) {
-    auto start = std::chrono::steady_clock::now();
-    tool();
-    t += Seconds(start);
-    start = std::chrono::steady_clock::now();
-    reference();
-    r += Seconds(start);
-  }
-  const double n = double(state.iterations());
-  state.counters["tool_ms"] = t / n * 1e3;
-  state.counters["reference_ms"] = r / n * 1e3;
-  state.counters["ratio"] = r > 0.0 ? t / r : 0.0;
 }
 
 // The reference of a set operation copies the five other channels as the operation does.

@@ -129,9 +129,10 @@ inline Where Ramp(const KEffectGradient& g, float v, float D, float& f, float& m
   const float t = g.spanDivisor == 1.0f ? d : d / g.spanDivisor;
   f = g.rampDivisor == 1.0f ? 1.0f - t : (1.0f - t) / g.rampDivisor;
   // Start on End leaves no ramp: every pixel takes the end colour. Only the lower end is held
-  // here: above 1 the start colour is held below, without the midpoint's curve.
+  // here: from 1 on the start colour is held below, without the midpoint's curve, whose float
+  // rounding would take the ramp's own start (f exactly 1) a code below the start colour.
   if (g.type == KEffectGradient::kLinear) f = std::max(f, 0.0f);
-  if (f > 1.0f) f = 1.0f;
+  if (f >= 1.0f) f = 1.0f;
   else if (g.midpoint != 0.5f) f = 2.0f * (1.0f - g.midpoint) * f + (2.0f * g.midpoint - 1.0f) * f * f;
   if (g.type == KEffectGradient::kLight) {
     if (g.fadeDistance > 1e-5f) f = D > g.fadeRadius ? 0.0f : f * (1.0f - D / g.fadeRadius);
@@ -210,7 +211,7 @@ inline void LightRamps(const KEffectGradient& g, const float* c, const float* v,
     const __m128 a = _mm_set1_ps(2.0f * (1.0f - g.midpoint)), b = _mm_set1_ps(2.0f * g.midpoint - 1.0f);
     curved = _mm_add_ps(_mm_mul_ps(a, fv), _mm_mul_ps(_mm_mul_ps(b, fv), fv));
   }
-  fv = Select(_mm_cmpgt_ps(fv, one), one, curved);
+  fv = Select(_mm_cmpge_ps(fv, one), one, curved);
   if (g.fadeDistance > 1e-5f) {
     const __m128 radius = _mm_set1_ps(g.fadeRadius);
     fv = Select(_mm_cmpgt_ps(dv, radius), zero, _mm_mul_ps(fv, _mm_sub_ps(one, _mm_div_ps(dv, radius))));

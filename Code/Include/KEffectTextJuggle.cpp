@@ -10,7 +10,7 @@
 KEffectTextJuggle::KEffectTextJuggle() {
   parameters.AddChapter("Text Juggle");
   parameters.AddText(&source, "", "Text", KId("Text"), 0, 10);
-  parameters.AddSlider(&characters, 0.0f, "Juggle characters", KId("JuCh"), 0, 0, 1);
+  parameters.AddSlider(&characters, 0.0f, "Juggle characters", KId("JuCh"), 0, 0, kMostCharactersOnSlider);
   parameters.AddSlider(&withinWord, 0.0f, "Juggle characters within word", KId("JuCW"), 0x2, 0, 1);
   parameters.AddSlider(&withinLine, 0.0f, "Juggle characters within line", KId("JuCL"), 0x2, 0, 1);
   parameters.AddSlider(&words, 0.0f, "Juggle words", KId("JuWo"), 0x2, 0, 1);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "KEffectText.h"
+#include "KEffectTextFormula.h"
 #include "KProcessNameType.h"
 
 class KEffectTextJuggle : public KEffectText {
@@ -22,8 +23,13 @@ class KEffectTextJuggle : public KEffectText {
   static const char* Name(KProcessNameType which);
   void ProcessData() override;
 
+  // The slider's top ("Juggle characters"); a connected or typed amount may go past it.
+  static constexpr float kMostCharactersOnSlider = 1.0f;
   // A connected amount may ask for any number of swap attempts; past this many the step fails.
-  static constexpr int64_t kMostSwaps = 4194304;
+  // Swaps are cheap, so the bound lets the slider's whole range juggle the longest text the
+  // other text tools make, and stops only amounts far past the slider.
+  static constexpr int64_t kMostSwaps =
+      int64_t(2.0 * double(KEffectTextFormula::kMaxLength) * double(kMostCharactersOnSlider));
   // The swap attempts a frame makes: trunc(length x 2 x "Juggle characters"), 0 when that is not above 0.
   int64_t SwapCount() const;
   // The text juggled at time t; unchanged when SwapCount() is past kMostSwaps (ProcessData fails then).

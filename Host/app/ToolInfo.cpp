@@ -20,12 +20,6 @@ namespace {
 
 std::string Quote(const std::string& text) { return "\"" + text + "\""; }
 
-std::string Number(double v) {
-  char text[40];
-  std::snprintf(text, sizeof text, "%g", v);
-  return text;
-}
-
 std::string KindName(int64_t kind) {
   switch (kind) {
     case CK_OperatorBase: return "base";
@@ -61,7 +55,7 @@ std::string TileText(const Registry& entry) {
 std::string TagValueText(const TagItem& item) {
   switch (TagKindOf(uint32_t(item.Tag))) {
     case TAGKIND_Int: return std::to_string(int64_t(item.Value));
-    case TAGKIND_Double: return Number(TagToDouble(item.Value));
+    case TAGKIND_Double: return ShortNumberText(TagToDouble(item.Value));
     case TAGKIND_Text: return item.Value ? Quote(reinterpret_cast<const char*>(uintptr_t(item.Value))) : "null";
     case TAGKIND_ID: return item.Value ? reinterpret_cast<const char*>(uintptr_t(item.Value)) : "NOID";
     case TAGKIND_Pointer: return item.Value ? "pointer" : "null";
@@ -96,7 +90,8 @@ std::string OtherTags(const TagList& tags, const std::set<uint32_t>& shown) {
 void Field(std::string& line, const std::string& field) { line += ", " + field; }
 
 std::string Range(const TagList& tags, uint32_t low, uint32_t high) {
-  return (tags.Has(low) ? Number(tags.GetDouble(low)) : "") + ".." + (tags.Has(high) ? Number(tags.GetDouble(high)) : "");
+  return (tags.Has(low) ? ShortNumberText(tags.GetDouble(low)) : "") + ".." +
+         (tags.Has(high) ? ShortNumberText(tags.GetDouble(high)) : "");
 }
 
 std::string LinkHead(const char* what, const Link& link) {

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <strings.h>
 
 #include "Dovado/Image.h"
@@ -25,6 +26,16 @@ std::string FormatNumber(double v) {
 }
 
 std::string Quote(const std::string& text) { return "\"" + text + "\""; }
+
+// True when the limit is a float's value and v, as a float, is that value. Plug-ins give their
+// limits as floats, so a typed 0.001 names the limit stored as 0.001000000047 and lies within it.
+bool RoundsToFloatLimit(double v, double limit) {
+  constexpr double kMostFloat = double(std::numeric_limits<float>::max());
+  // Beyond the float range the conversions would be undefined; such values are no float limits.
+  if (!(std::fabs(limit) <= kMostFloat) || !(std::fabs(v) <= kMostFloat)) return false;
+  const float asFloat = float(limit);
+  return double(asFloat) == limit && float(v) == asFloat;
+}
 
 // A choice item by name (exact first, then ignoring case) or by index; -1 when none fits.
 int ChoiceIndex(const std::vector<std::string>& items, const std::string& text) {
@@ -77,12 +88,20 @@ std::string ClampWarning(const Input& input, const Parameter* value) {
   double kept = number->Value;
   if (tags.Has(INP_MinAllowed) && !(kept >= tags.GetDouble(INP_MinAllowed))) kept = tags.GetDouble(INP_MinAllowed);
   if (tags.Has(INP_MaxAllowed) && kept > tags.GetDouble(INP_MaxAllowed)) kept = tags.GetDouble(INP_MaxAllowed);
-  if (kept == number->Value) return std::string();
-  const std::string low = tags.Has(INP_MinAllowed) ? FormatNumber(tags.GetDouble(INP_MinAllowed)) : "";
-  const std::string high = tags.Has(INP_MaxAllowed) ? FormatNumber(tags.GetDouble(INP_MaxAllowed)) : "";
+  // A kept value that differs is the limit crossed; one only as far off as the limit's own
+  // precision is no news to the user.
+  if (kept == number->Value || RoundsToFloatLimit(number->Value, kept)) return std::string();
+  const std::string low = tags.Has(INP_MinAllowed) ? ShortNumberText(tags.GetDouble(INP_MinAllowed)) : "";
+  const std::string high = tags.Has(INP_MaxAllowed) ? ShortNumberText(tags.GetDouble(INP_MaxAllowed)) : "";
   const std::string tool = input.GetOwner() ? "tool " + Quote(input.GetOwner()->GetName()) + " " : "";
   return tool + "input " + Quote(input.GetID().Text()) + ": " + FormatNumber(number->Value) +
-         " is outside its hard limits " + low + ".." + high + ", set to " + FormatNumber(kept);
+         " is outside its hard limits " + low + ".." + high + ", set to " + ShortNumberText(kept);
+}
+
+std::string ShortNumberText(double v) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%g", v);
+  return text;
 }
 
 bool NumberFromText(const std::string& text, double& value) {

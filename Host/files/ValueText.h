@@ -18,9 +18,14 @@ bool PointFromText(const std::string& text, double& x, double& y);
 // point "x,y", a text, an ID. A quoted text is only ever a text. Null with a message in error.
 Parameter* ValueFromText(const Input& input, const std::string& text, bool quoted, std::string& error);
 // When value is a number outside the input's hard limits, which the input clamps it to: the
-// warning saying so ("tool "t" input "Alpha": 5 is outside its hard limits 0..1, set to 1");
-// otherwise empty.
+// warning saying so ("tool "t" input "Alpha": 5 is outside its hard limits 0..1, set to 1"), the
+// limits written by ShortNumberText; otherwise empty. A limit that is a float's value is
+// compared in float precision: a value that rounds to it is within it (the input still keeps
+// the limit).
 std::string ClampWarning(const Input& input, const Parameter* value);
+// A number as "info" shows limits, ranges and other attributes: six significant digits, so a
+// limit a plug-in gave as a float (0.001, stored as 0.001000000047) reads as it was written.
+std::string ShortNumberText(double v);
 // A new curve through "x,y" points; null with a message in error.
 LookUpTable* CurveFromText(const std::vector<std::string>& points, std::string& error);
 // What an input takes, for messages: "a number", "one of "A", "B" (or an index)", ...

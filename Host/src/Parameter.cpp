@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <new>
 
 namespace Dovado {
@@ -106,10 +107,47 @@ Parameter* IDValue::Copy() { return new IDValue(*this); }
 
 // ---- LookUpTable ----
 
-LookUpTable::LookUpTable(std::vector<ControlPoint> points) : m_Points(std::move(points)) { Prepare(); }
+// The entries of one sampling of a curve; never changed once made, so any thread may read them.
+struct LookUpTable::Sampling {
+  int64_t Count;
+  double Start, End;
+  std::unique_ptr<uint16_t[]> Entries;
+};
 
+// The latest sampling of a curve. The lock guards only which sampling is kept: a kept sampling
+// is never written again.
+struct LookUpTable::SamplingStore {
+  std::mutex Lock;
+  std::shared_ptr<const Sampling> Latest;
+};
+
+namespace {
+
+// Curve tables of the usual 16-bit resolution are kept (128 KB beside a curve); longer ones are
+// sampled on every request rather than held for the life of the curve.
+constexpr int64_t kMaxKeptEntries = 65536;
+
+std::atomic<int64_t> s_Samplings{0};
+
+}  // namespace
+
+// Every curve input without a curve of its own hands out a new curve without points on each
+// request, so these share one store. Never destroyed: curves may outlive static destruction.
+const std::shared_ptr<LookUpTable::SamplingStore>& LookUpTable::IdentityStore() {
+  static const auto* store = new std::shared_ptr<SamplingStore>(std::make_shared<SamplingStore>());
+  return *store;
+}
+
+LookUpTable::LookUpTable() : m_Store(IdentityStore()) {}
+
+LookUpTable::LookUpTable(std::vector<ControlPoint> points) : m_Points(std::move(points)) {
+  Prepare();
+  m_Store = m_Points.empty() ? IdentityStore() : std::make_shared<SamplingStore>();
+}
+
+// The copy samples to the same entries, so it keeps its samplings with the original's.
 LookUpTable::LookUpTable(const LookUpTable& other)
-    : Parameter(other), m_Points(other.m_Points), m_Slopes(other.m_Slopes) {}
+    : Parameter(other), m_Points(other.m_Points), m_Slopes(other.m_Slopes), m_Store(other.m_Store) {}
 
 LookUpTable::~LookUpTable() { delete[] Entries; }
 
@@ -197,10 +235,42 @@ LookUpTable* LookUpTable::GetTableTagList(const TagList& tags) {
     delete[] entries;
     return nullptr;
   }
-  FillTable(entries, count, start, end);
+  SampleInto(entries, count, start, end);
   table->Entries = entries;
   table->Count = int(count);
   return table;
+}
+
+int64_t LookUpTable::SamplingCount() { return s_Samplings.load(std::memory_order_relaxed); }
+
+// Copies the kept sampling of these entries when there is one; otherwise samples the curve and
+// keeps the entries for the next request. Two threads asking at once may both sample: the
+// entries are the same, and either may be kept.
+void LookUpTable::SampleInto(uint16_t* entries, int64_t count, double start, double end) const {
+  if (const std::shared_ptr<const Sampling> kept = KeptSampling(count, start, end)) {
+    std::copy(kept->Entries.get(), kept->Entries.get() + count, entries);
+    return;
+  }
+  FillTable(entries, count, start, end);
+  s_Samplings.fetch_add(1, std::memory_order_relaxed);
+  if (count > kMaxKeptEntries) return;
+  auto sampling = std::make_shared<Sampling>();
+  sampling->Entries.reset(new (std::nothrow) uint16_t[size_t(count)]);
+  if (!sampling->Entries) return;  // nothing kept: the next request samples again
+  sampling->Count = count;
+  sampling->Start = start;
+  sampling->End = end;
+  std::copy(entries, entries + count, sampling->Entries.get());
+  const std::lock_guard<std::mutex> lock(m_Store->Lock);
+  m_Store->Latest = std::move(sampling);
+}
+
+std::shared_ptr<const LookUpTable::Sampling> LookUpTable::KeptSampling(int64_t count, double start,
+                                                                       double end) const {
+  const std::lock_guard<std::mutex> lock(m_Store->Lock);
+  const std::shared_ptr<const Sampling>& latest = m_Store->Latest;
+  if (latest && latest->Count == count && latest->Start == start && latest->End == end) return latest;
+  return nullptr;
 }
 
 // Samples the curve. Within one piece the entries follow the piece's direction even where

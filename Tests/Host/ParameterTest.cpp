@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <thread>
 #include <vector>
 
 #include "Dovado/Parameter.h"
@@ -190,6 +191,79 @@ TEST_F(ParameterTest, CurveTableRequests) {
   Reuser::FailAfter(0);
   EXPECT_EQ(curve.GetTableTagList(kFullTable), nullptr);
   Reuser::FailAfter(-1);
+}
+
+// The entries of a table handed out for tags, recycled.
+std::vector<uint16_t> EntriesOf(LookUpTable& curve, const TagList& tags) {
+  LookUpTable* table = curve.GetTableTagList(tags);
+  if (!table) return {};
+  std::vector<uint16_t> entries(table->Entries, table->Entries + table->Count);
+  table->Recycle();
+  return entries;
+}
+
+// A curve and its copies sample once for the same entries, and the copies hand out exactly the
+// entries the first sampling made; other entries are sampled anew.
+TEST_F(ParameterTest, CopiesOfACurveKeepItsSampling) {
+  const std::vector<LookUpTable::ControlPoint> points = {{0, 0.1}, {0.4, 0.7}, {1, 0.9}};
+  LookUpTable curve(points);
+  const int64_t before = LookUpTable::SamplingCount();
+  const std::vector<uint16_t> first = EntriesOf(curve, kFullTable);
+  ASSERT_EQ(first.size(), 65536u);
+  EXPECT_EQ(LookUpTable::SamplingCount(), before + 1);
+
+  LookUpTable direct(curve);
+  auto* copy = static_cast<LookUpTable*>(curve.Copy());
+  LookUpTable* table = curve.GetTableTagList(kFullTable);
+  ASSERT_TRUE(copy && table);
+  auto* ofTable = static_cast<LookUpTable*>(table->Copy());
+  ASSERT_NE(ofTable, nullptr);
+  for (LookUpTable* c : {&curve, &direct, copy, table, ofTable}) EXPECT_EQ(EntriesOf(*c, kFullTable), first);
+  EXPECT_EQ(LookUpTable::SamplingCount(), before + 1);
+  for (LookUpTable* c : {copy, table, ofTable}) c->Recycle();
+
+  // The same curve made afresh samples for itself, to the same entries.
+  LookUpTable again(points);
+  EXPECT_EQ(EntriesOf(again, kFullTable), first);
+  EXPECT_EQ(LookUpTable::SamplingCount(), before + 2);
+  const TagList part{{LUT_Start, 0.25}, {LUT_End, 0.75}, {LUT_Count, 3}};
+  const std::vector<uint16_t> three = EntriesOf(curve, part);
+  ASSERT_EQ(three.size(), 3u);
+  EXPECT_EQ(three[1], std::lround(curve.Evaluate(0.5) * 65535));
+  EXPECT_EQ(LookUpTable::SamplingCount(), before + 3);
+}
+
+// Every unset curve input hands out a new curve without points: they sample once between them.
+TEST_F(ParameterTest, CurvesWithoutPointsShareTheirSampling) {
+  const TagList tags{{LUT_Start, 0.0}, {LUT_End, 1.0}, {LUT_Count, 1000}};
+  LookUpTable first;
+  LookUpTable cleanedToNothing({{std::nan(""), 0.5}});
+  EntriesOf(first, tags);
+  const int64_t before = LookUpTable::SamplingCount();
+  for (LookUpTable* c : {new LookUpTable(), new LookUpTable(cleanedToNothing)}) {
+    const std::vector<uint16_t> entries = EntriesOf(*c, tags);
+    ASSERT_EQ(entries.size(), 1000u);
+    EXPECT_EQ(entries[999], 65535);
+    EXPECT_EQ(entries[500], std::lround(500.0 / 999.0 * 65535));
+    c->Recycle();
+  }
+  EXPECT_EQ(LookUpTable::SamplingCount(), before);
+}
+
+// Threads asking one curve at once all get the entries a curve of its own samples alone.
+TEST_F(ParameterTest, ThreadsAskingOneCurveGetTheSameEntries) {
+  const std::vector<LookUpTable::ControlPoint> points = {{0, 1}, {0.5, 0.2}, {1, 0.6}};
+  LookUpTable alone(points);
+  const std::vector<uint16_t> expected = EntriesOf(alone, kFullTable);
+  LookUpTable shared(points);
+  std::vector<std::vector<uint16_t>> got(8);
+  std::vector<std::thread> threads;
+  for (auto& entries : got)
+    threads.emplace_back([&shared, &entries] {
+      for (int i = 0; i < 4; ++i) entries = EntriesOf(shared, kFullTable);
+    });
+  for (std::thread& t : threads) t.join();
+  for (const auto& entries : got) EXPECT_EQ(entries, expected);
 }
 
 TEST_F(ParameterTest, CurvesBlendPointByPoint) {

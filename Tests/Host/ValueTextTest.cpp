@@ -66,6 +66,48 @@ TEST(ValueText, ReadsWhatEachKindOfInputTakes) {
   Check(image, {{"a.png", false, nullptr}, {"a.png", true, nullptr}});
 }
 
+// Limits a plug-in gives as floats (0.001 and 0.9, stored as 0.001000000047 and 0.8999999762)
+// and one given as a double (0.1): a typed value that rounds to a float limit lies within it,
+// and a warning writes the limits as "info" does.
+TEST(ValueText, ClampWarningsCompareInTheLimitsOwnPrecision) {
+  TagList floatTags = Takes({CLSID_DataType_Number});
+  floatTags.Add(INP_MinAllowed, double(0.001f));
+  floatTags.Add(INP_MaxAllowed, double(0.9f));
+  Input floatLimits(nullptr, "Distance", "Distance", floatTags);
+  TagList doubleTags = Takes({CLSID_DataType_Number});
+  doubleTags.Add(INP_MinAllowed, 0.1);
+  Input doubleLimit(nullptr, "Share", "Share", doubleTags);
+  struct Case {
+    Input* Target;
+    double Typed;
+    const char* Warning;  // empty: none
+    double Kept;
+  } const cases[] = {
+      {&floatLimits, 0.001, "", double(0.001f)},  // the float limit typed as decimal
+      {&floatLimits, 0.9, "", double(0.9f)},
+      {&floatLimits, 0.5, "", 0.5},
+      {&floatLimits, 0.0009999, "input \"Distance\": 0.0009999 is outside its hard limits 0.001..0.9, set to 0.001",
+       double(0.001f)},
+      {&floatLimits, 0.95, "input \"Distance\": 0.95 is outside its hard limits 0.001..0.9, set to 0.9",
+       double(0.9f)},
+      {&floatLimits, -1e300, "input \"Distance\": -1e+300 is outside its hard limits 0.001..0.9, set to 0.001",
+       double(0.001f)},
+      // 0.0999999999 rounds to the float nearest 0.1, but this limit is a double.
+      {&doubleLimit, 0.0999999999, "input \"Share\": 0.0999999999 is outside its hard limits 0.1.., set to 0.1", 0.1},
+      {&doubleLimit, 0.1, "", 0.1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Typed);
+    AutoNumber typed(c.Typed);
+    EXPECT_EQ(ClampWarning(*c.Target, typed), c.Warning);
+    c.Target->SetValue(typed, TIME_UNDEFINED);
+    Parameter* kept = c.Target->GetValueAt(0.0);
+    ASSERT_NE(dynamic_cast<Number*>(kept), nullptr);
+    EXPECT_EQ(static_cast<Number*>(kept)->Value, c.Kept);
+    kept->Recycle();
+  }
+}
+
 TEST(ValueText, PrintsCurvesAndMissingValues) {
   std::string error;
   LookUpTable* curve = CurveFromText({"0,0", "0.5,0.8", "1,1"}, error);

@@ -62,7 +62,7 @@ KRegion3D::KRegion3D(const KRegion3D& o)
       brightness(o.brightness),
       contrast(o.contrast),
       edge(o.edge),
-      lookUpTable(o.lookUpTable ? o.lookUpTable->CopyOf() : nullptr),
+      lookUpTable(o.lookUpTable),
       channel(o.channel),
       outside(o.outside),
       sampled(o.sampled),
@@ -79,7 +79,6 @@ KRegion3D::KRegion3D(const KRegion3D& o)
 KRegion3D::~KRegion3D() {
   KSAFE_DELETE(first);
   KSAFE_DELETE(second);
-  KSAFE_DELETE(lookUpTable);
   KSAFE_DELETE(shapeGroup);
   KSAFE_DELETE(flatShape);
   ReleaseImage();
@@ -106,9 +105,7 @@ void KRegion3D::SetModify(float b, float c, float e, const KLookUpTable* table) 
   brightness = b;
   contrast = c;
   edge = e;
-  KLookUpTable* copy = table ? table->CopyOf() : nullptr;
-  KSAFE_DELETE(lookUpTable);
-  lookUpTable = copy;
+  lookUpTable.reset(table ? table->CopyOf() : nullptr);
 }
 
 void KRegion3D::SetShape(const KShapeGroup* shape, KRegion3DMappingType shapeMapping) {

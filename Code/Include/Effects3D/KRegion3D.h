@@ -5,6 +5,7 @@
 // inputs, so placements compose. Regions are built once, then only queried and deep-copied;
 // IsIn changes nothing, so any number of threads may query one region at once.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "KVector.h"
@@ -107,7 +108,9 @@ class KRegion3D {
   float brightness = 0.0f;
   float contrast = 1.0f;
   float edge = 0.0f;
-  KLookUpTable* lookUpTable = nullptr;
+  // Never changed once set, so copies of the region share it rather than each holding its 64K
+  // entries: a chain of modified regions copies its tree at every step.
+  std::shared_ptr<const KLookUpTable> lookUpTable;
   // The region's own wrapper of the host image, holding one use of it.
   KImage* image = nullptr;
   int32_t channel = 4;

@@ -9,6 +9,7 @@
 // - Recycle() to zero destroys the parameter.
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "Object.h"
@@ -92,16 +93,18 @@ class IDValue : public Parameter {
 // A curve: a monotone cubic through control points (x, y) in 0..1, flat beyond the first and
 // the last point, the identity without points. Tables handed out by GetTableTagList also carry
 // Count 16-bit entries. Points outside 0..1 are clamped, points that are not numbers dropped,
-// and of points with equal x the last one given is kept.
+// and of points with equal x the last one given is kept. A curve never changes once made, so
+// its copies (and every curve without points) keep one sampling between them: asked again for
+// the same entries, they copy it instead of sampling the curve again.
 class LookUpTable : public Parameter {
  public:
   struct ControlPoint {
     double X, Y;
   };
 
-  LookUpTable() = default;
+  LookUpTable();
   explicit LookUpTable(std::vector<ControlPoint> points);
-  // Copies the curve, not the entries.
+  // Copies the curve, not the entries; the copy shares the curve's kept sampling.
   LookUpTable(const LookUpTable& other);
   ~LookUpTable() override;
   uint32_t SizeOf() override { return sizeof(LookUpTable); }
@@ -113,20 +116,32 @@ class LookUpTable : public Parameter {
   double Evaluate(double x) const;
   // A new table (one reference for the caller) of LUT_Count entries sampling the curve evenly
   // from LUT_Start to LUT_End (both included), each 0..65535; null for a count below 1 or above
-  // 1 << 24, a LUT_Kind other than 2 (16-bit entries) or bounds that are not numbers.
+  // 1 << 24, a LUT_Kind other than 2 (16-bit entries) or bounds that are not numbers. Any
+  // thread may ask, also of a curve other threads ask at the same time.
   LookUpTable* GetTableTagList(const TagList& tags);
+  // How many times this process has sampled a curve into entries (not counting the copies of a
+  // kept sampling), so that tests can tell a kept sampling from a new one.
+  static int64_t SamplingCount();
 
   const std::vector<ControlPoint>& GetPoints() const { return m_Points; }
   int Count = 0;
   uint16_t* Entries = nullptr;
 
  private:
+  struct Sampling;
+  struct SamplingStore;
+  static const std::shared_ptr<SamplingStore>& IdentityStore();
   void Prepare();
   void ComputeSlopes();
   int PieceOf(double x) const;
   void FillTable(uint16_t* entries, int64_t count, double start, double end) const;
+  void SampleInto(uint16_t* entries, int64_t count, double start, double end) const;
+  std::shared_ptr<const Sampling> KeptSampling(int64_t count, double start, double end) const;
   std::vector<ControlPoint> m_Points;
   std::vector<double> m_Slopes;  // tangent at each point
+  // Where the latest sampling is kept, shared with the copies of this curve; curves without
+  // points share one process-wide.
+  std::shared_ptr<SamplingStore> m_Store;
 };
 
 // Holders of one new parameter for the length of a scope (set-value messages).

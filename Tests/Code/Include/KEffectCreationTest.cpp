@@ -125,7 +125,7 @@ TEST(KEffectGradientTest, AddAndSubtractOnTheIntegerPathClampAndOffset) {
 }
 
 // Linear from (0.25, 0.5) to (0.75, 0.5), white to transparent black, at u of the way: the ramp
-// t = u, f = (1 - t) / (1 - start offset), held at 1 (the start colour exactly) above 1, else bent by
+// t = u, f = (1 - t) / (1 - start offset), held at 1 (the start colour exactly) from 1 on, else bent by
 // the midpoint as 2 (1 - mid) f + (2 mid - 1) f^2. Codes are 65535 f truncated.
 TEST(KEffectGradientTest, StartOffsetHoldsTheStartColourAndMidpointBendsTheRest) {
   struct Case {
@@ -134,6 +134,8 @@ TEST(KEffectGradientTest, StartOffsetHoldsTheStartColourAndMidpointBendsTheRest)
     float value;
   } const cases[] = {
       {0.4f, 0.1f, -0.1f, 65535u, 1.0f},       // behind the start
+      {0.0f, 0.1f, 0.0f, 65535u, 1.0f},        // on the start line, f = 1: held, not bent to 0.99999994
+      {0.0f, 0.5f, 0.0f, 65535u, 1.0f},        // the same, straight
       {0.4f, 0.1f, 0.2f, 65535u, 1.0f},        // f = 4/3: held
       {0.4f, 0.1f, 0.35f, 65535u, 1.0f},       // f = 13/12: held
       {0.4f, 0.1f, 0.7f, 45874u, 0.7f},        // f = 1/2: 0.9 - 0.2
@@ -161,6 +163,28 @@ TEST(KEffectGradientTest, StartOffsetHoldsTheStartColourAndMidpointBendsTheRest)
     g.FRun(&from, &to, &at, 1);
     EXPECT_EQ(uint32_t(to.R), c.code) << what;
   }
+}
+
+// At the radial gradient's centre and under the light (start on end, 0.5 above), f is exactly 1:
+// the start colour, held whatever the midpoint, one pixel at a time and in runs of four.
+TEST(KEffectGradientTest, RadialAndLightHoldTheStartColourWhereTheRampBegins) {
+  for (const int type : {int(KEffectGradient::kRadial), int(KEffectGradient::kLight)})
+    for (const float midpoint : {0.1f, 0.5f, 0.9f}) {
+      KEffectGradient g;
+      g.type = type;
+      g.midpoint = midpoint;
+      g.start = g.end = KVector2(0.5f, 0.5f);
+      g.lightZ = 0.5f;
+      ASSERT_TRUE(g.Init(nullptr));
+      const std::string what = "type " + std::to_string(type) + " midpoint " + std::to_string(midpoint);
+      KVector2 at[4] = {g.start, g.start, g.start, g.start};
+      Dovado::Pixel in = Grey(1234, 4321);
+      EXPECT_EQ(g.F(in, at[0]).R, 65535u) << what;
+      Dovado::Pixel64 from[4], to[4];
+      for (Dovado::Pixel64& p : from) p.R = p.G = p.B = p.A = 777;
+      g.FRun(from, to, at, 4);
+      EXPECT_EQ(uint32_t(to[3].R), 65535u) << what;
+    }
 }
 
 // An effect's runs give, pixel for pixel, the colour channels of its F (integer results clamped).

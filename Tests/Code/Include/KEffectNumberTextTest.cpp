@@ -185,7 +185,7 @@ TEST(KEffectTextJuggle, SameTimeSameTextLineBreaksStay) {
 
 // trunc(L x 2a) swap attempts, each exchanging characters trunc(r x L) of the first random numbers
 // seeded from the time with keys q - 101 and q, q = 101, 108, ...; a connected amount above 1
-// juggles that much more, and one asking for too much fails the step with a message.
+// juggles that much more.
 TEST(KEffectTextJuggle, SwapAttemptsFollowTheAmount) {
   const std::string text = "abcdefghij";
   const auto byHand = [&](float t, int attempts) {
@@ -213,11 +213,28 @@ TEST(KEffectTextJuggle, SwapAttemptsFollowTheAmount) {
       EXPECT_EQ(j.text.str(), byHand(t, c.attempts)) << "amount " << c.amount << " at " << t;
     }
   }
-  KEffectTextJuggle huge;
-  huge.source = text.c_str();
-  huge.characters = 1e9f;
-  huge.ProcessData();
-  EXPECT_EQ(huge.stepFailure, "Juggle: \"Juggle characters\" asks for more than 4194304 swaps");
+}
+
+// The slider's whole range juggles a text as long as Formula may make; amounts typed far past the
+// slider fail the step with a message before any swap is tried.
+TEST(KEffectTextJuggle, OnlyAmountsFarPastTheSliderFailTheStep) {
+  KEffectTextJuggle longest;
+  const KParameter* slider = longest.FirstParameter();
+  while (slider && std::string(slider->label.Get()) != "Juggle characters") slider = slider->Next();
+  ASSERT_NE(slider, nullptr);
+  longest.source = std::string(size_t(KEffectTextFormula::kMaxLength), 'x').c_str();
+  longest.characters = slider->maximum;
+  EXPECT_LE(longest.SwapCount(), KEffectTextJuggle::kMostSwaps);
+
+  // 10 characters at 1677722 ask for 33554440 swaps, just past the bound.
+  for (const float amount : {1677722.0f, 1e9f, 3e38f}) {
+    KEffectTextJuggle hostile;
+    hostile.source = "abcdefghij";
+    hostile.characters = amount;
+    hostile.ProcessData();
+    EXPECT_EQ(hostile.stepFailure, "Juggle: \"Juggle characters\" asks for more than 33554432 swaps") << amount;
+    EXPECT_EQ(hostile.Juggled(1.0f), "abcdefghij") << amount;
+  }
 }
 
 TEST(KEffectTextFromFile, LinesAndStartFrames) {

@@ -97,6 +97,38 @@ TEST(CatalogueScene3D, MergeOfTwoSpheresThroughTheHost) {
   EXPECT_EQ(RegionOf(exclusive)->IsIn(KVector3(0, 0, 0)), 0.0f);
 }
 
+// A chain of Modify tools, half of them with a curve of their own and half with the unset
+// identity: rendered again at another time, no curve is sampled again, and the region (whose
+// copies hand each curve on along the chain) answers as before.
+TEST(CatalogueScene3D, AChainOfModifyToolsSamplesNoCurveTwice) {
+  DovadoTesting::Harness harness;
+  const DovadoTesting::Tool sphere = harness.CreateTool("VessikLantry.VX_Region3DSphere");
+  sphere.Input("Softness X").Set(1.5);
+  const AutoParam<LookUpTable> curve(std::vector<LookUpTable::ControlPoint>{{0, 0}, {0.3, 0.6}, {1, 0.9}});
+  DovadoTesting::Tool last = sphere;
+  for (int i = 0; i < 12; ++i) {
+    const DovadoTesting::Tool modify = harness.CreateTool("VessikLantry.VX_Region3DModify");
+    modify.Input("Use Shape").Set(1.0);
+    if (i % 2) modify.Input("Shape").Set(curve);
+    harness.Connect(last, "Output", modify, "Region");
+    last = modify;
+  }
+  const DovadoTesting::Held first = harness.Render(last, "Output", 1.0);
+  const int64_t samplings = LookUpTable::SamplingCount();
+  const DovadoTesting::Held again = harness.Render(last, "Output", 2.0);
+  EXPECT_EQ(LookUpTable::SamplingCount(), samplings);
+  ASSERT_TRUE(RegionOf(first) && RegionOf(again));
+  EXPECT_EQ(RegionOf(again)->NodeCount(), 13);
+  for (const float x : {0.0f, 0.3f, 0.5f, 0.7f, 2.0f}) {
+    const KVector3 p(x, 0, 0);
+    EXPECT_EQ(RegionOf(again)->IsIn(p), RegionOf(first)->IsIn(p)) << x;
+  }
+  // Every curve applies: the sphere's full centre ends below the curve's top of 0.9.
+  const float centre = RegionOf(first)->IsIn(KVector3(0, 0, 0));
+  EXPECT_LT(centre, 0.9f);
+  EXPECT_GT(centre, 0.8f);
+}
+
 TEST(CatalogueScene3D, SoftnessLockShowsAndHidesTheYAndZSliders) {
   DovadoTesting::Harness harness;
   const DovadoTesting::Tool sphere = harness.CreateTool("VessikLantry.VX_Region3DSphere");
