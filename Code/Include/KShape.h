@@ -111,6 +111,8 @@ class KShape : public KListItem {
   KShape* OffsetStartOf(float start) const;
   KShape* ResampleOf(const KShapeEffectResampleData& data) const;
   KShape* SmoothOf(float smooth, float curvature) const;
+  // The points SmoothOf gives, counted contour by contour without making them.
+  int64_t SmoothCount() const;
   KShape* WriteOnOf(const KShapeEffectWriteOnData& data) const;
   KShape* ZigZagOf(ShapeZigZagType type, float offset, int steps, float distance) const;
   // mode 1 closes, 2 opens, 3 toggles every contour.

@@ -1,6 +1,7 @@
 #pragma once
 // The shape value a tool input or output carries: shape lists in the order they were added. The
 // group owns its lists; adding a list without copying hands it over.
+#include <cstdint>
 #include <vector>
 
 #include "KShape.h"
@@ -51,6 +52,8 @@ class KShapeGroup {
   KShapeGroup* OffsetStartOf(float start) const;
   KShapeGroup* ResampleOf(const KShapeEffectResampleData& data) const;
   KShapeGroup* SmoothOf(float smooth, float curvature) const;
+  // The points SmoothOf gives, counted without making them.
+  int64_t SmoothCount() const;
   // Shifts (and wraps) the range, then spreads it over the lists.
   KShapeGroup* WriteOnOf(const KShapeEffectWriteOnData& data) const;
   KShapeGroup* ZigZagOf(ShapeZigZagType type, float offset, int steps, float distance) const;

@@ -58,6 +58,14 @@ KShape* KShape::SmoothOf(float smooth, float curvature) const {
   return EachContourOf(-1, [&](KShapeArray& a) { return a.SmoothOf(smooth, curvature); });
 }
 
+int64_t KShape::SmoothCount() const {
+  int64_t total = 0;
+  bool closed = false;
+  const KShapePoint* cursor = first;
+  while (const int n = CountFirstShapeArray(cursor, closed)) total += KShapeArray::SmoothCount(n, closed);
+  return total;
+}
+
 KShape* KShape::WriteOnOf(const KShapeEffectWriteOnData& data) const {
   const KRange& range = data.range;
   if (range.high <= range.low) return new KShape(this);
