@@ -121,14 +121,16 @@ KShape* KShape::OutlineOf(const KShapeEffectOutlineData& data) const {
   if (count < 2 || !(data.pen.thickness > 0.0f) || !std::isfinite(data.pen.thickness)) return new KShape(this);
   KPenStyle pen = data.pen;
   pen.roundSteps = std::max(pen.roundSteps, 2);
-  std::unique_ptr<KShape> work(FlattenOf(data.curvePrecision));
-  if (pen.dash.lineType > 0) work.reset(work->DashDotOf(pen.dash, pen.thickness));
+  // A shape without curves is outlined as it is: flattening would only copy it.
+  std::unique_ptr<KShape> flat(IsFlat() ? nullptr : FlattenOf(data.curvePrecision));
+  if (pen.dash.lineType > 0) flat.reset((flat ? flat.get() : this)->DashDotOf(pen.dash, pen.thickness));
+  const KShape& work = flat ? *flat : *this;
   KShape* result = nullptr;
   if (pen.outlineMethod != 0) {
-    result = work->EachContourOf(-1, [&](KShapeArray& a) { return a.OutlineOf(pen); });
+    result = work.EachContourOf(-1, [&](KShapeArray& a) { return a.OutlineOf(pen); });
     result->CopyProperties(this);
   } else {
-    result = OutlinePolygonsOf(*work, pen);
+    result = OutlinePolygonsOf(work, pen);
   }
   if (pen.outlineWinding != 0) {
     for (KShapePoint* p = result->first; p; p = p->next) p->winding = ShapeWindingMode(pen.outlineWinding);
