@@ -22,28 +22,12 @@ int TruncToInt(float v) {
   return int(v);
 }
 
-// Deletes the tables of one flattening.
-struct EdgeTables {
-  int count = 0;
-  ShapeArrayPoint* points = nullptr;
-  ShapeArrayPointIndex* indices = nullptr;
-  ShapeArrayEdge* edges = nullptr;
-  EdgeTables() = default;
-  EdgeTables(const EdgeTables&) = delete;
-  EdgeTables& operator=(const EdgeTables&) = delete;
-  ~EdgeTables() {
-    delete[] points;
-    delete[] indices;
-    delete[] edges;
-  }
-};
-
 // ---------------------------------------------------------------- the active edge table
 
 class ActiveEdges {
  public:
-  ActiveEdges(int count, const ShapeArrayPoint* points, const ShapeArrayPointIndex* indices, ShapeArrayEdge* edges)
-      : n(count), points(points), indices(indices), edges(edges) {}
+  explicit ActiveEdges(const ShapeEdgeTables& t)
+      : n(t.count), room(t.edgeRoom), points(t.points), indices(t.indices), edges(t.edges) {}
 
   // Starts the edges of every sorted point above sub-row y that lead to a neighbour at or
   // below it: towards the previous point with direction -1, towards the next with +1.
@@ -126,9 +110,9 @@ class ActiveEdges {
 
  private:
   void Add(const ShapeArrayPoint& p, const ShapeArrayPoint& q, int direction, int y) {
-    // Every segment enters once, from its upper end, so n edges are room enough for tables
-    // that ConvertTo made; the test keeps tables from elsewhere inside the array too.
-    if (q.row < y || active >= n) return;
+    // Every segment enters once, from its upper end, and the room is the most that cross one
+    // sub-row; the test keeps tables from elsewhere inside the array too.
+    if (q.row < y || active >= room) return;
     const double dx = (double(q.x) - double(p.x)) / (double(q.y) - double(p.y));
     ShapeArrayEdge& e = edges[active++];
     e.dx = float(dx);
@@ -140,6 +124,7 @@ class ActiveEdges {
   }
 
   const int n;
+  const int room;
   const ShapeArrayPoint* points;
   const ShapeArrayPointIndex* indices;
   ShapeArrayEdge* edges;
@@ -149,10 +134,12 @@ class ActiveEdges {
 
 // The sub-rows that can hold spans: from the first point's row (not above 0) to the last
 // point's row, below the buffer's sub-rows.
-void SubRowRange(int count, const ShapeArrayPointIndex* indices, int subRows, int& s, int& e) {
-  s = std::max(indices[0].row, 0);
-  e = std::min(indices[count - 1].row + 1, subRows);
+void SubRowRange(const ShapeEdgeTables& t, int subRows, int& s, int& e) {
+  s = std::max(t.indices[0].row, 0);
+  e = std::min(t.indices[t.count - 1].row + 1, subRows);
 }
+
+bool HasTables(const ShapeEdgeTables& t) { return t.count > 0 && t.points && t.indices && t.edges; }
 
 // ---------------------------------------------------------------- sub-sampled scan (N >= 2)
 
@@ -234,22 +221,21 @@ class Accumulator {
 };
 
 template <int Kn>
-void ScanSubSampled(KImageChannel& ch, int count, const ShapeArrayPoint* points, const ShapeArrayPointIndex* indices,
-                    ShapeArrayEdge* edges, ScanFlushFunc flush, int* abort) {
+void ScanSubSampled(KImageChannel& ch, const ShapeEdgeTables& t, ScanFlushFunc flush, int* abort) {
   Accumulator<Kn> acc(ch, flush);
   const int N = acc.N(), H = ch.height;
-  if (count < 1 || !points || !indices || !edges) {
+  if (!HasTables(t)) {
     for (int row = 0; row < H; ++row) acc.Flush(row);
     return;
   }
   int s = 0, e = 0;
-  SubRowRange(count, indices, H * N, s, e);
+  SubRowRange(t, H * N, s, e);
   if (s >= e) {
     for (int row = 0; row < H; ++row) acc.Flush(row);
     return;
   }
   for (int row = 0; row < s / N; ++row) acc.Flush(row);
-  ActiveEdges table(count, points, indices, edges);
+  ActiveEdges table(t);
   for (int y = s; y < e; ++y) {
     if (abort && *abort) return;
     table.Enter(y);
@@ -317,82 +303,78 @@ int KImageChannel::SetStyleFill(const KFillStyle* style) {
   return winding;
 }
 
-bool KImageChannel::Flatten(const KShape* shape, int& count, ShapeArrayPoint*& points, ShapeArrayPointIndex*& indices,
-                            ShapeArrayEdge*& edges) const {
-  count = 0;
-  points = nullptr;
-  indices = nullptr;
-  edges = nullptr;
-  if (!shape || !image) return false;
+ShapeTableStatus KImageChannel::Flatten(const KShape* shape, ShapeEdgeTables& tables) const {
+  tables.Clear();
+  if (!shape || !image) return STS_Made;
   const double N = subSamplingX;
   const double scaleX = N * image->width;
   const double scaleY = scaleX * double(image->xScale) / double(image->yScale);
-  shape->ConvertTo(count, &points, &indices, &edges, float(N * originX + 0.5), float(N * originY - 0.5),
-                   float(scaleX), float(scaleY), std::max(image->width, image->height));
-  return count > 0;
+  return shape->ConvertTo(tables, float(N * originX + 0.5), float(N * originY - 0.5), float(scaleX), float(scaleY),
+                          std::max(image->width, image->height));
 }
 
-void KImageChannel::ShapeFill(const KShape* shape, int rule, int* abort) {
+ShapeTableStatus KImageChannel::ShapeFill(const KShape* shape, int rule, int* abort) {
   if (rule >= 0) winding = rule;
-  if (!buffer) return;
-  EdgeTables t;
-  if (!Flatten(shape, t.count, t.points, t.indices, t.edges)) {
+  if (!buffer) return STS_Made;
+  ShapeEdgeTables t;
+  const ShapeTableStatus status = Flatten(shape, t);
+  if (!HasTables(t)) {
     std::memset(buffer, 0, size_t(width) * size_t(height));
-    return;
+    return status;
   }
   if (subSamplingY < 2) {
     // The 1 x 1 loop only sets covered bytes; clearing first makes every fill replace the last,
     // as the sub-sampled loops do by writing every row.
     if (!(abort && *abort)) std::memset(buffer, 0, size_t(width) * size_t(height));
-    ScanShape1x1(t.count, t.points, t.indices, t.edges, abort);
+    ScanShape1x1(t, abort);
   } else if (subSamplingY == 8) {
-    ScanShape8x8(t.count, t.points, t.indices, t.edges, nullptr, abort);
+    ScanShape8x8(t, nullptr, abort);
   } else {
-    ScanShape(t.count, t.points, t.indices, t.edges, nullptr, abort);
+    ScanShape(t, nullptr, abort);
   }
+  return status;
 }
 
-void KImageChannel::SimpleShapeFill(const KShape* shape, bool invert, int rule, int* abort) {
+ShapeTableStatus KImageChannel::SimpleShapeFill(const KShape* shape, bool invert, int rule, int* abort) {
   if (rule >= 0) winding = rule;
-  if (!image || !image->image || width < 1 || height < 1) return;
-  EdgeTables t;
-  if (!Flatten(shape, t.count, t.points, t.indices, t.edges)) {
+  if (!image || !image->image || width < 1 || height < 1) return STS_Made;
+  ShapeEdgeTables t;
+  const ShapeTableStatus status = Flatten(shape, t);
+  if (!HasTables(t)) {
     Dovado::Pixel p;
     if (invert) p.A = 65535;
     image->Fill(p);
-    return;
+    return status;
   }
   const ScanFlushFunc flush = invert ? FlushInvertImg : FlushImg;
   if (subSamplingY == 8) {
-    ScanShape8x8(t.count, t.points, t.indices, t.edges, flush, abort);
+    ScanShape8x8(t, flush, abort);
   } else {
-    ScanShape(t.count, t.points, t.indices, t.edges, flush, abort);
+    ScanShape(t, flush, abort);
   }
+  return status;
 }
 
-void KImageChannel::ScanShape(int count, const ShapeArrayPoint* points, const ShapeArrayPointIndex* indices,
-                              ShapeArrayEdge* edges, ScanFlushFunc flush, int* abort) {
+void KImageChannel::ScanShape(const ShapeEdgeTables& tables, ScanFlushFunc flush, int* abort) {
   if (!flush && !buffer) return;
-  ScanSubSampled<0>(*this, count, points, indices, edges, flush, abort);
+  ScanSubSampled<0>(*this, tables, flush, abort);
 }
 
-void KImageChannel::ScanShape8x8(int count, const ShapeArrayPoint* points, const ShapeArrayPointIndex* indices,
-                                 ShapeArrayEdge* edges, ScanFlushFunc flush, int* abort) {
+void KImageChannel::ScanShape8x8(const ShapeEdgeTables& tables, ScanFlushFunc flush, int* abort) {
   if (!flush && !buffer) return;
   if (subSamplingY != 8) {
     // The fixed loop assumes the channel's geometry was made for 8 sub-samples.
-    ScanSubSampled<0>(*this, count, points, indices, edges, flush, abort);
+    ScanSubSampled<0>(*this, tables, flush, abort);
     return;
   }
-  ScanSubSampled<8>(*this, count, points, indices, edges, flush, abort);
+  ScanSubSampled<8>(*this, tables, flush, abort);
 }
 
-void KImageChannel::ScanShape1x1(int count, const ShapeArrayPoint* points, const ShapeArrayPointIndex* indices,
-                                 ShapeArrayEdge* edges, int* abort) {
-  if (!buffer || count < 1 || !points || !indices || !edges) return;
+void KImageChannel::ScanShape1x1(const ShapeEdgeTables& tables, int* abort) {
+  if (!buffer || !HasTables(tables)) return;
   int s = 0, e = 0;
-  SubRowRange(count, indices, height, s, e);
-  ActiveEdges table(count, points, indices, edges);
+  SubRowRange(tables, height, s, e);
+  ActiveEdges table(tables);
   const int W = width;
   for (int y = s; y < e; ++y) {
     if (abort && *abort) return;

@@ -58,20 +58,20 @@ class KImageChannel {
   int SetStyleFill(const KFillStyle* style);
 
   // Scan-converts the shape into the buffer. A winding of 0 or more replaces the channel's rule,
-  // -1 keeps it. The scan stops when abort is given and becomes non-zero.
-  void ShapeFill(const KShape* shape, int winding, int* abort);
+  // -1 keeps it. The scan stops when abort is given and becomes non-zero. A shape whose
+  // flattening cannot be tabled (see KShape::ConvertTo) leaves the buffer cleared and gives the
+  // status that says why.
+  ShapeTableStatus ShapeFill(const KShape* shape, int winding, int* abort);
   // Scan-converts straight into the image as a black matte (alpha = coverage, or 1 - coverage
   // with invert), row r and column c of the channel at pixel (c, r): for whole-image channels.
-  void SimpleShapeFill(const KShape* shape, bool invert, int winding, int* abort);
+  // Gives the status as ShapeFill does; the image is then filled as for an empty shape.
+  ShapeTableStatus SimpleShapeFill(const KShape* shape, bool invert, int winding, int* abort);
 
   // The scan loops over tables made by KShape::ConvertTo: any N, N = 8, and N = 1 (which sets
   // buffer bytes directly). Without a flush writer the rows go into the buffer.
-  void ScanShape(int count, const ShapeArrayPoint* points, const ShapeArrayPointIndex* indices,
-                 ShapeArrayEdge* edges, ScanFlushFunc flush, int* abort);
-  void ScanShape8x8(int count, const ShapeArrayPoint* points, const ShapeArrayPointIndex* indices,
-                    ShapeArrayEdge* edges, ScanFlushFunc flush, int* abort);
-  void ScanShape1x1(int count, const ShapeArrayPoint* points, const ShapeArrayPointIndex* indices,
-                    ShapeArrayEdge* edges, int* abort);
+  void ScanShape(const ShapeEdgeTables& tables, ScanFlushFunc flush, int* abort);
+  void ScanShape8x8(const ShapeEdgeTables& tables, ScanFlushFunc flush, int* abort);
+  void ScanShape1x1(const ShapeEdgeTables& tables, int* abort);
 
   // Composes the coverage into the image over the channel's region. A texture style without a
   // texture image becomes a colour style (in the caller's style).
@@ -84,8 +84,7 @@ class KImageChannel {
   void CopyToAlpha();
 
  private:
-  bool Flatten(const KShape* shape, int& count, ShapeArrayPoint*& points, ShapeArrayPointIndex*& indices,
-               ShapeArrayEdge*& edges) const;
+  ShapeTableStatus Flatten(const KShape* shape, ShapeEdgeTables& tables) const;
   void ComposeRows(KImage* destination, const KImagePixelRegion& region, CombineMode mode, ChannelStyle& style,
                    const uint8_t* coverage, bool graded);
   void PutBlurred(CombineMode mode, ChannelStyle& style);

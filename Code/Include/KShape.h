@@ -9,6 +9,7 @@
 #include "KColor.h"
 #include "KImageRegion.h"
 #include "KList.h"
+#include "KShapeEdgeTable.h"
 #include "KShapeEffectData.h"
 #include "KShapePoint.h"
 #include "KStyle.h"
@@ -16,9 +17,6 @@
 
 class KShapeArray;
 class KShapeEffectOutlineData;
-struct ShapeArrayPoint;
-struct ShapeArrayPointIndex;
-struct ShapeArrayEdge;
 
 class KShape : public KListItem {
  public:
@@ -126,13 +124,17 @@ class KShape : public KListItem {
   KShape* OutlineOf(const KShapeEffectOutlineData& data) const;
   KShape* TriangulateOf(const KShapeEffectTriangulateData& data) const;
 
-  // Scan conversion: the shape flattened into three new tables of count entries (curves with
-  // steps samples, every point mapped to (scaleX x + offsetX, scaleY y + offsetY)), the point
-  // index sorted by row, and room for as many edges. Every contour, open ones included, is
-  // linked into a ring. Points that are not finite after mapping are left out. The caller
-  // deletes the tables; a shape too large to table gives count 0 and null tables.
-  void ConvertTo(int& count, ShapeArrayPoint** points, ShapeArrayPointIndex** indices, ShapeArrayEdge** edges,
-                 float offsetX, float offsetY, float scaleX, float scaleY, int steps) const;
+  // The most points a flattening into scan tables may hold: beyond it the tables would take
+  // gigabytes.
+  static constexpr int64_t kMaxFlatPoints = int64_t(1) << 26;
+
+  // Scan conversion: the shape flattened into new tables (curves with steps samples, every
+  // point mapped to (scaleX x + offsetX, scaleY y + offsetY)), the point index sorted by row,
+  // and room for the edges a scan holds at once. Every contour, open ones included, is linked
+  // into a ring. Points that are not finite after mapping are left out. Past kMaxFlatPoints, or
+  // when memory is short, the tables stay empty and the status says which.
+  ShapeTableStatus ConvertTo(ShapeEdgeTables& tables, float offsetX, float offsetY, float scaleX, float scaleY,
+                             int steps) const;
 
  private:
   // The current point curves start from.

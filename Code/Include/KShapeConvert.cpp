@@ -14,19 +14,18 @@ namespace {
 // and a point this far out lies beyond any image, so only the slope of a long edge into the
 // picture changes, by far less than a sub-sample.
 constexpr float kPositionLimit = 16777216.0f;
-// Beyond this many flattened points the tables would take gigabytes.
-constexpr int64_t kMaxPoints = int64_t(1) << 26;
-
 // Sample weights for t = 1/steps ... 1, t advancing by float addition; each table is kept
-// pre-multiplied by the x and by the y scale.
+// pre-multiplied by the x and by the y scale. No samples without steps.
 struct CurveWeights {
   std::vector<float> x, y;
   int terms = 0;
+  int samples = 0;
 };
 
 CurveWeights MakeWeights(int steps, bool cubic, float scaleX, float scaleY) {
   CurveWeights w;
   w.terms = cubic ? 4 : 3;
+  w.samples = steps;
   const float d = 1.0f / float(steps);
   float t = d;
   for (int k = 0; k < steps; ++k, t += d) {
@@ -58,16 +57,20 @@ uint8_t WindingByte(ShapeWindingMode mode) {
 }
 
 // Counts what the writer would write, so that the tables are sized exactly even for chains
-// whose curve points do not come in whole segments.
+// whose curve points do not come in whole segments. A curve counts its samples without working
+// them out.
 class PointCounter {
  public:
+  static constexpr bool kCountsOnly = true;
   int64_t count = 0;
   void Add(float, float, uint8_t) { ++count; }
+  void AddSamples(int n) { count += n; }
   void EndContour() {}
 };
 
 class TableWriter {
  public:
+  static constexpr bool kCountsOnly = false;
   TableWriter(ShapeArrayPoint* p, ShapeArrayPointIndex* i) : points(p), indices(i) {}
 
   void Add(float x, float y, uint8_t winding) {
@@ -104,14 +107,18 @@ struct Mapping {
 
 template <class Sink>
 void EmitCurve(Sink& sink, const CurveWeights& w, const KVector2* c, const Mapping& m, uint8_t winding) {
-  const size_t n = size_t(w.terms);
-  for (size_t k = 0; k + n <= w.x.size(); k += n) {
-    float x = m.offsetX, y = m.offsetY;
-    for (size_t j = 0; j < n; ++j) {
-      x += w.x[k + j] * c[j].x;
-      y += w.y[k + j] * c[j].y;
+  if constexpr (Sink::kCountsOnly) {
+    sink.AddSamples(w.samples);
+  } else {
+    const size_t n = size_t(w.terms);
+    for (size_t k = 0; k < size_t(w.samples) * n; k += n) {
+      float x = m.offsetX, y = m.offsetY;
+      for (size_t j = 0; j < n; ++j) {
+        x += w.x[k + j] * c[j].x;
+        y += w.y[k + j] * c[j].y;
+      }
+      sink.Add(x, y, winding);
     }
-    sink.Add(x, y, winding);
   }
 }
 
@@ -146,14 +153,31 @@ void Walk(const KShape& shape, const CurveWeights& conic, const CurveWeights& cu
   sink.EndContour();
 }
 
+// The most edges a scan of the sorted tables holds at once. A segment is active on the
+// sub-rows after its upper end's row down to its lower end's row; walking the points by row,
+// each point starts the segments to neighbours below it and ends those to neighbours above it,
+// all from the next sub-row on, so the count after each row is what the sub-rows up to the next
+// point's row hold.
+int MostActiveEdges(int count, const ShapeArrayPoint* points, const ShapeArrayPointIndex* indices) {
+  int active = 0, most = 0;
+  for (int k = 0; k < count;) {
+    const int row = indices[k].row;
+    for (; k < count && indices[k].row == row; ++k) {
+      for (const int neighbour : {indices[k].previous, indices[k].next}) {
+        const int r = points[neighbour].row;
+        active += r > row ? 1 : r < row ? -1 : 0;
+      }
+    }
+    most = std::max(most, active);
+  }
+  return most;
+}
+
 }  // namespace
 
-void KShape::ConvertTo(int& n, ShapeArrayPoint** points, ShapeArrayPointIndex** indices, ShapeArrayEdge** edges,
-                       float offsetX, float offsetY, float scaleX, float scaleY, int steps) const {
-  n = 0;
-  *points = nullptr;
-  *indices = nullptr;
-  *edges = nullptr;
+ShapeTableStatus KShape::ConvertTo(ShapeEdgeTables& t, float offsetX, float offsetY, float scaleX, float scaleY,
+                                   int steps) const {
+  t.Clear();
   steps = std::max(steps, 0);
   const CurveWeights conic = conicCount > 0 && steps > 0 ? MakeWeights(steps, false, scaleX, scaleY) : CurveWeights();
   const CurveWeights cubic = bezierCount > 0 && steps > 0 ? MakeWeights(steps, true, scaleX, scaleY) : CurveWeights();
@@ -161,23 +185,32 @@ void KShape::ConvertTo(int& n, ShapeArrayPoint** points, ShapeArrayPointIndex** 
 
   PointCounter counter;
   Walk(*this, conic, cubic, m, counter);
-  if (counter.count < 1 || counter.count > kMaxPoints) return;
+  if (counter.count < 1) return STS_Made;
+  if (counter.count > kMaxFlatPoints) return STS_TooLarge;
   const size_t capacity = size_t(counter.count);
-  auto* p = new (std::nothrow) ShapeArrayPoint[capacity];
-  auto* i = new (std::nothrow) ShapeArrayPointIndex[capacity];
-  auto* e = new (std::nothrow) ShapeArrayEdge[capacity];
-  TableWriter writer(p, i);
-  if (p && i && e) Walk(*this, conic, cubic, m, writer);
-  if (writer.count < 1) {
-    delete[] p;
-    delete[] i;
-    delete[] e;
-    return;
+  t.points = new (std::nothrow) ShapeArrayPoint[capacity];
+  t.indices = new (std::nothrow) ShapeArrayPointIndex[capacity];
+  if (!t.points || !t.indices) {
+    t.Clear();
+    return STS_NoMemory;
   }
-  std::sort(i, i + writer.count,
+  TableWriter writer(t.points, t.indices);
+  Walk(*this, conic, cubic, m, writer);
+  if (writer.count < 1) {
+    t.Clear();
+    return STS_Made;
+  }
+  std::sort(t.indices, t.indices + writer.count,
             [](const ShapeArrayPointIndex& a, const ShapeArrayPointIndex& b) { return a.row < b.row; });
-  n = writer.count;
-  *points = p;
-  *indices = i;
-  *edges = e;
+  // The edge table holds what crosses one sub-row, not every segment: a long contour over a few
+  // rows needs a small part of it.
+  const int room = MostActiveEdges(writer.count, t.points, t.indices);
+  t.edges = new (std::nothrow) ShapeArrayEdge[size_t(std::max(room, 1))];
+  if (!t.edges) {
+    t.Clear();
+    return STS_NoMemory;
+  }
+  t.count = writer.count;
+  t.edgeRoom = room;
+  return STS_Made;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The tables a shape is flattened into for scan conversion: the points in sub-sample units,
 // an index of them sorted by row with each point's neighbours along its contour, and room for
-// the active edges. Positions are in sub-samples; rows are truncated toward zero.
+// the edges a scan holds at once. Positions are in sub-samples; rows are truncated toward zero.
 #include <cstdint>
 
 struct ShapeArrayPoint {
@@ -25,4 +25,38 @@ struct ShapeArrayEdge {
   int lastRow;
   int8_t direction;  // +1 or -1
   uint8_t winding;
+};
+
+// What a flattening into the tables came to.
+enum ShapeTableStatus : int32_t {
+  STS_Made = 0,      // the tables, or nothing to draw (count 0)
+  STS_TooLarge = 1,  // more flattened points than KShape::kMaxFlatPoints; no tables
+  STS_NoMemory = 2,  // the tables could not be allocated; none are left
+};
+
+// The tables of one flattening, owned: count points and index entries, and room for edgeRoom
+// active edges, the most that cross any one sub-row (every segment enters once, from its upper
+// end, and leaves after its lower end's sub-row).
+struct ShapeEdgeTables {
+  int count = 0;
+  int edgeRoom = 0;
+  ShapeArrayPoint* points = nullptr;
+  ShapeArrayPointIndex* indices = nullptr;
+  ShapeArrayEdge* edges = nullptr;
+
+  ShapeEdgeTables() = default;
+  ShapeEdgeTables(const ShapeEdgeTables&) = delete;
+  ShapeEdgeTables& operator=(const ShapeEdgeTables&) = delete;
+  ~ShapeEdgeTables() { Clear(); }
+
+  // Frees the tables; count and room become 0.
+  void Clear() {
+    delete[] points;
+    delete[] indices;
+    delete[] edges;
+    points = nullptr;
+    indices = nullptr;
+    edges = nullptr;
+    count = edgeRoom = 0;
+  }
 };

@@ -42,8 +42,9 @@ class KShapeGroup {
   bool Inside(const KVector2& p) const;
   float LengthTotal() const;
   // Renders the lists in order. Shapes are drawn where they are: x in image widths from the
-  // first pixel's corner, y in image widths scaled by the pixel aspect.
-  void Render(KImage* image, const KShapeRenderData& data) const;
+  // first pixel's corner, y in image widths scaled by the pixel aspect. Stops at the first
+  // shape that cannot be scan-converted and gives its status (see KShapeList::Render).
+  ShapeTableStatus Render(KImage* image, const KShapeRenderData& data) const;
 
   // The shape operations list by list.
   KShapeGroup* FlattenOf(int steps) const;

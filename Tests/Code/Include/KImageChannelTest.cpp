@@ -28,21 +28,12 @@ std::unique_ptr<KImageChannel> Fill(KImage* image, const KShape& shape, int N, i
 }
 
 // The flattened tables of a shape, with each point's ring neighbours looked up by point.
-struct Tables {
-  int count = 0;
-  ShapeArrayPoint* points = nullptr;
-  ShapeArrayPointIndex* indices = nullptr;
-  ShapeArrayEdge* edges = nullptr;
+struct Tables : ShapeEdgeTables {
+  ShapeTableStatus status;
   std::map<int, std::pair<int, int>> links;  // point -> (previous, next)
 
-  Tables(const KShape& s, int steps, float scale = 1.0f) {
-    s.ConvertTo(count, &points, &indices, &edges, 0.0f, 0.0f, scale, scale, steps);
+  Tables(const KShape& s, int steps, float scale = 1.0f) : status(s.ConvertTo(*this, 0.0f, 0.0f, scale, scale, steps)) {
     for (int i = 0; i < count; ++i) links[indices[i].point] = {indices[i].previous, indices[i].next};
-  }
-  ~Tables() {
-    delete[] points;
-    delete[] indices;
-    delete[] edges;
   }
   // Every neighbour inside the table, and every next link answered by the matching previous.
   void ExpectRings() const {
@@ -262,6 +253,63 @@ TEST(KImageChannelTest, ConvertToSurvivesMalformedCurveChains) {
   const Tables b(cubic, 8);
   EXPECT_EQ(b.count, 2);
   b.ExpectRings();
+}
+
+TEST(KImageChannelTest, ConvertToMakesRoomForTheMostEdgesOneSubRowCrosses) {
+  // A star of 40 spikes, a zig-zag whose teeth each cross many rows, two squares side by side, and
+  // an open contour over a closed one.
+  std::vector<KVector2> star, zigzag;
+  for (int i = 0; i < 80; ++i) {
+    const double a = 2.0 * M_PI * i / 80.0, r = i % 2 ? 12.0 : 30.0;
+    star.push_back(KVector2(float(32 + r * std::cos(a)), float(32 + r * std::sin(a))));
+  }
+  for (int i = 0; i < 30; ++i) zigzag.push_back(KVector2(float(i), i % 2 ? 40.5f : 3.25f));
+  KShape stars, zig, pair, mixed;
+  AddPolygon(stars, star);
+  AddPolygon(zig, zigzag);
+  AddRect(pair, 0.0f, 0.0f, 4.0f, 4.0f);
+  AddRect(pair, 10.0f, 2.0f, 14.0f, 9.0f);
+  AddPolygon(mixed, {{0, 0}, {6, 20}, {12, 0}}, false);
+  AddRect(mixed, 2.0f, 5.0f, 9.0f, 7.0f);
+  for (const KShape* s : {&stars, &zig, &pair, &mixed}) {
+    const Tables t(*s, 4);
+    ASSERT_GT(t.count, 0);
+    // By brute force: on each sub-row, the ring segments whose upper end lies above it and whose
+    // lower end lies on or below it.
+    int most = 0;
+    for (int y = t.indices[0].row; y <= t.indices[t.count - 1].row; ++y) {
+      int crossing = 0;
+      for (int i = 0; i < t.count; ++i) {
+        const int a = t.points[i].row, b = t.points[t.links.at(i).second].row;
+        crossing += std::min(a, b) < y && y <= std::max(a, b);
+      }
+      most = std::max(most, crossing);
+    }
+    EXPECT_EQ(t.edgeRoom, most) << t.count;
+    EXPECT_NE(t.edges, nullptr);
+  }
+}
+
+TEST(KImageChannelTest, AFlatteningPastTheBoundIsRefusedAndClearsTheChannel) {
+  // 65,537 cubics at 1,024 samples each flatten into one point more than a move and 2^26.
+  auto image = NewImage(1024, 4);
+  KShape curves;
+  curves.MoveTo(KVector2(0, 0));
+  for (int i = 0; i < 65537; ++i) curves.BezierTo(KVector2(0.5f, 0.001f), KVector2(0.5f, 0.002f), KVector2(0, 0.003f));
+  ASSERT_GT(1 + 65537 * int64_t(1024), KShape::kMaxFlatPoints);
+  const Tables t(curves, 1024);
+  EXPECT_EQ(t.status, STS_TooLarge);
+  EXPECT_EQ(t.count, 0);
+  EXPECT_EQ(t.points, nullptr);
+
+  KShape square;
+  AddRect(square, 0.0f, 0.0f, 0.5f, 0.004f);
+  KImageChannel channel(image.get(), 8, nullptr, true);
+  EXPECT_EQ(channel.ShapeFill(&square, 0, nullptr), STS_Made);
+  ASSERT_GT(At(channel, 100, 2), 0);
+  EXPECT_EQ(channel.ShapeFill(&curves, 0, nullptr), STS_TooLarge);
+  const auto cleared = Coverage(channel);
+  EXPECT_EQ(std::accumulate(cleared.begin(), cleared.end(), 0), 0);
 }
 
 TEST(KImageChannelTest, BadVerticesAreSkippedOrPulledIn) {

@@ -1,12 +1,18 @@
-// A Shape Smooth whose output would pass the point bound is refused before any of it is made:
-// the bytes the step asks for stay far below what the output's points would take.
+// Shape work past its bounds or its memory: a Shape Smooth whose output would pass the point bound
+// is refused before any of it is made (the bytes the step asks for stay far below what the
+// output's points would take), and scan tables that cannot be allocated are reported, not drawn
+// as nothing.
 // A program of its own, because it replaces the global operator new (WatchedAllocator) to count
-// the bytes requested.
+// the bytes requested and to fail large requests.
 #include <gtest/gtest.h>
+
+#include <Dovado/Image.h>
 
 #include <memory>
 
 #include "EffectsShape/KEffectShapeSmooth.h"
+#include "KImage.h"
+#include "KImageChannel.h"
 #include "KShapeGroup.h"
 #include "KValueBounds.h"
 #include "WatchedAllocator.h"
@@ -38,4 +44,21 @@ TEST(ShapeSmoothBound, OutputPastThePointBoundIsRefusedBeforeItIsMade) {
   EXPECT_EQ(smooth.output, nullptr);
   // The output's points alone would ask for more than 4,194,304 x sizeof(KShapePoint) bytes.
   EXPECT_LT(requested, size_t(1) << 16);
+}
+
+TEST(ShapeScanTables, TablesThatCannotBeAllocatedAreReported) {
+  using namespace Dovado;
+  const std::unique_ptr<KImage> image(
+      ImageFromHost(NewImageTagList(TagList{TagItem(IMG_Width, 64), TagItem(IMG_Height, 64)}), true));
+  KImageChannel channel(image.get(), 8, nullptr, true);
+  ASSERT_NE(channel.buffer, nullptr);
+  // 100,000 vertices need tables of more than a megabyte each.
+  const std::unique_ptr<KShapeGroup> polygon = Polygon(100000);
+  const KShape* shape = polygon->Get(0)->GetFirst();
+  channel.buffer[0] = 255;
+  WatchedAllocator::FailAbove = size_t(1) << 20;
+  const ShapeTableStatus status = channel.ShapeFill(shape, 0, nullptr);
+  WatchedAllocator::FailAbove = 0;
+  EXPECT_EQ(status, STS_NoMemory);
+  EXPECT_EQ(channel.buffer[0], 0);
 }
