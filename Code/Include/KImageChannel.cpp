@@ -10,6 +10,7 @@
 
 #include "KImage.h"
 #include "KShape.h"
+#include "KShapeArrayList.h"
 
 namespace {
 
@@ -303,14 +304,21 @@ int KImageChannel::SetStyleFill(const KFillStyle* style) {
   return winding;
 }
 
+void KImageChannel::Mapping(float& offsetX, float& offsetY, float& scaleX, float& scaleY) const {
+  const double N = subSamplingX;
+  const double x = N * image->width;
+  offsetX = float(N * originX + 0.5);
+  offsetY = float(N * originY - 0.5);
+  scaleX = float(x);
+  scaleY = float(x * double(image->xScale) / double(image->yScale));
+}
+
 ShapeTableStatus KImageChannel::Flatten(const KShape* shape, ShapeEdgeTables& tables) const {
   tables.Clear();
   if (!shape || !image) return STS_Made;
-  const double N = subSamplingX;
-  const double scaleX = N * image->width;
-  const double scaleY = scaleX * double(image->xScale) / double(image->yScale);
-  return shape->ConvertTo(tables, float(N * originX + 0.5), float(N * originY - 0.5), float(scaleX), float(scaleY),
-                          std::max(image->width, image->height));
+  float offsetX, offsetY, scaleX, scaleY;
+  Mapping(offsetX, offsetY, scaleX, scaleY);
+  return shape->ConvertTo(tables, offsetX, offsetY, scaleX, scaleY, std::max(image->width, image->height));
 }
 
 ShapeTableStatus KImageChannel::ShapeFill(const KShape* shape, int rule, int* abort) {
@@ -318,6 +326,21 @@ ShapeTableStatus KImageChannel::ShapeFill(const KShape* shape, int rule, int* ab
   if (!buffer) return STS_Made;
   ShapeEdgeTables t;
   const ShapeTableStatus status = Flatten(shape, t);
+  return FillFrom(t, status, abort);
+}
+
+ShapeTableStatus KImageChannel::ShapeFill(const KShapeArrayList& contours, ShapeWindingMode mode, int rule,
+                                          int* abort) {
+  if (rule >= 0) winding = rule;
+  if (!buffer) return STS_Made;
+  ShapeEdgeTables t;
+  float offsetX, offsetY, scaleX, scaleY;
+  Mapping(offsetX, offsetY, scaleX, scaleY);
+  const ShapeTableStatus status = contours.ConvertTo(t, mode, offsetX, offsetY, scaleX, scaleY);
+  return FillFrom(t, status, abort);
+}
+
+ShapeTableStatus KImageChannel::FillFrom(const ShapeEdgeTables& t, ShapeTableStatus status, int* abort) {
   if (!HasTables(t)) {
     std::memset(buffer, 0, size_t(width) * size_t(height));
     return status;

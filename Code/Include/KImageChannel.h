@@ -11,10 +11,12 @@
 #include "KImagePixelRegion.h"
 #include "KImageRegion.h"
 #include "KShapeEdgeTable.h"
+#include "KShapePoint.h"
 #include "KStyle.h"
 
 class KImage;
 class KShape;
+class KShapeArrayList;
 
 enum CombineMode : int32_t {
   CM_Copy = 0,   // the covered area replaces the pixels; uncovered pixels become transparent black
@@ -62,6 +64,9 @@ class KImageChannel {
   // flattening cannot be tabled (see KShape::ConvertTo) leaves the buffer cleared and gives the
   // status that says why.
   ShapeTableStatus ShapeFill(const KShape* shape, int winding, int* abort);
+  // The same for the shape KShapeArrayList::AddToShape would make of contours, every point in
+  // the given mode, scan-converted from the arrays themselves.
+  ShapeTableStatus ShapeFill(const KShapeArrayList& contours, ShapeWindingMode mode, int winding, int* abort);
   // Scan-converts straight into the image as a black matte (alpha = coverage, or 1 - coverage
   // with invert), row r and column c of the channel at pixel (c, r): for whole-image channels.
   // Gives the status as ShapeFill does; the image is then filled as for an empty shape.
@@ -84,7 +89,11 @@ class KImageChannel {
   void CopyToAlpha();
 
  private:
+  // The tables' placement of shape coordinates: sub-samples of this channel.
+  void Mapping(float& offsetX, float& offsetY, float& scaleX, float& scaleY) const;
   ShapeTableStatus Flatten(const KShape* shape, ShapeEdgeTables& tables) const;
+  // Scans made tables into the buffer, or clears it when there are none; gives status on.
+  ShapeTableStatus FillFrom(const ShapeEdgeTables& tables, ShapeTableStatus status, int* abort);
   void ComposeRows(KImage* destination, const KImagePixelRegion& region, CombineMode mode, ChannelStyle& style,
                    const uint8_t* coverage, bool graded);
   void PutBlurred(CombineMode mode, ChannelStyle& style);

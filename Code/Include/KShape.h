@@ -16,6 +16,7 @@
 #include "KVector.h"
 
 class KShapeArray;
+class KShapeArrayList;
 class KShapeEffectOutlineData;
 
 class KShape : public KListItem {
@@ -91,6 +92,10 @@ class KShape : public KListItem {
   void Clean();
   // Every curve segment replaced by steps line points.
   KShape* FlattenOf(int steps) const;
+  // The contours of FlattenOf(steps), as GetFirstShapeArray reads them, handed to op one at a
+  // time as the flattening goes, without making the flattened shape; each is valid during its
+  // call only.
+  void EachFlatContour(int steps, const std::function<void(const KShapeArray&)>& op) const;
   void Transform(const KMatrix4& m);
   void FitSourceTo(const KVector2& srcMin, const KVector2& srcMax, const KVector2& dstMin, const KVector2& dstMax,
                    bool keepAspect);
@@ -122,6 +127,11 @@ class KShape : public KListItem {
   KShape* OffsetOf(const KShapeEffectOffsetData& data) const;
   KShape* ReplicateOf(const KShapeEffectReplicateData& data) const;
   KShape* OutlineOf(const KShapeEffectOutlineData& data) const;
+  // The contours OutlineOf would chain, appended to out as closed polylines without making the
+  // shape; every point of them takes the mode ShapeWindingMode(data.pen.outlineWinding). False,
+  // with nothing appended, for the polygon method (outlineMethod 0), whose outline exists only
+  // as a shape.
+  bool OutlineContoursOf(const KShapeEffectOutlineData& data, KShapeArrayList& out) const;
   KShape* TriangulateOf(const KShapeEffectTriangulateData& data) const;
 
   // The most points a flattening into scan tables may hold: beyond it the tables would take

@@ -12,6 +12,7 @@
 
 class KPenStyle;
 class KShape;
+class KShapeArrayList;
 
 class KShapeArray : public KListItem {
  public:
@@ -95,6 +96,10 @@ class KShapeArray : public KListItem {
   void OffsetSimple(float offset);
   // Null for fewer than two vertices.
   KShape* OutlineOf(const KPenStyle& pen) const;
+  // The contours of OutlineOf appended to out as closed polylines, in the order OutlineOf
+  // chains them: for a closed polyline its outer side and its inner side run backwards, for an
+  // open one a single ring around it with its end caps. Nothing for fewer than two vertices.
+  void OutlineContours(const KPenStyle& pen, KShapeArrayList& out) const;
 };
 
 // Reads the contour that starts at cursor and advances cursor to the next contour's first point
