@@ -27,8 +27,8 @@ int TruncToInt(float v) {
 
 class ActiveEdges {
  public:
-  explicit ActiveEdges(const ShapeEdgeTables& t)
-      : n(t.count), room(t.edgeRoom), points(t.points), indices(t.indices), edges(t.edges) {}
+  ActiveEdges(int count, const ShapeArrayPoint* points, const ShapeArrayPointIndex* indices, ShapeArrayEdge* edges)
+      : n(count), points(points), indices(indices), edges(edges) {}
 
   // Starts the edges of every sorted point above sub-row y that lead to a neighbour at or
   // below it: towards the previous point with direction -1, towards the next with +1.
@@ -111,9 +111,9 @@ class ActiveEdges {
 
  private:
   void Add(const ShapeArrayPoint& p, const ShapeArrayPoint& q, int direction, int y) {
-    // Every segment enters once, from its upper end, and the room is the most that cross one
-    // sub-row; the test keeps tables from elsewhere inside the array too.
-    if (q.row < y || active >= room) return;
+    // Every segment enters once, from its upper end, so n edges are room enough for tables
+    // that ConvertTo made; the test keeps tables from elsewhere inside the array too.
+    if (q.row < y || active >= n) return;
     const double dx = (double(q.x) - double(p.x)) / (double(q.y) - double(p.y));
     ShapeArrayEdge& e = edges[active++];
     e.dx = float(dx);
@@ -125,7 +125,6 @@ class ActiveEdges {
   }
 
   const int n;
-  const int room;
   const ShapeArrayPoint* points;
   const ShapeArrayPointIndex* indices;
   ShapeArrayEdge* edges;
@@ -135,12 +134,10 @@ class ActiveEdges {
 
 // The sub-rows that can hold spans: from the first point's row (not above 0) to the last
 // point's row, below the buffer's sub-rows.
-void SubRowRange(const ShapeEdgeTables& t, int subRows, int& s, int& e) {
-  s = std::max(t.indices[0].row, 0);
-  e = std::min(t.indices[t.count - 1].row + 1, subRows);
+void SubRowRange(int count, const ShapeArrayPointIndex* indices, int subRows, int& s, int& e) {
+  s = std::max(indices[0].row, 0);
+  e = std::min(indices[count - 1].row + 1, subRows);
 }
-
-bool HasTables(const ShapeEdgeTables& t) { return t.count > 0 && t.points && t.indices && t.edges; }
 
 // ---------------------------------------------------------------- sub-sampled scan (N >= 2)
 
@@ -222,21 +219,22 @@ class Accumulator {
 };
 
 template <int Kn>
-void ScanSubSampled(KImageChannel& ch, const ShapeEdgeTables& t, ScanFlushFunc flush, int* abort) {
+void ScanSubSampled(KImageChannel& ch, int count, const ShapeArrayPoint* points, const ShapeArrayPointIndex* indices,
+                    ShapeArrayEdge* edges, ScanFlushFunc flush, int* abort) {
   Accumulator<Kn> acc(ch, flush);
   const int N = acc.N(), H = ch.height;
-  if (!HasTables(t)) {
+  if (count < 1 || !points || !indices || !edges) {
     for (int row = 0; row < H; ++row) acc.Flush(row);
     return;
   }
   int s = 0, e = 0;
-  SubRowRange(t, H * N, s, e);
+  SubRowRange(count, indices, H * N, s, e);
   if (s >= e) {
     for (int row = 0; row < H; ++row) acc.Flush(row);
     return;
   }
   for (int row = 0; row < s / N; ++row) acc.Flush(row);
-  ActiveEdges table(t);
+  ActiveEdges table(count, points, indices, edges);
   for (int y = s; y < e; ++y) {
     if (abort && *abort) return;
     table.Enter(y);
@@ -341,7 +339,7 @@ ShapeTableStatus KImageChannel::ShapeFill(const KShapeArrayList& contours, Shape
 }
 
 ShapeTableStatus KImageChannel::FillFrom(const ShapeEdgeTables& t, ShapeTableStatus status, int* abort) {
-  if (!HasTables(t)) {
+  if (t.count < 1) {
     std::memset(buffer, 0, size_t(width) * size_t(height));
     return status;
   }
@@ -349,11 +347,11 @@ ShapeTableStatus KImageChannel::FillFrom(const ShapeEdgeTables& t, ShapeTableSta
     // The 1 x 1 loop only sets covered bytes; clearing first makes every fill replace the last,
     // as the sub-sampled loops do by writing every row.
     if (!(abort && *abort)) std::memset(buffer, 0, size_t(width) * size_t(height));
-    ScanShape1x1(t, abort);
+    ScanShape1x1(t.count, t.points, t.indices, t.edges, abort);
   } else if (subSamplingY == 8) {
-    ScanShape8x8(t, nullptr, abort);
+    ScanShape8x8(t.count, t.points, t.indices, t.edges, nullptr, abort);
   } else {
-    ScanShape(t, nullptr, abort);
+    ScanShape(t.count, t.points, t.indices, t.edges, nullptr, abort);
   }
   return status;
 }
@@ -363,7 +361,7 @@ ShapeTableStatus KImageChannel::SimpleShapeFill(const KShape* shape, bool invert
   if (!image || !image->image || width < 1 || height < 1) return STS_Made;
   ShapeEdgeTables t;
   const ShapeTableStatus status = Flatten(shape, t);
-  if (!HasTables(t)) {
+  if (t.count < 1) {
     Dovado::Pixel p;
     if (invert) p.A = 65535;
     image->Fill(p);
@@ -371,33 +369,36 @@ ShapeTableStatus KImageChannel::SimpleShapeFill(const KShape* shape, bool invert
   }
   const ScanFlushFunc flush = invert ? FlushInvertImg : FlushImg;
   if (subSamplingY == 8) {
-    ScanShape8x8(t, flush, abort);
+    ScanShape8x8(t.count, t.points, t.indices, t.edges, flush, abort);
   } else {
-    ScanShape(t, flush, abort);
+    ScanShape(t.count, t.points, t.indices, t.edges, flush, abort);
   }
   return status;
 }
 
-void KImageChannel::ScanShape(const ShapeEdgeTables& tables, ScanFlushFunc flush, int* abort) {
+void KImageChannel::ScanShape(int count, const ShapeArrayPoint* points, const ShapeArrayPointIndex* indices,
+                              ShapeArrayEdge* edges, ScanFlushFunc flush, int* abort) {
   if (!flush && !buffer) return;
-  ScanSubSampled<0>(*this, tables, flush, abort);
+  ScanSubSampled<0>(*this, count, points, indices, edges, flush, abort);
 }
 
-void KImageChannel::ScanShape8x8(const ShapeEdgeTables& tables, ScanFlushFunc flush, int* abort) {
+void KImageChannel::ScanShape8x8(int count, const ShapeArrayPoint* points, const ShapeArrayPointIndex* indices,
+                                 ShapeArrayEdge* edges, ScanFlushFunc flush, int* abort) {
   if (!flush && !buffer) return;
   if (subSamplingY != 8) {
     // The fixed loop assumes the channel's geometry was made for 8 sub-samples.
-    ScanSubSampled<0>(*this, tables, flush, abort);
+    ScanSubSampled<0>(*this, count, points, indices, edges, flush, abort);
     return;
   }
-  ScanSubSampled<8>(*this, tables, flush, abort);
+  ScanSubSampled<8>(*this, count, points, indices, edges, flush, abort);
 }
 
-void KImageChannel::ScanShape1x1(const ShapeEdgeTables& tables, int* abort) {
-  if (!buffer || !HasTables(tables)) return;
+void KImageChannel::ScanShape1x1(int count, const ShapeArrayPoint* points, const ShapeArrayPointIndex* indices,
+                                 ShapeArrayEdge* edges, int* abort) {
+  if (!buffer || count < 1 || !points || !indices || !edges) return;
   int s = 0, e = 0;
-  SubRowRange(tables, height, s, e);
-  ActiveEdges table(tables);
+  SubRowRange(count, indices, height, s, e);
+  ActiveEdges table(count, points, indices, edges);
   const int W = width;
   for (int y = s; y < e; ++y) {
     if (abort && *abort) return;

@@ -74,9 +74,12 @@ class KImageChannel {
 
   // The scan loops over tables made by KShape::ConvertTo: any N, N = 8, and N = 1 (which sets
   // buffer bytes directly). Without a flush writer the rows go into the buffer.
-  void ScanShape(const ShapeEdgeTables& tables, ScanFlushFunc flush, int* abort);
-  void ScanShape8x8(const ShapeEdgeTables& tables, ScanFlushFunc flush, int* abort);
-  void ScanShape1x1(const ShapeEdgeTables& tables, int* abort);
+  void ScanShape(int count, const ShapeArrayPoint* points, const ShapeArrayPointIndex* indices,
+                 ShapeArrayEdge* edges, ScanFlushFunc flush, int* abort);
+  void ScanShape8x8(int count, const ShapeArrayPoint* points, const ShapeArrayPointIndex* indices,
+                    ShapeArrayEdge* edges, ScanFlushFunc flush, int* abort);
+  void ScanShape1x1(int count, const ShapeArrayPoint* points, const ShapeArrayPointIndex* indices,
+                    ShapeArrayEdge* edges, int* abort);
 
   // Composes the coverage into the image over the channel's region. A texture style without a
   // texture image becomes a colour style (in the caller's style).

@@ -1,7 +1,7 @@
 #pragma once
 // The tables a shape is flattened into for scan conversion: the points in sub-sample units,
 // an index of them sorted by row with each point's neighbours along its contour, and room for
-// the edges a scan holds at once. Positions are in sub-samples; rows are truncated toward zero.
+// the active edges. Positions are in sub-samples; rows are truncated toward zero.
 #include <cstdint>
 
 struct ShapeArrayPoint {
@@ -34,12 +34,9 @@ enum ShapeTableStatus : int32_t {
   STS_NoMemory = 2,  // the tables could not be allocated; none are left
 };
 
-// The tables of one flattening, owned: count points and index entries, and room for edgeRoom
-// active edges, the most that cross any one sub-row (every segment enters once, from its upper
-// end, and leaves after its lower end's sub-row).
+// The tables of one flattening, owned: count entries each.
 struct ShapeEdgeTables {
   int count = 0;
-  int edgeRoom = 0;
   ShapeArrayPoint* points = nullptr;
   ShapeArrayPointIndex* indices = nullptr;
   ShapeArrayEdge* edges = nullptr;
@@ -49,7 +46,7 @@ struct ShapeEdgeTables {
   ShapeEdgeTables& operator=(const ShapeEdgeTables&) = delete;
   ~ShapeEdgeTables() { Clear(); }
 
-  // Frees the tables; count and room become 0.
+  // Frees the tables; count becomes 0.
   void Clear() {
     delete[] points;
     delete[] indices;
@@ -57,6 +54,6 @@ struct ShapeEdgeTables {
     points = nullptr;
     indices = nullptr;
     edges = nullptr;
-    count = edgeRoom = 0;
+    count = 0;
   }
 };

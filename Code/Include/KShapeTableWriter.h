@@ -32,10 +32,9 @@ class KShapeTableWriter {
     float Y(float y) const { return scaleY * y + offsetY; }
   };
 
-  // Runs walk over a counter and then over a writer into new tables, sorts their index by row
-  // and gives them the edge room the scan needs. Past KShape::kMaxFlatPoints, or when memory is
-  // short, the tables stay empty and the status says which; a walk without finite points
-  // gives count 0.
+  // Runs walk over a counter and then over a writer into new tables and sorts their index by
+  // row. Past KShape::kMaxFlatPoints, or when memory is short, the tables stay empty and the
+  // status says which; a walk without finite points gives count 0.
   template <class Walk>
   static ShapeTableStatus Make(ShapeEdgeTables& tables, Walk&& walk) {
     tables.Clear();
@@ -86,9 +85,9 @@ class KShapeTableWriter {
 
   KShapeTableWriter(ShapeArrayPoint* p, ShapeArrayPointIndex* i) : points(p), indices(i) {}
 
-  // The point and index tables of count entries; false, with none left, when memory is short.
+  // The three tables of count entries; false, with none left, when memory is short.
   static bool Allocate(ShapeEdgeTables& tables, int64_t count);
-  // Sorts the index of count written points by row and makes the edge table.
+  // Sorts the index of count written points by row.
   static ShapeTableStatus Finish(ShapeEdgeTables& tables, int count);
 
   ShapeArrayPoint* points;

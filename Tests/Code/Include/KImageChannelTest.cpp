@@ -255,41 +255,6 @@ TEST(KImageChannelTest, ConvertToSurvivesMalformedCurveChains) {
   b.ExpectRings();
 }
 
-TEST(KImageChannelTest, ConvertToMakesRoomForTheMostEdgesOneSubRowCrosses) {
-  // A star of 40 spikes, a zig-zag whose teeth each cross many rows, two squares side by side, and
-  // an open contour over a closed one.
-  std::vector<KVector2> star, zigzag;
-  for (int i = 0; i < 80; ++i) {
-    const double a = 2.0 * M_PI * i / 80.0, r = i % 2 ? 12.0 : 30.0;
-    star.push_back(KVector2(float(32 + r * std::cos(a)), float(32 + r * std::sin(a))));
-  }
-  for (int i = 0; i < 30; ++i) zigzag.push_back(KVector2(float(i), i % 2 ? 40.5f : 3.25f));
-  KShape stars, zig, pair, mixed;
-  AddPolygon(stars, star);
-  AddPolygon(zig, zigzag);
-  AddRect(pair, 0.0f, 0.0f, 4.0f, 4.0f);
-  AddRect(pair, 10.0f, 2.0f, 14.0f, 9.0f);
-  AddPolygon(mixed, {{0, 0}, {6, 20}, {12, 0}}, false);
-  AddRect(mixed, 2.0f, 5.0f, 9.0f, 7.0f);
-  for (const KShape* s : {&stars, &zig, &pair, &mixed}) {
-    const Tables t(*s, 4);
-    ASSERT_GT(t.count, 0);
-    // By brute force: on each sub-row, the ring segments whose upper end lies above it and whose
-    // lower end lies on or below it.
-    int most = 0;
-    for (int y = t.indices[0].row; y <= t.indices[t.count - 1].row; ++y) {
-      int crossing = 0;
-      for (int i = 0; i < t.count; ++i) {
-        const int a = t.points[i].row, b = t.points[t.links.at(i).second].row;
-        crossing += std::min(a, b) < y && y <= std::max(a, b);
-      }
-      most = std::max(most, crossing);
-    }
-    EXPECT_EQ(t.edgeRoom, most) << t.count;
-    EXPECT_NE(t.edges, nullptr);
-  }
-}
-
 TEST(KImageChannelTest, AFlatteningPastTheBoundIsRefusedAndClearsTheChannel) {
   // 65,537 cubics at 1,024 samples each flatten into one point more than a move and 2^26.
   auto image = NewImage(1024, 4);

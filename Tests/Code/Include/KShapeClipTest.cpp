@@ -326,7 +326,6 @@ TEST(KShapeClipTest, OutlineContoursScanLikeTheOutlineShape) {
       ASSERT_EQ(outline->ConvertTo(fromShape, 3.5f, -2.5f, 80.0f, 64.0f, 6), STS_Made);
       ASSERT_EQ(fromContours.count, fromShape.count);
       ASSERT_GT(fromShape.count, 0);
-      EXPECT_EQ(fromContours.edgeRoom, fromShape.edgeRoom);
       for (int k = 0; k < fromShape.count; ++k) {
         const ShapeArrayPoint &a = fromContours.points[k], &b = fromShape.points[k];
         ASSERT_TRUE(a.x == b.x && a.y == b.y && a.row == b.row && a.winding == b.winding) << k;
