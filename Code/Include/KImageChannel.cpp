@@ -6,11 +6,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "KImage.h"
 #include "KShape.h"
 #include "KShapeArrayList.h"
+#include "KShapeEffectOutlineData.h"
 
 namespace {
 
@@ -336,6 +338,14 @@ ShapeTableStatus KImageChannel::ShapeFill(const KShapeArrayList& contours, Shape
   Mapping(offsetX, offsetY, scaleX, scaleY);
   const ShapeTableStatus status = contours.ConvertTo(t, mode, offsetX, offsetY, scaleX, scaleY);
   return FillFrom(t, status, abort);
+}
+
+ShapeTableStatus KImageChannel::OutlineFill(const KShape& shape, const KShapeEffectOutlineData& data, int* abort) {
+  KShapeArrayList contours;
+  if (shape.OutlineContoursOf(data, contours))
+    return ShapeFill(contours, ShapeWindingMode(data.pen.outlineWinding), -1, abort);
+  const std::unique_ptr<KShape> outline(shape.OutlineOf(data));
+  return ShapeFill(outline.get(), -1, abort);
 }
 
 ShapeTableStatus KImageChannel::FillFrom(const ShapeEdgeTables& t, ShapeTableStatus status, int* abort) {

@@ -17,6 +17,7 @@
 class KImage;
 class KShape;
 class KShapeArrayList;
+class KShapeEffectOutlineData;
 
 enum CombineMode : int32_t {
   CM_Copy = 0,   // the covered area replaces the pixels; uncovered pixels become transparent black
@@ -67,6 +68,10 @@ class KImageChannel {
   // The same for the shape KShapeArrayList::AddToShape would make of contours, every point in
   // the given mode, scan-converted from the arrays themselves.
   ShapeTableStatus ShapeFill(const KShapeArrayList& contours, ShapeWindingMode mode, int winding, int* abort);
+  // ShapeFill of shape.OutlineOf(data) with the channel's rule kept, made from the outline's
+  // contours where the pen's method has them: the outline as a shape would take a linked point
+  // for each of its vertices, several for every point of the path it follows.
+  ShapeTableStatus OutlineFill(const KShape& shape, const KShapeEffectOutlineData& data, int* abort);
   // Scan-converts straight into the image as a black matte (alpha = coverage, or 1 - coverage
   // with invert), row r and column c of the channel at pixel (c, r): for whole-image channels.
   // Gives the status as ShapeFill does; the image is then filled as for an empty shape.

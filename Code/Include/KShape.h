@@ -140,8 +140,9 @@ class KShape : public KListItem {
 
   // Scan conversion: the shape flattened into new tables (curves with steps samples, every
   // point mapped to (scaleX x + offsetX, scaleY y + offsetY)), the point index sorted by row,
-  // and room for as many edges. Every contour, open ones included, is linked into a ring. Points that are not finite after mapping are left out. Past kMaxFlatPoints, or
-  // when memory is short, the tables stay empty and the status says which.
+  // and room for as many edges. Every contour, open ones included, is linked into a ring.
+  // Points that are not finite after mapping are left out. Past kMaxFlatPoints, or when memory
+  // is short, the tables stay empty and the status says which.
   ShapeTableStatus ConvertTo(ShapeEdgeTables& tables, float offsetX, float offsetY, float scaleX, float scaleY,
                              int steps) const;
 

@@ -1,10 +1,7 @@
 #include "KShapeList.h"
 
-#include <memory>
-
 #include "KImage.h"
 #include "KImageChannel.h"
-#include "KShapeArrayList.h"
 #include "KShapeEffectOutlineData.h"
 #include "KShapeRenderData.h"
 
@@ -71,16 +68,7 @@ ShapeTableStatus RenderPen(KImage* image, const KShape& shape, KStyle& style, co
   record.curvePrecision = 16;
   record.pen = style.pen;
   record.pen.thickness *= 0.01f;
-  // The outline is scan-converted from its contours where it has them: as a shape it would take
-  // a linked point for each of its vertices, several for every point of the path it follows.
-  ShapeTableStatus status = STS_Made;
-  KShapeArrayList contours;
-  if (shape.OutlineContoursOf(record, contours)) {
-    status = channel.ShapeFill(contours, ShapeWindingMode(record.pen.outlineWinding), -1, nullptr);
-  } else {
-    const std::unique_ptr<KShape> outline(shape.OutlineOf(record));
-    status = channel.ShapeFill(outline.get(), -1, nullptr);
-  }
+  const ShapeTableStatus status = channel.OutlineFill(shape, record, nullptr);
   if (status == STS_Made) channel.PutToImage(CM_Merge, style.channelPen);
   return status;
 }
