@@ -1,11 +1,14 @@
 #pragma once
 // What the tool benchmarks share: 4K frames, loading a built plug-in once, a flow of one source
 // feeding one tool, the plain multi-threaded copy through the host's row access that tool renders
-// are measured against, and the loop that sets the two side by side.
+// are measured against, the loop that sets the two side by side, and the process's resident
+// memory and its peak.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <chrono>
 #include <cmath>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -113,6 +116,29 @@ inline void SideBySide(benchmark::State& state, const std::function<void()>& too
   state.counters["tool_ms"] = t / n * 1e3;
   state.counters["reference_ms"] = r / n * 1e3;
   state.counters["ratio"] = r > 0.0 ? t / r : 0.0;
+}
+
+// A field of /proc/self/status in megabytes ("VmRSS" now, "VmHWM" the peak); 0 where there is
+// no such file.
+inline double StatusMegabytes(const char* field) {
+  std::ifstream status("/proc/self/status");
+  const std::string key = std::string(field) + ":";
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind(key, 0) == 0) return std::stod(line.substr(key.size())) / 1024.0;
+  return 0.0;
+}
+
+// The resident memory that work adds to the process at its peak, in megabytes: freed memory the
+// allocator keeps is handed back first and the peak is reset to the resident size (which Linux
+// allows through /proc/self/clear_refs), so the figure is the work's own, not an earlier case's.
+// Where the peak cannot be reset it is the process's peak so far, less the resident size before.
+inline double PeakGrowthMegabytes(const std::function<void()>& work) {
+  malloc_trim(0);
+  std::ofstream("/proc/self/clear_refs") << "5";
+  const double before = StatusMegabytes("VmRSS");
+  work();
+  return StatusMegabytes("VmHWM") - before;
 }
 
 inline int AllWorkerCount() {

@@ -25,13 +25,7 @@ using namespace BenchSupport;
 
 namespace {
 
-double PeakMegabytes() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
-  return 0.0;
-}
+double PeakMegabytes() { return StatusMegabytes("VmHWM"); }
 
 void Report(benchmark::State& state, double measured, double reference, const char* name, const char* refName) {
   const double n = double(state.iterations());

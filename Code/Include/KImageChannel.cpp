@@ -6,10 +6,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "KImage.h"
 #include "KShape.h"
+#include "KShapeArrayList.h"
+#include "KShapeEffectOutlineData.h"
 
 namespace {
 
@@ -21,22 +24,6 @@ int TruncToInt(float v) {
   if (v > kLimit) return int(kLimit);
   return int(v);
 }
-
-// Deletes the tables of one flattening.
-struct EdgeTables {
-  int count = 0;
-  ShapeArrayPoint* points = nullptr;
-  ShapeArrayPointIndex* indices = nullptr;
-  ShapeArrayEdge* edges = nullptr;
-  EdgeTables() = default;
-  EdgeTables(const EdgeTables&) = delete;
-  EdgeTables& operator=(const EdgeTables&) = delete;
-  ~EdgeTables() {
-    delete[] points;
-    delete[] indices;
-    delete[] edges;
-  }
-};
 
 // ---------------------------------------------------------------- the active edge table
 
@@ -317,28 +304,54 @@ int KImageChannel::SetStyleFill(const KFillStyle* style) {
   return winding;
 }
 
-bool KImageChannel::Flatten(const KShape* shape, int& count, ShapeArrayPoint*& points, ShapeArrayPointIndex*& indices,
-                            ShapeArrayEdge*& edges) const {
-  count = 0;
-  points = nullptr;
-  indices = nullptr;
-  edges = nullptr;
-  if (!shape || !image) return false;
+void KImageChannel::Mapping(float& offsetX, float& offsetY, float& scaleX, float& scaleY) const {
   const double N = subSamplingX;
-  const double scaleX = N * image->width;
-  const double scaleY = scaleX * double(image->xScale) / double(image->yScale);
-  shape->ConvertTo(count, &points, &indices, &edges, float(N * originX + 0.5), float(N * originY - 0.5),
-                   float(scaleX), float(scaleY), std::max(image->width, image->height));
-  return count > 0;
+  const double x = N * image->width;
+  offsetX = float(N * originX + 0.5);
+  offsetY = float(N * originY - 0.5);
+  scaleX = float(x);
+  scaleY = float(x * double(image->xScale) / double(image->yScale));
 }
 
-void KImageChannel::ShapeFill(const KShape* shape, int rule, int* abort) {
+ShapeTableStatus KImageChannel::Flatten(const KShape* shape, ShapeEdgeTables& tables) const {
+  tables.Clear();
+  if (!shape || !image) return STS_Made;
+  float offsetX, offsetY, scaleX, scaleY;
+  Mapping(offsetX, offsetY, scaleX, scaleY);
+  return shape->ConvertTo(tables, offsetX, offsetY, scaleX, scaleY, std::max(image->width, image->height));
+}
+
+ShapeTableStatus KImageChannel::ShapeFill(const KShape* shape, int rule, int* abort) {
   if (rule >= 0) winding = rule;
-  if (!buffer) return;
-  EdgeTables t;
-  if (!Flatten(shape, t.count, t.points, t.indices, t.edges)) {
+  if (!buffer) return STS_Made;
+  ShapeEdgeTables t;
+  const ShapeTableStatus status = Flatten(shape, t);
+  return FillFrom(t, status, abort);
+}
+
+ShapeTableStatus KImageChannel::ShapeFill(const KShapeArrayList& contours, ShapeWindingMode mode, int rule,
+                                          int* abort) {
+  if (rule >= 0) winding = rule;
+  if (!buffer) return STS_Made;
+  ShapeEdgeTables t;
+  float offsetX, offsetY, scaleX, scaleY;
+  Mapping(offsetX, offsetY, scaleX, scaleY);
+  const ShapeTableStatus status = contours.ConvertTo(t, mode, offsetX, offsetY, scaleX, scaleY);
+  return FillFrom(t, status, abort);
+}
+
+ShapeTableStatus KImageChannel::OutlineFill(const KShape& shape, const KShapeEffectOutlineData& data, int* abort) {
+  KShapeArrayList contours;
+  if (shape.OutlineContoursOf(data, contours))
+    return ShapeFill(contours, ShapeWindingMode(data.pen.outlineWinding), -1, abort);
+  const std::unique_ptr<KShape> outline(shape.OutlineOf(data));
+  return ShapeFill(outline.get(), -1, abort);
+}
+
+ShapeTableStatus KImageChannel::FillFrom(const ShapeEdgeTables& t, ShapeTableStatus status, int* abort) {
+  if (t.count < 1) {
     std::memset(buffer, 0, size_t(width) * size_t(height));
-    return;
+    return status;
   }
   if (subSamplingY < 2) {
     // The 1 x 1 loop only sets covered bytes; clearing first makes every fill replace the last,
@@ -350,17 +363,19 @@ void KImageChannel::ShapeFill(const KShape* shape, int rule, int* abort) {
   } else {
     ScanShape(t.count, t.points, t.indices, t.edges, nullptr, abort);
   }
+  return status;
 }
 
-void KImageChannel::SimpleShapeFill(const KShape* shape, bool invert, int rule, int* abort) {
+ShapeTableStatus KImageChannel::SimpleShapeFill(const KShape* shape, bool invert, int rule, int* abort) {
   if (rule >= 0) winding = rule;
-  if (!image || !image->image || width < 1 || height < 1) return;
-  EdgeTables t;
-  if (!Flatten(shape, t.count, t.points, t.indices, t.edges)) {
+  if (!image || !image->image || width < 1 || height < 1) return STS_Made;
+  ShapeEdgeTables t;
+  const ShapeTableStatus status = Flatten(shape, t);
+  if (t.count < 1) {
     Dovado::Pixel p;
     if (invert) p.A = 65535;
     image->Fill(p);
-    return;
+    return status;
   }
   const ScanFlushFunc flush = invert ? FlushInvertImg : FlushImg;
   if (subSamplingY == 8) {
@@ -368,6 +383,7 @@ void KImageChannel::SimpleShapeFill(const KShape* shape, bool invert, int rule, 
   } else {
     ScanShape(t.count, t.points, t.indices, t.edges, flush, abort);
   }
+  return status;
 }
 
 void KImageChannel::ScanShape(int count, const ShapeArrayPoint* points, const ShapeArrayPointIndex* indices,

@@ -11,10 +11,13 @@
 #include "KImagePixelRegion.h"
 #include "KImageRegion.h"
 #include "KShapeEdgeTable.h"
+#include "KShapePoint.h"
 #include "KStyle.h"
 
 class KImage;
 class KShape;
+class KShapeArrayList;
+class KShapeEffectOutlineData;
 
 enum CombineMode : int32_t {
   CM_Copy = 0,   // the covered area replaces the pixels; uncovered pixels become transparent black
@@ -58,11 +61,21 @@ class KImageChannel {
   int SetStyleFill(const KFillStyle* style);
 
   // Scan-converts the shape into the buffer. A winding of 0 or more replaces the channel's rule,
-  // -1 keeps it. The scan stops when abort is given and becomes non-zero.
-  void ShapeFill(const KShape* shape, int winding, int* abort);
+  // -1 keeps it. The scan stops when abort is given and becomes non-zero. A shape whose
+  // flattening cannot be tabled (see KShape::ConvertTo) leaves the buffer cleared and gives the
+  // status that says why.
+  ShapeTableStatus ShapeFill(const KShape* shape, int winding, int* abort);
+  // The same for the shape KShapeArrayList::AddToShape would make of contours, every point in
+  // the given mode, scan-converted from the arrays themselves.
+  ShapeTableStatus ShapeFill(const KShapeArrayList& contours, ShapeWindingMode mode, int winding, int* abort);
+  // ShapeFill of shape.OutlineOf(data) with the channel's rule kept, made from the outline's
+  // contours where the pen's method has them: the outline as a shape would take a linked point
+  // for each of its vertices, several for every point of the path it follows.
+  ShapeTableStatus OutlineFill(const KShape& shape, const KShapeEffectOutlineData& data, int* abort);
   // Scan-converts straight into the image as a black matte (alpha = coverage, or 1 - coverage
   // with invert), row r and column c of the channel at pixel (c, r): for whole-image channels.
-  void SimpleShapeFill(const KShape* shape, bool invert, int winding, int* abort);
+  // Gives the status as ShapeFill does; the image is then filled as for an empty shape.
+  ShapeTableStatus SimpleShapeFill(const KShape* shape, bool invert, int winding, int* abort);
 
   // The scan loops over tables made by KShape::ConvertTo: any N, N = 8, and N = 1 (which sets
   // buffer bytes directly). Without a flush writer the rows go into the buffer.
@@ -84,8 +97,11 @@ class KImageChannel {
   void CopyToAlpha();
 
  private:
-  bool Flatten(const KShape* shape, int& count, ShapeArrayPoint*& points, ShapeArrayPointIndex*& indices,
-               ShapeArrayEdge*& edges) const;
+  // The tables' placement of shape coordinates: sub-samples of this channel.
+  void Mapping(float& offsetX, float& offsetY, float& scaleX, float& scaleY) const;
+  ShapeTableStatus Flatten(const KShape* shape, ShapeEdgeTables& tables) const;
+  // Scans made tables into the buffer, or clears it when there are none; gives status on.
+  ShapeTableStatus FillFrom(const ShapeEdgeTables& tables, ShapeTableStatus status, int* abort);
   void ComposeRows(KImage* destination, const KImagePixelRegion& region, CombineMode mode, ChannelStyle& style,
                    const uint8_t* coverage, bool graded);
   void PutBlurred(CombineMode mode, ChannelStyle& style);

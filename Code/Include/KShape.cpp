@@ -7,6 +7,7 @@
 
 #include "KShapeArray.h"
 #include "KShapeArrayList.h"
+#include "KShapeContourReader.h"
 
 namespace {
 
@@ -39,13 +40,79 @@ std::vector<float> ConicWeights(int steps) {
 }
 
 // Appends one line point per sample; n is the number of control points (3 conic, 4 cubic).
-void AppendSamples(KShape& s, const std::vector<float>& w, const KVector2* p, int n) {
+template <class Chain>
+void AppendSamples(Chain& s, const std::vector<float>& w, const KVector2* p, int n) {
   for (size_t k = 0; k + n <= w.size(); k += n) {
     KVector2 v;
     for (int j = 0; j < n; ++j) v += p[j] * w[k + j];
     s.LineTo(v);
   }
 }
+
+// The flattening of a shape's chain into a chain that takes AddPointCopy, LineTo and Close as a
+// KShape does: points other than curve points copied, every curve segment as steps line points.
+template <class Chain>
+void FlattenInto(const KShape& shape, int steps, Chain& flat) {
+  const std::vector<float> cubic = shape.bezierCount > 0 ? CubicWeights(steps) : std::vector<float>();
+  const std::vector<float> conic = shape.conicCount > 0 ? ConicWeights(steps) : std::vector<float>();
+  KVector2 start;  // the origin, should a chain begin with a curve
+  const KShapePoint* p = shape.first;
+  while (p) {
+    if (p->type != SPT_Bezier && p->type != SPT_Conic) {
+      flat.AddPointCopy(p);
+      start = p->GetPosition();
+      p = p->next;
+      continue;
+    }
+    // A curve whose points do not all follow (a malformed chain) is dropped with the rest.
+    const bool cubicCurve = p->type == SPT_Bezier;
+    const KShapePoint* end = cubicCurve ? (p->next ? p->next->next : nullptr) : p->next;
+    if (!end) break;
+    if (cubicCurve) {
+      const KVector2 c[4] = {start, p->GetPosition(), p->next->GetPosition(), end->GetPosition()};
+      AppendSamples(flat, cubic, c, 4);
+    } else {
+      const KVector2 c[3] = {start, p->GetPosition(), end->GetPosition()};
+      AppendSamples(flat, conic, c, 3);
+    }
+    if (end->close) flat.Close();
+    start = end->GetPosition();
+    p = end->next;
+  }
+}
+
+// Hands a flattened chain to a contour reader one point late, so that a Close after a curve's
+// samples closes the last of them, as it closes the last point of a flattened shape.
+class FlatChainReader {
+ public:
+  explicit FlatChainReader(KShapeContourReader& r) : reader(r) {}
+  void AddPointCopy(const KShapePoint* p) { Push(p->GetPosition(), p->type, p->close); }
+  void LineTo(const KVector2& v) { Push(v, SPT_Line, false); }
+  void Close() { close = close || pending; }
+  void End() {
+    Flush();
+    reader.End();
+  }
+
+ private:
+  void Push(const KVector2& p, ShapePointType t, bool c) {
+    Flush();
+    pending = true;
+    position = p;
+    type = t;
+    close = c;
+  }
+  void Flush() {
+    if (pending) reader.Add(position, type, close);
+    pending = false;
+  }
+
+  KShapeContourReader& reader;
+  bool pending = false;
+  KVector2 position;
+  ShapePointType type = SPT_Move;
+  bool close = false;
+};
 
 // Rational B-spline basis r_1 ... r_count at t (Cox-de Boor), 1-based as the knot vector is
 // usually written: X_i = knots[i - 1]. A term whose lower-order basis is 0 is 0, so zero-length
@@ -348,33 +415,15 @@ void KShape::Clean() {
 
 KShape* KShape::FlattenOf(int steps) const {
   auto* flat = new KShape(this);
-  const std::vector<float> cubic = bezierCount > 0 ? CubicWeights(steps) : std::vector<float>();
-  const std::vector<float> conic = conicCount > 0 ? ConicWeights(steps) : std::vector<float>();
-  KVector2 start;  // the origin, should a chain begin with a curve
-  const KShapePoint* p = first;
-  while (p) {
-    if (p->type != SPT_Bezier && p->type != SPT_Conic) {
-      flat->AddPointCopy(p);
-      start = p->GetPosition();
-      p = p->next;
-      continue;
-    }
-    // A curve whose points do not all follow (a malformed chain) is dropped with the rest.
-    const bool cubicCurve = p->type == SPT_Bezier;
-    const KShapePoint* end = cubicCurve ? (p->next ? p->next->next : nullptr) : p->next;
-    if (!end) break;
-    if (cubicCurve) {
-      const KVector2 c[4] = {start, p->GetPosition(), p->next->GetPosition(), end->GetPosition()};
-      AppendSamples(*flat, cubic, c, 4);
-    } else {
-      const KVector2 c[3] = {start, p->GetPosition(), end->GetPosition()};
-      AppendSamples(*flat, conic, c, 3);
-    }
-    if (end->close) flat->Close();
-    start = end->GetPosition();
-    p = end->next;
-  }
+  FlattenInto(*this, steps, *flat);
   return flat;
+}
+
+void KShape::EachFlatContour(int steps, const std::function<void(const KShapeArray&)>& op) const {
+  KShapeContourReader contours(op);
+  FlatChainReader chain(contours);
+  FlattenInto(*this, steps, chain);
+  chain.End();
 }
 
 void KShape::Transform(const KMatrix4& m) {

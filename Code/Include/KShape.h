@@ -9,16 +9,15 @@
 #include "KColor.h"
 #include "KImageRegion.h"
 #include "KList.h"
+#include "KShapeEdgeTable.h"
 #include "KShapeEffectData.h"
 #include "KShapePoint.h"
 #include "KStyle.h"
 #include "KVector.h"
 
 class KShapeArray;
+class KShapeArrayList;
 class KShapeEffectOutlineData;
-struct ShapeArrayPoint;
-struct ShapeArrayPointIndex;
-struct ShapeArrayEdge;
 
 class KShape : public KListItem {
  public:
@@ -93,6 +92,10 @@ class KShape : public KListItem {
   void Clean();
   // Every curve segment replaced by steps line points.
   KShape* FlattenOf(int steps) const;
+  // The contours of FlattenOf(steps), as GetFirstShapeArray reads them, handed to op one at a
+  // time as the flattening goes, without making the flattened shape; each is valid during its
+  // call only.
+  void EachFlatContour(int steps, const std::function<void(const KShapeArray&)>& op) const;
   void Transform(const KMatrix4& m);
   void FitSourceTo(const KVector2& srcMin, const KVector2& srcMax, const KVector2& dstMin, const KVector2& dstMax,
                    bool keepAspect);
@@ -111,6 +114,8 @@ class KShape : public KListItem {
   KShape* OffsetStartOf(float start) const;
   KShape* ResampleOf(const KShapeEffectResampleData& data) const;
   KShape* SmoothOf(float smooth, float curvature) const;
+  // The points SmoothOf gives, counted contour by contour without making them.
+  int64_t SmoothCount() const;
   KShape* WriteOnOf(const KShapeEffectWriteOnData& data) const;
   KShape* ZigZagOf(ShapeZigZagType type, float offset, int steps, float distance) const;
   // mode 1 closes, 2 opens, 3 toggles every contour.
@@ -122,15 +127,24 @@ class KShape : public KListItem {
   KShape* OffsetOf(const KShapeEffectOffsetData& data) const;
   KShape* ReplicateOf(const KShapeEffectReplicateData& data) const;
   KShape* OutlineOf(const KShapeEffectOutlineData& data) const;
+  // The contours OutlineOf would chain, appended to out as closed polylines without making the
+  // shape; every point of them takes the mode ShapeWindingMode(data.pen.outlineWinding). False,
+  // with nothing appended, for the polygon method (outlineMethod 0), whose outline exists only
+  // as a shape.
+  bool OutlineContoursOf(const KShapeEffectOutlineData& data, KShapeArrayList& out) const;
   KShape* TriangulateOf(const KShapeEffectTriangulateData& data) const;
 
-  // Scan conversion: the shape flattened into three new tables of count entries (curves with
-  // steps samples, every point mapped to (scaleX x + offsetX, scaleY y + offsetY)), the point
-  // index sorted by row, and room for as many edges. Every contour, open ones included, is
-  // linked into a ring. Points that are not finite after mapping are left out. The caller
-  // deletes the tables; a shape too large to table gives count 0 and null tables.
-  void ConvertTo(int& count, ShapeArrayPoint** points, ShapeArrayPointIndex** indices, ShapeArrayEdge** edges,
-                 float offsetX, float offsetY, float scaleX, float scaleY, int steps) const;
+  // The most points a flattening into scan tables may hold: beyond it the tables would take
+  // gigabytes.
+  static constexpr int64_t kMaxFlatPoints = int64_t(1) << 26;
+
+  // Scan conversion: the shape flattened into new tables (curves with steps samples, every
+  // point mapped to (scaleX x + offsetX, scaleY y + offsetY)), the point index sorted by row,
+  // and room for as many edges. Every contour, open ones included, is linked into a ring.
+  // Points that are not finite after mapping are left out. Past kMaxFlatPoints, or when memory
+  // is short, the tables stay empty and the status says which.
+  ShapeTableStatus ConvertTo(ShapeEdgeTables& tables, float offsetX, float offsetY, float scaleX, float scaleY,
+                             int steps) const;
 
  private:
   // The current point curves start from.

@@ -142,33 +142,57 @@ void KShapeArray::SetNormals(float smooth, float maxAngle) {
   }
 }
 
-KShapeArray* GetFirstShapeArray(KShapePoint*& cursor) {
-  const KShapePoint* f = cursor;
-  if (!f) return nullptr;
-  auto* array = new KShapeArray();
-  array->Add(f->GetPosition());
+namespace {
+
+// Reads the contour that starts at f as GetFirstShapeArray does, handing each vertex it keeps to
+// add: consecutive repeats and a closing point on the first vertex are left out. Gives the last
+// point read; closed tells whether it closes the contour.
+template <class Add>
+const KShapePoint* ReadContour(const KShapePoint* f, bool& closed, Add&& add) {
+  add(f->GetPosition());
   KVector2 remembered = f->GetPosition();
   const KShapePoint* q = f;
+  closed = false;
   for (;;) {
     if (q != f) {
       const KVector2 v = q->GetPosition();
       const bool repeat = v == remembered || (q->close && v == f->GetPosition());
       if (!repeat) {
-        array->Add(v);
+        add(v);
         remembered = v;
       }
     }
     if (q->close) {
-      array->closed = true;
-      break;
+      closed = true;
+      return q;
     }
-    if (!q->next || q->next->type == SPT_Move) break;
+    if (!q->next || q->next->type == SPT_Move) return q;
     q = q->next;
   }
+}
+
+}  // namespace
+
+KShapeArray* GetFirstShapeArray(KShapePoint*& cursor) {
+  const KShapePoint* f = cursor;
+  if (!f) return nullptr;
+  auto* array = new KShapeArray();
+  const KShapePoint* q = ReadContour(f, array->closed, [array](const KVector2& v) { array->Add(v); });
   if (array->GetCount() < 2) {
     delete array;
     return nullptr;
   }
   cursor = q->next;
   return array;
+}
+
+int CountFirstShapeArray(const KShapePoint*& cursor, bool& closed) {
+  closed = false;
+  const KShapePoint* f = cursor;
+  if (!f) return 0;
+  int count = 0;
+  const KShapePoint* q = ReadContour(f, closed, [&count](const KVector2&) { ++count; });
+  if (count < 2) return 0;
+  cursor = q->next;
+  return count;
 }

@@ -2,6 +2,7 @@
 // One contour of a shape as a flat polyline, the form in which most shape operations work.
 // Arrays are short-lived: an operation splits a shape, works on its arrays and appends the
 // results to a new shape. Normals are valid only after SetNormals and until the vertices change.
+#include <cstdint>
 #include <vector>
 
 #include "KList.h"
@@ -11,6 +12,7 @@
 
 class KPenStyle;
 class KShape;
+class KShapeArrayList;
 
 class KShapeArray : public KListItem {
  public:
@@ -78,6 +80,8 @@ class KShapeArray : public KListItem {
   KShape* OffsetStartOf(float start) const;
   KShape* ResampleOf(const KShapeEffectResampleData& data) const;
   KShape* SmoothOf(float smooth, float curvature) const;
+  // The points SmoothOf makes of n vertices, open or closed: a curve of three points a segment.
+  static int64_t SmoothCount(int n, bool closed);
   KShape* WriteOnOf(KRange range) const;
   KShape* ZigZagOf(ShapeZigZagType type, float offset, int steps, float distance) const;
 
@@ -92,9 +96,16 @@ class KShapeArray : public KListItem {
   void OffsetSimple(float offset);
   // Null for fewer than two vertices.
   KShape* OutlineOf(const KPenStyle& pen) const;
+  // The contours of OutlineOf appended to out as closed polylines, in the order OutlineOf
+  // chains them: for a closed polyline its outer side and its inner side run backwards, for an
+  // open one a single ring around it with its end caps. Nothing for fewer than two vertices.
+  void OutlineContours(const KPenStyle& pen, KShapeArrayList& out) const;
 };
 
 // Reads the contour that starts at cursor and advances cursor to the next contour's first point
 // (null at the end of the chain). A contour of fewer than two distinct vertices gives null and
 // leaves cursor where it was, which ends the splitting of the shape.
 KShapeArray* GetFirstShapeArray(KShapePoint*& cursor);
+// The vertex count of the array GetFirstShapeArray would read at cursor, with its closed flag,
+// counted without making it; the cursor moves on as it would. 0 where it would give null.
+int CountFirstShapeArray(const KShapePoint*& cursor, bool& closed);

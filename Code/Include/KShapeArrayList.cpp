@@ -1,6 +1,7 @@
 #include "KShapeArrayList.h"
 
 #include "KShape.h"
+#include "KShapeTableWriter.h"
 
 KShapeArrayList::KShapeArrayList(const KShape* s) {
   if (!s) return;
@@ -24,4 +25,17 @@ bool KShapeArrayList::AddToShape(KShape* s) const {
     static_cast<const KShapeArray*>(item)->AddToShape(s, false, true);
   }
   return true;
+}
+
+ShapeTableStatus KShapeArrayList::ConvertTo(ShapeEdgeTables& tables, ShapeWindingMode mode, float offsetX,
+                                            float offsetY, float scaleX, float scaleY) const {
+  const KShapeTableWriter::Mapping m{offsetX, offsetY, scaleX, scaleY};
+  const uint8_t winding = KShapeTableWriter::WindingByte(mode);
+  // Each array is one contour, as its move point and closing point would make it in a shape.
+  return KShapeTableWriter::Make(tables, [&](auto& sink) {
+    for (const KListItem* item = first; item; item = item->next) {
+      for (const KVector2& v : static_cast<const KShapeArray*>(item)->points) sink.Add(m.X(v.x), m.Y(v.y), winding);
+      sink.EndContour();
+    }
+  });
 }

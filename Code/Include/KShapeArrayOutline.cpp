@@ -2,10 +2,12 @@
 // offset and for the stroke outlines built contour by contour.
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "KShape.h"
 #include "KShapeArray.h"
+#include "KShapeArrayList.h"
 #include "KStyle.h"
 
 namespace {
@@ -138,14 +140,28 @@ void KShapeArray::OffsetSimple(float offset) {
 }
 
 KShape* KShapeArray::OutlineOf(const KPenStyle& pen) const {
+  if (GetCount() < 2) return nullptr;
+  KShapeArrayList contours;
+  OutlineContours(pen, contours);
+  auto* result = new KShape(nullptr);
+  contours.AddToShape(result);
+  return result;
+}
+
+void KShapeArray::OutlineContours(const KPenStyle& pen, KShapeArrayList& out) const {
   const int n = GetCount();
-  if (n < 2) return nullptr;
+  if (n < 2) return;
   const float outer = pen.ThicknessOuter();
   const float inner = pen.ThicknessInner();
   const HalfTurn table(std::clamp(pen.roundSteps, 2, kMaxPoints));
   const int k = table.k;
-  KShapeArray o, in;
   const int segments = GetSegmentCount();
+  // Each side takes two points a segment, and a miter join one more on one side of the corner:
+  // room for that much from the start spares the copies of growing step by step.
+  const size_t room = size_t(segments) * (pen.joinType == 0 ? 3 : 2);
+  auto o = std::make_unique<KShapeArray>(), in = std::make_unique<KShapeArray>();
+  o->points.reserve(room);
+  in->points.reserve(room);
   for (int i = 0; i < segments; ++i) {
     const KVector2& p = points[i];
     const int next = IndexNext(i);
@@ -155,10 +171,10 @@ KShape* KShapeArray::OutlineOf(const KPenStyle& pen) const {
     const float length = d.Length();
     if (!(length > 0.0f)) continue;
     const KVector2 nr = KVector2(d.y, -d.x) / length;
-    o.Add(p + nr * outer);
-    o.Add(q + nr * outer);
-    in.Add(p - nr * inner);
-    in.Add(q - nr * inner);
+    o->Add(p + nr * outer);
+    o->Add(q + nr * outer);
+    in->Add(p - nr * inner);
+    in->Add(q - nr * inner);
     const KVector2 u1 = d / length;
     const KVector2 u2 = (s - q).Normalize();
     const float a = TurnAngle(u1, u2, (u2 ^ u1) > 0.0f);
@@ -168,44 +184,44 @@ KShape* KShapeArray::OutlineOf(const KPenStyle& pen) const {
       const float limit = pen.miterLimit * (outer + inner);
       if (a > kEpsilon && (p + nr * outer).Intersect(q + nr * outer, q + nNext * outer, s + nNext * outer, x, false) &&
           (x - q).Length() < limit) {
-        o.Add(x);
+        o->Add(x);
       }
       if (a < -kEpsilon && (p - nr * inner).Intersect(q - nr * inner, q - nNext * inner, s - nNext * inner, x, false) &&
           (x - q).Length() < limit) {
-        in.Add(x);
+        in->Add(x);
       }
     } else if (pen.joinType == 2) {
       const int m = PointCount(double(std::fabs(a) / kPi * float(k) + 0.5f));
       const float step = m > 0 ? a / float(m) : 0.0f;
       if (a > kEpsilon && m > 1) {
-        for (int j = 1; j < m; ++j) o.Add(q + Rotate(nr * outer, float(j) * step));
+        for (int j = 1; j < m; ++j) o->Add(q + Rotate(nr * outer, float(j) * step));
       }
       if (a < -kEpsilon && m > 1) {
-        for (int j = 1; j < m; ++j) in.Add(q + Rotate(nr * -inner, float(j) * step));
+        for (int j = 1; j < m; ++j) in->Add(q + Rotate(nr * -inner, float(j) * step));
       }
     }
   }
-  auto* result = new KShape(nullptr);
   if (closed) {
-    o.closed = in.closed = true;
-    o.AddToShape(result, false, true);
-    in.AddToShape(result, true, true);
-    return result;
+    // The outer side, then the inner side run backwards, each a closed contour of its own.
+    o->closed = in->closed = true;
+    std::reverse(in->points.begin(), in->points.end());
+    if (!o->points.empty()) out.AddLast(o.release());
+    if (!in->points.empty()) out.AddLast(in.release());
+    return;
   }
-  if (o.GetCount() < 2 || in.GetCount() < 2) return result;
-  o.AddToShape(result, false, true);
+  if (o->GetCount() < 2 || in->GetCount() < 2) return;
+  // One closed contour: the outer side, the end cap, the inner side backwards, the start cap.
+  KShapeArray endCap, startCap;
   if (pen.endType != 0) {
-    const float r = o.points.back().Distance(in.points.back()) / 2.0f;
-    KShapeArray cap;
-    AddCap(cap, o.points.back(), in.points.back(), r, pen.endRoundness, table);
-    cap.AddToShape(result, false, false);
-    in.AddToShape(result, true, false);
-    cap.points.clear();
-    AddCap(cap, in.points.front(), o.points.front(), r, pen.endRoundness, table);
-    cap.AddToShape(result, false, false);
-  } else {
-    in.AddToShape(result, true, false);
+    const float r = o->points.back().Distance(in->points.back()) / 2.0f;
+    AddCap(endCap, o->points.back(), in->points.back(), r, pen.endRoundness, table);
+    AddCap(startCap, in->points.front(), o->points.front(), r, pen.endRoundness, table);
   }
-  result->Close();
-  return result;
+  std::vector<KVector2>& ring = o->points;
+  ring.reserve(ring.size() + endCap.points.size() + in->points.size() + startCap.points.size());
+  ring.insert(ring.end(), endCap.points.begin(), endCap.points.end());
+  ring.insert(ring.end(), in->points.rbegin(), in->points.rend());
+  ring.insert(ring.end(), startCap.points.begin(), startCap.points.end());
+  o->closed = true;
+  out.AddLast(o.release());
 }

@@ -227,6 +227,11 @@ KShape* KShapeArray::SmoothOf(float smooth, float curvature) const {
   return result;
 }
 
+int64_t KShapeArray::SmoothCount(int n, bool closed) {
+  if (n < 3) return n;
+  return 1 + 3 * int64_t(closed ? n : n - 1);
+}
+
 KShape* KShapeArray::WriteOnOf(KRange range) const {
   if (range.low <= 0.0f && range.high >= 1.0f) return ShapeOf();
   if (range.low > 1.0f || range.high < 0.0f || range.low > range.high) return nullptr;

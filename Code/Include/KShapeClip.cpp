@@ -7,6 +7,7 @@
 
 #include "KShape.h"
 #include "KShapeArray.h"
+#include "KShapeArrayList.h"
 #include "KShapeClipper.h"
 #include "KShapeEffectOutlineData.h"
 #include "KShapeGroup.h"
@@ -60,6 +61,25 @@ KShape* OutlinePolygonsOf(const KShape& work, const KPenStyle& pen) {
   std::unique_ptr<KShape> innerShape(ShapeFromPaths(innerPaths, kFixedScale));
   result->AddShape(innerShape.get(), true, SWM_Keep, false);
   return result;
+}
+
+// A thickness that is not a positive finite number draws nothing, nor does a lone point.
+bool Outlined(const KShape& shape, const KPenStyle& pen) {
+  return shape.count >= 2 && pen.thickness > 0.0f && std::isfinite(pen.thickness);
+}
+
+KPenStyle OutlinePen(const KPenStyle& from) {
+  KPenStyle pen = from;
+  pen.roundSteps = std::max(pen.roundSteps, 2);
+  return pen;
+}
+
+// The path the outline follows: the shape flattened and dashed as the record and pen ask; null
+// when that is the shape as it is (no curves, no dashes), which is then not copied.
+std::unique_ptr<KShape> OutlinePath(const KShape& shape, const KShapeEffectOutlineData& data, const KPenStyle& pen) {
+  std::unique_ptr<KShape> flat(shape.IsFlat() ? nullptr : shape.FlattenOf(data.curvePrecision));
+  if (pen.dash.lineType > 0) flat.reset((flat ? flat.get() : &shape)->DashDotOf(pen.dash, pen.thickness));
+  return flat;
 }
 
 }  // namespace
@@ -116,22 +136,35 @@ KShape* KShape::ReplicateOf(const KShapeEffectReplicateData& data) const {
   return result;
 }
 
-KShape* KShape::OutlineOf(const KShapeEffectOutlineData& data) const {
-  // A thickness that is not a positive finite number draws nothing.
-  if (count < 2 || !(data.pen.thickness > 0.0f) || !std::isfinite(data.pen.thickness)) return new KShape(this);
-  KPenStyle pen = data.pen;
-  pen.roundSteps = std::max(pen.roundSteps, 2);
-  std::unique_ptr<KShape> work(FlattenOf(data.curvePrecision));
-  if (pen.dash.lineType > 0) work.reset(work->DashDotOf(pen.dash, pen.thickness));
-  KShape* result = nullptr;
-  if (pen.outlineMethod != 0) {
-    result = work->EachContourOf(-1, [&](KShapeArray& a) { return a.OutlineOf(pen); });
-    result->CopyProperties(this);
+bool KShape::OutlineContoursOf(const KShapeEffectOutlineData& data, KShapeArrayList& out) const {
+  if (data.pen.outlineMethod == 0) return false;
+  if (!Outlined(*this, data.pen)) return true;
+  const KPenStyle pen = OutlinePen(data.pen);
+  const auto outline = [&](const KShapeArray& contour) { contour.OutlineContours(pen, out); };
+  // Undashed, the path is flattened contour by contour as the outline goes, never as a whole
+  // shape; a dashed path is dashed from its flattened shape.
+  if (pen.dash.lineType > 0) {
+    OutlinePath(*this, data, pen)->EachFlatContour(data.curvePrecision, outline);
   } else {
-    result = OutlinePolygonsOf(*work, pen);
+    EachFlatContour(data.curvePrecision, outline);
   }
-  if (pen.outlineWinding != 0) {
-    for (KShapePoint* p = result->first; p; p = p->next) p->winding = ShapeWindingMode(pen.outlineWinding);
+  return true;
+}
+
+KShape* KShape::OutlineOf(const KShapeEffectOutlineData& data) const {
+  if (!Outlined(*this, data.pen)) return new KShape(this);
+  KShape* result = nullptr;
+  KShapeArrayList contours;
+  if (OutlineContoursOf(data, contours)) {
+    result = new KShape(this);
+    contours.AddToShape(result);
+  } else {
+    const KPenStyle pen = OutlinePen(data.pen);
+    const std::unique_ptr<KShape> flat = OutlinePath(*this, data, pen);
+    result = OutlinePolygonsOf(flat ? *flat : *this, pen);
+  }
+  if (data.pen.outlineWinding != 0) {
+    for (KShapePoint* p = result->first; p; p = p->next) p->winding = ShapeWindingMode(data.pen.outlineWinding);
   }
   return result;
 }

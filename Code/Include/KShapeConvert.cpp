@@ -1,32 +1,24 @@
 // KShape's flattening into the edge tables of the scan converter (KImageChannel).
 #include <algorithm>
-#include <cmath>
-#include <cstdint>
-#include <new>
 #include <vector>
 
 #include "KShape.h"
-#include "KShapeEdgeTable.h"
+#include "KShapeTableWriter.h"
 
 namespace {
 
-// Sub-sample positions are pulled into this range: rows and columns then always fit an int,
-// and a point this far out lies beyond any image, so only the slope of a long edge into the
-// picture changes, by far less than a sub-sample.
-constexpr float kPositionLimit = 16777216.0f;
-// Beyond this many flattened points the tables would take gigabytes.
-constexpr int64_t kMaxPoints = int64_t(1) << 26;
-
 // Sample weights for t = 1/steps ... 1, t advancing by float addition; each table is kept
-// pre-multiplied by the x and by the y scale.
+// pre-multiplied by the x and by the y scale. No samples without steps.
 struct CurveWeights {
   std::vector<float> x, y;
   int terms = 0;
+  int samples = 0;
 };
 
 CurveWeights MakeWeights(int steps, bool cubic, float scaleX, float scaleY) {
   CurveWeights w;
   w.terms = cubic ? 4 : 3;
+  w.samples = steps;
   const float d = 1.0f / float(steps);
   float t = d;
   for (int k = 0; k < steps; ++k, t += d) {
@@ -50,68 +42,22 @@ CurveWeights MakeWeights(int steps, bool cubic, float scaleX, float scaleY) {
   return w;
 }
 
-uint8_t WindingByte(ShapeWindingMode mode) {
-  // Only three counters exist; anything unknown follows the channel's rule.
-  if (mode == SWM_Subtract) return 1;
-  if (mode == SWM_NonZero) return 2;
-  return 0;
-}
-
-// Counts what the writer would write, so that the tables are sized exactly even for chains
-// whose curve points do not come in whole segments.
-class PointCounter {
- public:
-  int64_t count = 0;
-  void Add(float, float, uint8_t) { ++count; }
-  void EndContour() {}
-};
-
-class TableWriter {
- public:
-  TableWriter(ShapeArrayPoint* p, ShapeArrayPointIndex* i) : points(p), indices(i) {}
-
-  void Add(float x, float y, uint8_t winding) {
-    if (!std::isfinite(x) || !std::isfinite(y)) return;
-    x = std::clamp(x, -kPositionLimit, kPositionLimit);
-    y = std::clamp(y, -kPositionLimit, kPositionLimit);
-    if (start < 0) start = count;
-    const int row = int(y);
-    points[count] = ShapeArrayPoint{x, y, row, winding};
-    indices[count] = ShapeArrayPointIndex{row, count, count - 1, count + 1};
-    ++count;
-  }
-
-  // Every contour becomes a ring, open ones too: linking only closed contours would leave the
-  // ends of an open one pointing into other contours or past the tables.
-  void EndContour() {
-    if (start < 0) return;
-    indices[start].previous = count - 1;
-    indices[count - 1].next = start;
-    start = -1;
-  }
-
-  int count = 0;
-
- private:
-  ShapeArrayPoint* points;
-  ShapeArrayPointIndex* indices;
-  int start = -1;
-};
-
-struct Mapping {
-  float offsetX, offsetY, scaleX, scaleY;
-};
+using Mapping = KShapeTableWriter::Mapping;
 
 template <class Sink>
 void EmitCurve(Sink& sink, const CurveWeights& w, const KVector2* c, const Mapping& m, uint8_t winding) {
-  const size_t n = size_t(w.terms);
-  for (size_t k = 0; k + n <= w.x.size(); k += n) {
-    float x = m.offsetX, y = m.offsetY;
-    for (size_t j = 0; j < n; ++j) {
-      x += w.x[k + j] * c[j].x;
-      y += w.y[k + j] * c[j].y;
+  if constexpr (Sink::kCountsOnly) {
+    sink.AddSamples(w.samples);
+  } else {
+    const size_t n = size_t(w.terms);
+    for (size_t k = 0; k < size_t(w.samples) * n; k += n) {
+      float x = m.offsetX, y = m.offsetY;
+      for (size_t j = 0; j < n; ++j) {
+        x += w.x[k + j] * c[j].x;
+        y += w.y[k + j] * c[j].y;
+      }
+      sink.Add(x, y, winding);
     }
-    sink.Add(x, y, winding);
   }
 }
 
@@ -123,7 +69,7 @@ void Walk(const KShape& shape, const CurveWeights& conic, const CurveWeights& cu
   KVector2 previous;  // the origin, should a chain begin with a curve
   const KShapePoint* p = shape.first;
   while (p) {
-    const uint8_t winding = WindingByte(p->winding);
+    const uint8_t winding = KShapeTableWriter::WindingByte(p->winding);
     const KShapePoint* end = p;
     if (p->type == SPT_Conic) {
       end = p->next;
@@ -137,7 +83,7 @@ void Walk(const KShape& shape, const CurveWeights& conic, const CurveWeights& cu
       EmitCurve(sink, cubic, c, m, winding);
     } else {
       if (p->type == SPT_Move) sink.EndContour();
-      sink.Add(m.scaleX * p->x + m.offsetX, m.scaleY * p->y + m.offsetY, winding);
+      sink.Add(m.X(p->x), m.Y(p->y), winding);
     }
     if (end->close) sink.EndContour();
     previous = end->GetPosition();
@@ -148,36 +94,11 @@ void Walk(const KShape& shape, const CurveWeights& conic, const CurveWeights& cu
 
 }  // namespace
 
-void KShape::ConvertTo(int& n, ShapeArrayPoint** points, ShapeArrayPointIndex** indices, ShapeArrayEdge** edges,
-                       float offsetX, float offsetY, float scaleX, float scaleY, int steps) const {
-  n = 0;
-  *points = nullptr;
-  *indices = nullptr;
-  *edges = nullptr;
+ShapeTableStatus KShape::ConvertTo(ShapeEdgeTables& t, float offsetX, float offsetY, float scaleX, float scaleY,
+                                   int steps) const {
   steps = std::max(steps, 0);
   const CurveWeights conic = conicCount > 0 && steps > 0 ? MakeWeights(steps, false, scaleX, scaleY) : CurveWeights();
   const CurveWeights cubic = bezierCount > 0 && steps > 0 ? MakeWeights(steps, true, scaleX, scaleY) : CurveWeights();
   const Mapping m{offsetX, offsetY, scaleX, scaleY};
-
-  PointCounter counter;
-  Walk(*this, conic, cubic, m, counter);
-  if (counter.count < 1 || counter.count > kMaxPoints) return;
-  const size_t capacity = size_t(counter.count);
-  auto* p = new (std::nothrow) ShapeArrayPoint[capacity];
-  auto* i = new (std::nothrow) ShapeArrayPointIndex[capacity];
-  auto* e = new (std::nothrow) ShapeArrayEdge[capacity];
-  TableWriter writer(p, i);
-  if (p && i && e) Walk(*this, conic, cubic, m, writer);
-  if (writer.count < 1) {
-    delete[] p;
-    delete[] i;
-    delete[] e;
-    return;
-  }
-  std::sort(i, i + writer.count,
-            [](const ShapeArrayPointIndex& a, const ShapeArrayPointIndex& b) { return a.row < b.row; });
-  n = writer.count;
-  *points = p;
-  *indices = i;
-  *edges = e;
+  return KShapeTableWriter::Make(t, [&](auto& sink) { Walk(*this, conic, cubic, m, sink); });
 }

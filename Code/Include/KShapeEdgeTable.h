@@ -26,3 +26,34 @@ struct ShapeArrayEdge {
   int8_t direction;  // +1 or -1
   uint8_t winding;
 };
+
+// What a flattening into the tables came to.
+enum ShapeTableStatus : int32_t {
+  STS_Made = 0,      // the tables, or nothing to draw (count 0)
+  STS_TooLarge = 1,  // more flattened points than KShape::kMaxFlatPoints; no tables
+  STS_NoMemory = 2,  // the tables could not be allocated; none are left
+};
+
+// The tables of one flattening, owned: count entries each.
+struct ShapeEdgeTables {
+  int count = 0;
+  ShapeArrayPoint* points = nullptr;
+  ShapeArrayPointIndex* indices = nullptr;
+  ShapeArrayEdge* edges = nullptr;
+
+  ShapeEdgeTables() = default;
+  ShapeEdgeTables(const ShapeEdgeTables&) = delete;
+  ShapeEdgeTables& operator=(const ShapeEdgeTables&) = delete;
+  ~ShapeEdgeTables() { Clear(); }
+
+  // Frees the tables; count becomes 0.
+  void Clear() {
+    delete[] points;
+    delete[] indices;
+    delete[] edges;
+    points = nullptr;
+    indices = nullptr;
+    edges = nullptr;
+    count = 0;
+  }
+};

@@ -58,6 +58,10 @@ float KShapeGroup::LengthTotal() const {
   return total;
 }
 
-void KShapeGroup::Render(KImage* image, const KShapeRenderData& data) const {
-  for (const KShapeList* list : lists) list->Render(image, data);
+ShapeTableStatus KShapeGroup::Render(KImage* image, const KShapeRenderData& data) const {
+  for (const KShapeList* list : lists) {
+    const ShapeTableStatus status = list->Render(image, data);
+    if (status != STS_Made) return status;
+  }
+  return STS_Made;
 }

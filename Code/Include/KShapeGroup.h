@@ -1,6 +1,7 @@
 #pragma once
 // The shape value a tool input or output carries: shape lists in the order they were added. The
 // group owns its lists; adding a list without copying hands it over.
+#include <cstdint>
 #include <vector>
 
 #include "KShape.h"
@@ -41,8 +42,9 @@ class KShapeGroup {
   bool Inside(const KVector2& p) const;
   float LengthTotal() const;
   // Renders the lists in order. Shapes are drawn where they are: x in image widths from the
-  // first pixel's corner, y in image widths scaled by the pixel aspect.
-  void Render(KImage* image, const KShapeRenderData& data) const;
+  // first pixel's corner, y in image widths scaled by the pixel aspect. Stops at the first
+  // shape that cannot be scan-converted and gives its status (see KShapeList::Render).
+  ShapeTableStatus Render(KImage* image, const KShapeRenderData& data) const;
 
   // The shape operations list by list.
   KShapeGroup* FlattenOf(int steps) const;
@@ -51,6 +53,8 @@ class KShapeGroup {
   KShapeGroup* OffsetStartOf(float start) const;
   KShapeGroup* ResampleOf(const KShapeEffectResampleData& data) const;
   KShapeGroup* SmoothOf(float smooth, float curvature) const;
+  // The points SmoothOf gives, counted without making them.
+  int64_t SmoothCount() const;
   // Shifts (and wraps) the range, then spreads it over the lists.
   KShapeGroup* WriteOnOf(const KShapeEffectWriteOnData& data) const;
   KShapeGroup* ZigZagOf(ShapeZigZagType type, float offset, int steps, float distance) const;

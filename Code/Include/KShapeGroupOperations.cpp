@@ -46,6 +46,14 @@ KShapeGroup* KShapeGroup::SmoothOf(float smooth, float curvature) const {
   return EachListOf(this, [&](const KShapeList& l) { return l.SmoothOf(smooth, curvature); });
 }
 
+int64_t KShapeGroup::SmoothCount() const {
+  int64_t total = 0;
+  for (const KShapeList* list : lists)
+    for (const KListItem* item = list->First(); item; item = item->next)
+      total += static_cast<const KShape*>(item)->SmoothCount();
+  return total;
+}
+
 KShapeGroup* KShapeGroup::WriteOnOf(const KShapeEffectWriteOnData& data) const {
   float lo = data.range.low + data.shift;
   float hi = data.range.high + data.shift;

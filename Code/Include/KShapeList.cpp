@@ -1,7 +1,5 @@
 #include "KShapeList.h"
 
-#include <memory>
-
 #include "KImage.h"
 #include "KImageChannel.h"
 #include "KShapeEffectOutlineData.h"
@@ -52,15 +50,17 @@ float KShapeList::LengthTotal() const {
 
 namespace {
 
-void RenderFill(KImage* image, const KShape& shape, KStyle& style, const KShapeRenderData& data) {
+// A fill or outline that cannot be scan-converted composes nothing.
+ShapeTableStatus RenderFill(KImage* image, const KShape& shape, KStyle& style, const KShapeRenderData& data) {
   KImageChannel channel(image, data.subSampling, nullptr, true);
   channel.SetStyleFill(&style.fill);
-  channel.ShapeFill(&shape, data.winding, nullptr);
-  channel.PutToImage(CM_Merge, style.channelFill);
+  const ShapeTableStatus status = channel.ShapeFill(&shape, data.winding, nullptr);
+  if (status == STS_Made) channel.PutToImage(CM_Merge, style.channelFill);
+  return status;
 }
 
 // The pen's thickness counts in hundredths of the image width.
-void RenderPen(KImage* image, const KShape& shape, KStyle& style, const KShapeRenderData& data) {
+ShapeTableStatus RenderPen(KImage* image, const KShape& shape, KStyle& style, const KShapeRenderData& data) {
   KImageChannel channel(image, data.subSampling, nullptr, true);
   channel.SetStyleFill(&style.pen);
   KShapeEffectOutlineData record;
@@ -68,24 +68,26 @@ void RenderPen(KImage* image, const KShape& shape, KStyle& style, const KShapeRe
   record.curvePrecision = 16;
   record.pen = style.pen;
   record.pen.thickness *= 0.01f;
-  const std::unique_ptr<KShape> outline(shape.OutlineOf(record));
-  if (!outline) return;
-  channel.ShapeFill(outline.get(), -1, nullptr);
-  channel.PutToImage(CM_Merge, style.channelPen);
+  const ShapeTableStatus status = channel.OutlineFill(shape, record, nullptr);
+  if (status == STS_Made) channel.PutToImage(CM_Merge, style.channelPen);
+  return status;
 }
 
 }  // namespace
 
-void KShapeList::Render(KImage* image, const KShapeRenderData& data) const {
-  if (!image || !image->image) return;
+ShapeTableStatus KShapeList::Render(KImage* image, const KShapeRenderData& data) const {
+  if (!image || !image->image) return STS_Made;
   for (const KListItem* item = first; item; item = item->next) {
     const auto& shape = *static_cast<const KShape*>(item);
     KStyle style = styles[0];
     shape.UpdateStyle(style);
     style.Init();
+    ShapeTableStatus status = STS_Made;
     if (style.channelFill.enabled && (data.forceFillOpen || shape.IsClosed(false))) {
-      RenderFill(image, shape, style, data);
+      status = RenderFill(image, shape, style, data);
     }
-    if (style.channelPen.enabled) RenderPen(image, shape, style, data);
+    if (status == STS_Made && style.channelPen.enabled) status = RenderPen(image, shape, style, data);
+    if (status != STS_Made) return status;
   }
+  return STS_Made;
 }

@@ -31,8 +31,9 @@ class KShapeList : public KList {
   bool Inside(const KVector2& p) const;
   float LengthTotal() const;
   // Draws every shape into the image with the first style: its fill (closed shapes, or all
-  // when the data forces open ones), then its pen outline, each merged over the pixels.
-  void Render(KImage* image, const KShapeRenderData& data) const;
+  // when the data forces open ones), then its pen outline, each merged over the pixels. Stops
+  // at the first fill or outline that cannot be scan-converted and gives its status.
+  ShapeTableStatus Render(KImage* image, const KShapeRenderData& data) const;
 
   // Traces one channel of image into one new shape of closed curves, in units of the image
   // width; with flatten set, every shape of the list is flattened afterwards.

@@ -10,11 +10,12 @@ KShape* KShape::EachContourOf(int flattenSteps, const std::function<KShape*(KSha
   std::unique_ptr<KShape> flat(flattenSteps >= 0 && !IsFlat() ? FlattenOf(flattenSteps) : nullptr);
   const KShape* work = flat ? flat.get() : this;
   auto* result = new KShape(this);
-  KShapeArrayList contours(work);
-  for (KListItem* item = contours.First(); item; item = item->next) {
-    KShape* r = op(*static_cast<KShapeArray*>(item));
-    result->AddShape(r, false, SWM_Keep, false);
-    delete r;
+  // One contour at a time, each result's points taken over rather than copied: the operation's
+  // result is the only copy of the contour's output that exists at any time.
+  KShapePoint* cursor = work->first;
+  while (const std::unique_ptr<KShapeArray> contour{GetFirstShapeArray(cursor)}) {
+    const std::unique_ptr<KShape> r(op(*contour));
+    result->AddShape(r.get(), false, SWM_Keep, true);
   }
   return result;
 }
@@ -56,6 +57,14 @@ KShape* KShape::ResampleOf(const KShapeEffectResampleData& data) const {
 
 KShape* KShape::SmoothOf(float smooth, float curvature) const {
   return EachContourOf(-1, [&](KShapeArray& a) { return a.SmoothOf(smooth, curvature); });
+}
+
+int64_t KShape::SmoothCount() const {
+  int64_t total = 0;
+  bool closed = false;
+  const KShapePoint* cursor = first;
+  while (const int n = CountFirstShapeArray(cursor, closed)) total += KShapeArray::SmoothCount(n, closed);
+  return total;
 }
 
 KShape* KShape::WriteOnOf(const KShapeEffectWriteOnData& data) const {

@@ -540,6 +540,9 @@ void KTool::RunImageStep(Dovado::ThreadedOperator* op, Request* request) {
     }
     KSAFE_DELETE(runner);
     pass = 0;
+    // A pass that found the step cannot be done (a shape past its bound, say) said why; its
+    // image is not handed on.
+    if (!effect->stepFailure.empty()) request->SetFailed(effect->stepFailure);
   }
   if (aliased) sourceImage = destinationImage;
   delete merged;

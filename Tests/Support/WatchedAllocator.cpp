@@ -6,6 +6,7 @@
 namespace WatchedAllocator {
 
 std::atomic<size_t> Largest{0};
+std::atomic<size_t> Requested{0};
 std::atomic<size_t> FailAbove{0};
 
 namespace {
@@ -14,6 +15,7 @@ std::atomic<long> g_Count{0};
 std::atomic<long> g_FailAt{0};
 
 void Note(size_t size) {
+  Requested.fetch_add(size, std::memory_order_relaxed);
   size_t seen = Largest.load(std::memory_order_relaxed);
   while (size > seen && !Largest.compare_exchange_weak(seen, size, std::memory_order_relaxed)) {
   }

@@ -63,12 +63,10 @@ void KEffectImageShape::DrawOutline(const KShape& shape, float offset, KImage* o
   }
   KShapeEffectOutlineData outlineData;
   outlineData.pen = style.pen;
-  const std::unique_ptr<KShape> outline(drawn->OutlineOf(outlineData));
-  if (!outline) return;
   // A fresh, cleared channel for every outline, so that no outline is composed twice.
   KImageChannel channel(out, 8, nullptr, true);
   channel.SetStyleFill(&style.pen);
-  channel.ShapeFill(outline.get(), -1, nullptr);
+  channel.OutlineFill(*drawn, outlineData, nullptr);
   channel.PutToImage(CM_Merge, style.channelPen);
 }
 

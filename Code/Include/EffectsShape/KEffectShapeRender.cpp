@@ -1,7 +1,10 @@
 #include "EffectsShape/KEffectShapeRender.h"
 
+#include <string>
+
 #include "KImage.h"
 #include "KShapeGroup.h"
+#include "KWorkBound.h"
 
 KEffectShapeRender::KEffectShapeRender() {
   parameters.AddShape(reinterpret_cast<void**>(&group), "Shape", 1, 8);
@@ -24,5 +27,15 @@ void KEffectShapeRender::F(int, int, KImage*, KImage* out) {
   KMatrix4 m;
   m.Move(0.5f, 0.5f / out->FrameAspect(), 0.0f);
   group->Transform(m);
-  group->Render(out, data);
+  // A shape whose flattening passes the scan tables' bound would otherwise come out as nothing:
+  // the step fails instead, and the runner hands no image on.
+  switch (group->Render(out, data)) {
+    case STS_TooLarge:
+      stepFailure = KWorkBound::Message(Name(KPN_DisplayName), "Shape", KShape::kMaxFlatPoints, "flattened points");
+      break;
+    case STS_NoMemory:
+      stepFailure = std::string(Name(KPN_DisplayName)) + ": not enough memory to scan-convert \"Shape\"";
+      break;
+    default: break;
+  }
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The "Shape Render" tool: a source tool that renders its shape input into a new image. Shapes are
 // authored with (0, 0) at the image centre and the image width as unit; fills use the "Winding"
-// rule, and open contours are filled only when "Force Fill Open Shapes" is on.
+// rule, and open contours are filled only when "Force Fill Open Shapes" is on. A fill or pen
+// outline that flattens past KShape::kMaxFlatPoints fails the step with a message.
 #include "EffectsShape/KEffectShape.h"
 #include "KEffectThreads.h"
 #include "KShapeRenderData.h"

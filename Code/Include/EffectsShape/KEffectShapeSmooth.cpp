@@ -1,6 +1,8 @@
 #include "EffectsShape/KEffectShapeSmooth.h"
 
 #include "KShapeGroup.h"
+#include "KValueBounds.h"
+#include "KWorkBound.h"
 
 KEffectShapeSmooth::KEffectShapeSmooth() {
   parameters.AddShape(reinterpret_cast<void**>(&shape), "Shape", 1, 8);
@@ -10,5 +12,11 @@ KEffectShapeSmooth::KEffectShapeSmooth() {
 }
 
 KShapeGroup* KEffectShapeSmooth::FShape() {
-  return InputOrEmpty(shape).SmoothOf(smooth, curvature);
+  const KShapeGroup& input = InputOrEmpty(shape);
+  // Every segment becomes a curve of three points, so a chain of smooths triples its points a
+  // step: the output is counted first and refused before it is made.
+  if (!KWorkBound::Check(input.SmoothCount(), kMaxShapePoints, Name(KPN_DisplayName), "Output", "points",
+                         stepFailure))
+    return nullptr;
+  return input.SmoothOf(smooth, curvature);
 }

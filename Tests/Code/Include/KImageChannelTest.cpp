@@ -28,21 +28,12 @@ std::unique_ptr<KImageChannel> Fill(KImage* image, const KShape& shape, int N, i
 }
 
 // The flattened tables of a shape, with each point's ring neighbours looked up by point.
-struct Tables {
-  int count = 0;
-  ShapeArrayPoint* points = nullptr;
-  ShapeArrayPointIndex* indices = nullptr;
-  ShapeArrayEdge* edges = nullptr;
+struct Tables : ShapeEdgeTables {
+  ShapeTableStatus status;
   std::map<int, std::pair<int, int>> links;  // point -> (previous, next)
 
-  Tables(const KShape& s, int steps, float scale = 1.0f) {
-    s.ConvertTo(count, &points, &indices, &edges, 0.0f, 0.0f, scale, scale, steps);
+  Tables(const KShape& s, int steps, float scale = 1.0f) : status(s.ConvertTo(*this, 0.0f, 0.0f, scale, scale, steps)) {
     for (int i = 0; i < count; ++i) links[indices[i].point] = {indices[i].previous, indices[i].next};
-  }
-  ~Tables() {
-    delete[] points;
-    delete[] indices;
-    delete[] edges;
   }
   // Every neighbour inside the table, and every next link answered by the matching previous.
   void ExpectRings() const {
@@ -262,6 +253,28 @@ TEST(KImageChannelTest, ConvertToSurvivesMalformedCurveChains) {
   const Tables b(cubic, 8);
   EXPECT_EQ(b.count, 2);
   b.ExpectRings();
+}
+
+TEST(KImageChannelTest, AFlatteningPastTheBoundIsRefusedAndClearsTheChannel) {
+  // 65,537 cubics at 1,024 samples each flatten into one point more than a move and 2^26.
+  auto image = NewImage(1024, 4);
+  KShape curves;
+  curves.MoveTo(KVector2(0, 0));
+  for (int i = 0; i < 65537; ++i) curves.BezierTo(KVector2(0.5f, 0.001f), KVector2(0.5f, 0.002f), KVector2(0, 0.003f));
+  ASSERT_GT(1 + 65537 * int64_t(1024), KShape::kMaxFlatPoints);
+  const Tables t(curves, 1024);
+  EXPECT_EQ(t.status, STS_TooLarge);
+  EXPECT_EQ(t.count, 0);
+  EXPECT_EQ(t.points, nullptr);
+
+  KShape square;
+  AddRect(square, 0.0f, 0.0f, 0.5f, 0.004f);
+  KImageChannel channel(image.get(), 8, nullptr, true);
+  EXPECT_EQ(channel.ShapeFill(&square, 0, nullptr), STS_Made);
+  ASSERT_GT(At(channel, 100, 2), 0);
+  EXPECT_EQ(channel.ShapeFill(&curves, 0, nullptr), STS_TooLarge);
+  const auto cleared = Coverage(channel);
+  EXPECT_EQ(std::accumulate(cleared.begin(), cleared.end(), 0), 0);
 }
 
 TEST(KImageChannelTest, BadVerticesAreSkippedOrPulledIn) {

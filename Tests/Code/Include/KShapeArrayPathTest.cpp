@@ -239,6 +239,10 @@ TEST(KShapeArrayPathTest, SmoothGivesOneCubicPerSegment) {
   // Two vertices are not smoothed.
   std::unique_ptr<KShape> two(Poly({{0, 0}, {1, 0}}, false).SmoothOf(1.0f, 1.0f));
   ExpectChain(two.get(), {{0, 0, M, false}, {1, 0, L, false}});
+  // The counts said before smoothing are the points made.
+  EXPECT_EQ(KShapeArray::SmoothCount(3, false), straight->GetCount());
+  EXPECT_EQ(KShapeArray::SmoothCount(3, true), closed->GetCount());
+  EXPECT_EQ(KShapeArray::SmoothCount(2, false), two->GetCount());
 }
 
 TEST(KShapeArrayPathTest, WriteOn) {

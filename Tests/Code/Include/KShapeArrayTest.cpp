@@ -72,6 +72,17 @@ TEST(KShapeArrayTest, SplittingIntoContours) {
     KShape s;
     Build(s, c.chain);
     EXPECT_EQ(Coordinates(KShapeArrayList(&s)), c.contours) << c.what;
+    // Counting reads the same contours without making them.
+    const KShapePoint* cursor = s.first;
+    bool closed = false;
+    size_t k = 0;
+    while (const int n = CountFirstShapeArray(cursor, closed)) {
+      ASSERT_LT(k, c.contours.size()) << c.what;
+      EXPECT_EQ(size_t(2 * n + 1), c.contours[k].size()) << c.what << ", contour " << k;
+      EXPECT_EQ(closed, c.contours[k].back() == 1.0f) << c.what << ", contour " << k;
+      ++k;
+    }
+    EXPECT_EQ(k, c.contours.size()) << c.what;
   }
   EXPECT_TRUE(KShapeArrayList(nullptr).Empty());
 }

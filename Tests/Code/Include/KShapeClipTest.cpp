@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "KShape.h"
@@ -289,6 +290,57 @@ TEST(KShapeClipTest, OutlinesContourByContour) {
     EXPECT_TRUE(none->IsEmpty());
     EXPECT_TRUE(none->penOverride);
   }
+}
+
+TEST(KShapeClipTest, OutlineContoursScanLikeTheOutlineShape) {
+  // Paths: open and closed, with curves, several contours, a repeated point and a NaN vertex.
+  const std::vector<std::vector<Pt>> paths = {
+      {{0, 0, M, false}, {1, 0, L, false}, {1, 1, L, false}, {0.2f, 0.6f, L, false}},
+      {{0, 0, M, false}, {1, 0, L, false}, {1, 1, L, false}, {0, 1, L, true}, {2, 2, M, false}, {3, 2.5f, L, false}},
+      {{0, 0, M, false}, {1, 0, L, false}, {1, 0.5f, B, false}, {0.5f, 1, B, false}, {0, 1, B, true}},
+      {{0, 0, M, false}, {0.5f, 0.5f, L, false}, {0.5f, 0.5f, L, false}, {1, 0, L, false}, {0.5f, -0.8f, L, false}},
+      {{0, 0, M, false}, {1, 0, L, false}, {std::nanf(""), 1, L, false}, {0, 1, L, true}},
+  };
+  struct PenCase {
+    int join, end;
+    float roundness;
+    int winding;
+    int dashes;
+  } pens[] = {{0, 0, 1.0f, 2, 0}, {1, 1, 1.0f, 2, 0}, {2, 1, 0.5f, 1, 0}, {0, 1, 0.0f, 0, 0}, {2, 0, 1.0f, 2, 1}};
+  for (size_t i = 0; i < paths.size(); ++i) {
+    for (const PenCase& pc : pens) {
+      SCOPED_TRACE("path " + std::to_string(i) + ", join " + std::to_string(pc.join) + ", end " +
+                   std::to_string(pc.end) + ", dashes " + std::to_string(pc.dashes));
+      auto s = Coloured();
+      Build(*s, paths[i]);
+      KShapeEffectOutlineData d = Pen(0.15f, 1, pc.join, pc.end, pc.roundness);
+      d.curvePrecision = 6;
+      d.pen.outlineWinding = pc.winding;
+      d.pen.dash.lineType = pc.dashes;
+      d.pen.dash.scale = 0.5f;
+      KShapeArrayList contours;
+      ASSERT_TRUE(s->OutlineContoursOf(d, contours));
+      const std::unique_ptr<KShape> outline(s->OutlineOf(d));
+      ShapeEdgeTables fromContours, fromShape;
+      ASSERT_EQ(contours.ConvertTo(fromContours, ShapeWindingMode(pc.winding), 3.5f, -2.5f, 80.0f, 64.0f), STS_Made);
+      ASSERT_EQ(outline->ConvertTo(fromShape, 3.5f, -2.5f, 80.0f, 64.0f, 6), STS_Made);
+      ASSERT_EQ(fromContours.count, fromShape.count);
+      ASSERT_GT(fromShape.count, 0);
+      for (int k = 0; k < fromShape.count; ++k) {
+        const ShapeArrayPoint &a = fromContours.points[k], &b = fromShape.points[k];
+        ASSERT_TRUE(a.x == b.x && a.y == b.y && a.row == b.row && a.winding == b.winding) << k;
+        const ShapeArrayPointIndex &ia = fromContours.indices[k], &ib = fromShape.indices[k];
+        ASSERT_TRUE(ia.row == ib.row && ia.point == ib.point && ia.previous == ib.previous && ia.next == ib.next)
+            << k;
+      }
+    }
+  }
+  // The polygon method has no contours of its own.
+  KShapeArrayList none;
+  auto square = Coloured();
+  AddSquare(*square, 0, 0, 1);
+  EXPECT_FALSE(square->OutlineContoursOf(Pen(0.2f, 0, 0, 0), none));
+  EXPECT_TRUE(none.Empty());
 }
 
 TEST(KShapeClipTest, OutlinesThroughPolygonOffsets) {

@@ -75,6 +75,35 @@ TEST(KShapePathTest, ShapeLevelWorksContourByContourAndKeepsProperties) {
   ExpectProperties(none.get());
 }
 
+TEST(KShapePathTest, SmoothCountIsThePointsSmoothingMakes) {
+  const struct {
+    const char* what;
+    std::vector<Pt> chain;
+  } cases[] = {
+      {"empty", {}},
+      {"two open contours", {{0, 0, M, false}, {1, 0, L, false}, {1, 1, L, false}, {0, 3, M, false}, {1, 3, L, false}}},
+      {"a closed contour whose closing point repeats the first, and repeats within",
+       {{0, 0, M, false}, {1, 0, L, false}, {1, 0, L, false}, {1, 1, L, false}, {0, 0, L, true}}},
+      {"control points count as vertices",
+       {{0, 0, M, false}, {1, 0, L, false}, {1, 0.5f, B, false}, {0.5f, 1, B, false}, {0, 1, B, true}}},
+      {"a degenerate contour ends the smoothing",
+       {{0, 0, M, false}, {1, 0, L, false}, {1, 1, L, true}, {3, 3, M, false}, {3, 3, L, false},
+        {5, 5, M, false}, {6, 5, L, false}, {6, 6, L, false}}},
+  };
+  KShapeGroup group;
+  int64_t total = 0;
+  for (const auto& c : cases) {
+    auto s = Coloured(c.chain);
+    std::unique_ptr<KShape> smoothed(s->SmoothOf(1.0f, 1.0f));
+    EXPECT_EQ(s->SmoothCount(), smoothed->GetCount()) << c.what;
+    total += smoothed->GetCount();
+    group.Add(new KShapeList(), false);
+    group.lists.back()->AddLast(s.release());
+  }
+  // A group counts every shape of every list.
+  EXPECT_EQ(group.SmoothCount(), total);
+}
+
 TEST(KShapePathTest, OffsetStartCopiesWhenNothingMoves) {
   const std::vector<Pt> curved = {{0, 0, M, false}, {1, 0, L, false}, {1, 0.5f, B, false}, {0.5f, 1, B, false},
                                   {0, 1, B, true}};

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
+#include "KShapeArray.h"
 #include "KShapeTestSupport.h"
 
 using shapetest::Build;
@@ -201,6 +203,56 @@ TEST(KShapeTest, FlattenToleratesAChainCutShortInsideACurve) {
   KShape* flat = s.FlattenOf(4);
   EXPECT_EQ(flat->GetCount(), 2);
   delete flat;
+}
+
+TEST(KShapeTest, FlatContoursAreTheContoursOfTheFlattenedShape) {
+  const struct {
+    const char* what;
+    std::vector<Pt> chain;
+    int steps;
+  } cases[] = {
+      {"a closed cubic", {{0, 0, SPT_Move, false}, {1, 2, SPT_Bezier, false}, {3, 2, SPT_Bezier, false},
+                          {4, 0, SPT_Bezier, true}}, 4},
+      {"a cubic back to the start, closed, then an open conic contour",
+       {{0, 0, SPT_Move, false}, {4, 0, SPT_Line, false}, {4, 4, SPT_Bezier, false}, {0, 4, SPT_Bezier, false},
+        {0, 0, SPT_Bezier, true}, {5, 5, SPT_Move, false}, {6, 7, SPT_Conic, false}, {7, 5, SPT_Conic, false},
+        {8, 5, SPT_Line, false}},
+       3},
+      {"no steps: the close passes to the point before the curve",
+       {{0, 0, SPT_Move, false}, {1, 0, SPT_Line, false}, {1, 2, SPT_Bezier, false}, {3, 2, SPT_Bezier, false},
+        {4, 0, SPT_Bezier, true}, {5, 5, SPT_Move, false}, {6, 5, SPT_Line, false}},
+       0},
+      {"repeats and a line after a closed contour",
+       {{0, 0, SPT_Move, false}, {0, 0, SPT_Line, false}, {2, 0, SPT_Line, true}, {5, 5, SPT_Line, false},
+        {6, 5, SPT_Line, false}},
+       2},
+      {"a degenerate contour ends the contours",
+       {{0, 0, SPT_Move, false}, {1, 0, SPT_Line, false}, {3, 3, SPT_Move, false}, {3, 3, SPT_Line, false},
+        {5, 5, SPT_Move, false}, {6, 5, SPT_Line, false}},
+       2},
+      {"a lone move first ends them at once",
+       {{9, 9, SPT_Move, false}, {0, 0, SPT_Move, false}, {1, 0, SPT_Line, false}},
+       2},
+      {"a chain cut short inside a curve",
+       {{0, 0, SPT_Move, false}, {1, 0, SPT_Line, false}, {2, 1, SPT_Bezier, false}, {3, 0, SPT_Bezier, false}}, 4},
+  };
+  // Each contour as its x, y pairs and then 1 when closed.
+  const auto flatten = [](const KShapeArray& a) {
+    std::vector<float> xy;
+    for (const KVector2& v : a.points) xy.insert(xy.end(), {v.x, v.y});
+    xy.push_back(a.closed ? 1.0f : 0.0f);
+    return xy;
+  };
+  for (const auto& c : cases) {
+    KShape s;
+    Build(s, c.chain);
+    std::vector<std::vector<float>> expected, streamed;
+    const std::unique_ptr<KShape> flat(s.FlattenOf(c.steps));
+    KShapePoint* cursor = flat->first;
+    while (const std::unique_ptr<KShapeArray> a{GetFirstShapeArray(cursor)}) expected.push_back(flatten(*a));
+    s.EachFlatContour(c.steps, [&](const KShapeArray& a) { streamed.push_back(flatten(a)); });
+    EXPECT_EQ(streamed, expected) << c.what;
+  }
 }
 
 TEST(KShapeTest, FlatCurvesMatchTheFlattenedCurves) {

@@ -294,4 +294,23 @@ TEST_P(FanInBounds, EachToolRunsOnceAndTheRenderEndsWithTheBound) {
 INSTANTIATE_TEST_SUITE_P(Cases, FanInBounds, ::testing::ValuesIn(kFanIns),
                          [](const ::testing::TestParamInfo<FanInCase>& info) { return std::string(info.param.name); });
 
+// Shape Render flattens curves with as many samples as the format is wide: a closed shape of
+// 65,537 cubics at 1,024 samples each passes the scan tables' bound, and the render fails instead
+// of coming out empty.
+TEST(ValueSizeBoundsRender, ShapeRenderPastTheFlatteningBoundFails) {
+  Harness h(1024, 4);
+  auto* shape = new KShape();
+  shape->MoveTo(KVector2(0, 0));
+  for (int i = 0; i < 65537; ++i)
+    shape->BezierTo(KVector2(0.1f, 0.001f), KVector2(0.1f, 0.002f), KVector2(0, 0.003f), i == 65536);
+  auto* parameter = new KShapeParameter(new KShapeGroup(shape, false), false);
+  Tool render = h.CreateTool("VessikLantry.VX_ShapeRender");
+  render.Input("Shape").Set(parameter);
+  parameter->Recycle();
+  EXPECT_THROW(h.Render(render, "Output"), std::exception);
+  EXPECT_NE(h.Doc().GetLastError().find("sRender: \"Shape\" asks for more than 67108864 flattened points"),
+            std::string::npos)
+      << h.Doc().GetLastError();
+}
+
 }  // namespace
