@@ -77,23 +77,10 @@ const KShapeGroup* GroupIn(const DovadoTesting::Held& held) {
   return p ? p->group : nullptr;
 }
 
-// Alternates the tool's render with the reference in every iteration, so that both see the same
-// machine load; reports the means and the ratio.
+// The tool's render beside the reference (see SideBySide), with the worker count it ran on.
 template <class Reference>
 void ToolBeside(benchmark::State& state, ShapeFlow& flow, Reference reference) {
-  double tool = 0.0, direct = 0.0;
-  for (auto _ : state) {
-    auto start = std::chrono::steady_clock::now();
-    flow.Render();
-    tool += Seconds(start);
-    start = std::chrono::steady_clock::now();
-    reference();
-    direct += Seconds(start);
-  }
-  const double n = double(state.iterations());
-  state.counters["tool_ms"] = tool / n * 1e3;
-  state.counters["direct_ms"] = direct / n * 1e3;
-  state.counters["ratio"] = direct > 0.0 ? tool / direct : 0.0;
+  BenchSupport::SideBySide(state, [&flow] { flow.Render(); }, reference);
   state.counters["workers"] = Dovado::GetWorkerCount();
 }
 
