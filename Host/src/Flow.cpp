@@ -255,9 +255,13 @@ bool DovadoDoc::StartRender(RenderMessage* msg) {
   return ok;
 }
 
-std::map<DovadoDoc::CacheKey, DovadoDoc::CacheEntry>::iterator DovadoDoc::FirstOf(Operator* tool) {
+DovadoDoc::CacheKey DovadoDoc::FirstKeyOf(Operator* tool) {
   const int lowest = std::numeric_limits<int>::min();
-  return m_Cache.lower_bound(CacheKey{tool, -std::numeric_limits<double>::infinity(), false, lowest, lowest});
+  return CacheKey{tool, -std::numeric_limits<double>::infinity(), false, lowest, lowest};
+}
+
+std::map<DovadoDoc::CacheKey, DovadoDoc::CacheEntry>::iterator DovadoDoc::FirstOf(Operator* tool) {
+  return m_Cache.lower_bound(FirstKeyOf(tool));
 }
 
 void DovadoDoc::DropCacheOf(Operator* op) {
@@ -265,9 +269,7 @@ void DovadoDoc::DropCacheOf(Operator* op) {
     ReleaseEntry(it->second);
     it = m_Cache.erase(it);
   }
-  const int lowest = std::numeric_limits<int>::min();
-  const CacheKey first{op, -std::numeric_limits<double>::infinity(), false, lowest, lowest};
-  for (auto it = m_Failures.lower_bound(first); it != m_Failures.end() && it->first.Tool == op;)
+  for (auto it = m_Failures.lower_bound(FirstKeyOf(op)); it != m_Failures.end() && it->first.Tool == op;)
     it = m_Failures.erase(it);
 }
 

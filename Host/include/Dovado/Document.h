@@ -146,7 +146,9 @@ class DovadoDoc {
   bool RunRequest(Request& req, const RenderOptions& options);
   void Store(const CacheKey& key, Request& req);
   void DropCacheOf(Operator* op);
-  // The first cached entry of the tool (entries are ordered by tool first).
+  // A key before every key of the tool (keys are ordered by tool first).
+  static CacheKey FirstKeyOf(Operator* tool);
+  // The first cached entry of the tool.
   std::map<CacheKey, CacheEntry>::iterator FirstOf(Operator* tool);
   static void ReleaseEntry(CacheEntry& entry);
   void Deliver();
