@@ -4,7 +4,9 @@
 #include <cmath>
 #include <exception>
 #include <memory>
+#include <new>
 
+#include <Dovado/Memory.h>
 #include "KShape.h"
 #include "KShapeArray.h"
 #include "KShapeArrayList.h"
@@ -23,17 +25,35 @@ bool FixedDistance(float distance, double& out) {
   return true;
 }
 
+// The library catches whatever its clipping throws and gives an empty or failed result instead,
+// memory running short included. That must fail the step, not pass for the result: the host's
+// count of shortfalls tells it.
+class ShortfallCheck {
+ public:
+  ShortfallCheck() : m_Before(Dovado::MemoryShortfalls()) {}
+  void Raise() const {
+    if (Dovado::MemoryShortfalls() != m_Before) throw std::bad_alloc();
+  }
+
+ private:
+  uint64_t m_Before;
+};
+
 // Offsets paths in place by delta (fixed-point units). The library reports its failures by
-// throwing, which must not reach the host: false then.
+// throwing, which must not reach the host: false then. Memory running short is no such failure.
 bool OffsetPaths(ClipperLib::Paths& paths, ClipperLib::JoinType join, ClipperLib::EndType end, double delta) {
+  const ShortfallCheck memory;
   try {
     ClipperLib::ClipperOffset offset(0.0, 0.0);
     offset.AddPaths(paths, join, end);
     offset.Execute(paths, delta);
-    return true;
+  } catch (const std::bad_alloc&) {
+    throw;
   } catch (const std::exception&) {
     return false;
   }
+  memory.Raise();
+  return true;
 }
 
 // The outline through polygon offsets: closed contours become the ring between their outer
@@ -89,11 +109,16 @@ KShape* KShape::BooleanOf(const KShapeEffectBooleanData& data) const {
   PathsFromShape(subject, this, kFixedScale);
   PathsFromShapeGroup(clip, data.clip, kFixedScale);
   const ClipperLib::PolyFillType fill = ToPolyFillType(data.fillType);
+  const ShortfallCheck memory;
   try {
     ClipperLib::Clipper clipper(0);
     clipper.AddPaths(subject, ClipperLib::ptSubject, true);
     clipper.AddPaths(clip, ClipperLib::ptClip, true);
-    if (!clipper.Execute(ToClipType(data.type), solution, fill, fill)) return CopyOf();
+    const bool done = clipper.Execute(ToClipType(data.type), solution, fill, fill);
+    memory.Raise();
+    if (!done) return CopyOf();
+  } catch (const std::bad_alloc&) {
+    throw;  // memory short fails the step; the shape unchanged would pass for the result
   } catch (const std::exception&) {
     return CopyOf();
   }

@@ -364,8 +364,8 @@ void KTool::ReadBufferImages(Request* request) {
 // A destination the host cannot make (past its size limits, or memory short) fails the request
 // with the size asked for: the output must not just stay empty.
 void KTool::FailImageOfSize(Dovado::ThreadedOperator* op, Request* request, int width, int height) {
-  request->SetFailed(std::string("tool \"") + (op ? op->GetName() : "") + "\": cannot make a " +
-                     std::to_string(width) + " x " + std::to_string(height) + " image");
+  request->SetFailed(std::string("tool \"") + (op ? op->GetName() : "") + "\": " +
+                     Dovado::ImageNotMade(width, height));
 }
 
 void KTool::CreateSourceImage(Dovado::ThreadedOperator* op, Request* request, int proxy, bool field,

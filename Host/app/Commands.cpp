@@ -188,24 +188,43 @@ int RenderAndWrite(DovadoDoc& doc, Operator& tool, long frame, const std::string
 
 }  // namespace
 
-int RunCommand(const std::vector<std::string>& args) {
+namespace {
+
+int Dispatch(const std::vector<std::string>& args) {
   if (args.empty() || args[0] == "help" || args[0] == "--help" || args[0] == "-h") return Usage(std::string());
   const std::vector<std::string> rest(args.begin() + 1, args.end());
+  if (args[0] == "list") return ListCommand(rest);
+  if (args[0] == "info") return InfoCommand(rest);
+  if (args[0] == "render") return RenderCommand(rest);
+  if (args[0] == "run") return RunFlowCommand(rest);
+  if (args[0] == "draw") return DrawCommand(rest);
+  return Usage("unknown command " + Quote(args[0]));
+}
+
+}  // namespace
+
+int RunCommand(const std::vector<std::string>& args) {
   try {
-    if (args[0] == "list") return ListCommand(rest);
-    if (args[0] == "info") return InfoCommand(rest);
-    if (args[0] == "render") return RenderCommand(rest);
-    if (args[0] == "run") return RunFlowCommand(rest);
-    if (args[0] == "draw") return DrawCommand(rest);
+    return Dispatch(args);
   } catch (const std::bad_alloc&) {
     // Requests and flow statements report their own; this is memory running out elsewhere, such
     // as while a rendered value is turned into text or a file.
+    return NotEnoughMemory(args);
+  }
+}
+
+int NotEnoughMemory(const std::vector<std::string>& args) noexcept {
+  try {
+    if (args.empty()) throw std::bad_alloc();  // no command to name
     std::string command;
     for (const std::string& arg : args) command += (command.empty() ? "" : " ") + arg;
     if (command.size() > 200) command = command.substr(0, 200) + "...";
     return Fail("out of memory in " + Quote(command));
+  } catch (const std::bad_alloc&) {
+    // Not even the message fits: say so without making it.
+    std::cerr << "dovado: out of memory\n";
+    return EXIT_Failed;
   }
-  return Usage("unknown command " + Quote(args[0]));
 }
 
 int ListCommand(const std::vector<std::string>& args) {

@@ -8,8 +8,11 @@ namespace DovadoApp {
 
 enum ExitStatus { EXIT_Done = 0, EXIT_Failed = 1, EXIT_Usage = 2 };
 
-// args: everything after the program name.
+// args: everything after the program name. Memory running out ends the command with status 1
+// and a message, never an abort.
 int RunCommand(const std::vector<std::string>& args);
+// Says that memory ran out while the command args ran; gives status 1.
+int NotEnoughMemory(const std::vector<std::string>& args) noexcept;
 
 int ListCommand(const std::vector<std::string>& args);
 int InfoCommand(const std::vector<std::string>& args);

@@ -13,13 +13,16 @@
 #include <half.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <exception>
 #include <memory>
 #include <new>
 #include <vector>
 
+#include "Dovado/Memory.h"
 #include "ImageFileInternal.h"
 
 namespace Dovado {
@@ -42,6 +45,23 @@ class FileStream : public Imf::IStream {
     if (fseeko(m_File, off_t(pos), SEEK_SET) != 0) throw Iex::InputExc("cannot seek in the file");
   }
   void clear() override { std::clearerr(m_File); }
+
+ private:
+  FILE* m_File;
+};
+
+// The library writes through this into the file the caller made (the temporary file of a write),
+// so that opening it again by name cannot fail for reasons of its own.
+class FileOutStream : public Imf::OStream {
+ public:
+  FileOutStream(FILE* file, const std::string& path) : Imf::OStream(path.c_str()), m_File(file) {}
+  void write(const char c[], int n) override {
+    if (n < 0 || std::fwrite(c, 1, size_t(n), m_File) != size_t(n)) throw Iex::IoExc(std::strerror(errno));
+  }
+  uint64_t tellp() override { return uint64_t(ftello(m_File)); }
+  void seekp(uint64_t pos) override {
+    if (fseeko(m_File, off_t(pos), SEEK_SET) != 0) throw Iex::IoExc(std::strerror(errno));
+  }
 
  private:
   FILE* m_File;
@@ -284,7 +304,7 @@ void WriteNormals(const Image& image, Imf::PixelType type, Imf::Header& header, 
 }
 
 template <class T>
-void WriteChannels(const Image& image, Imf::PixelType type, const std::string& path) {
+void WriteChannels(const Image& image, Imf::PixelType type, FILE* stream, const std::string& path) {
   const size_t width = size_t(image.Width);
   // Left unset: the rows below write every value, on the workers, which also take the first
   // touch of its pages instead of a zero-fill on this thread.
@@ -307,7 +327,8 @@ void WriteChannels(const Image& image, Imf::PixelType type, const std::string& p
   std::vector<T> normals;
   if (image.HasChannel(CHAN_NORMX) || image.HasChannel(CHAN_NORMY) || image.HasChannel(CHAN_NORMZ))
     WriteNormals(image, type, header, frame, normals);
-  Imf::OutputFile file(path.c_str(), header, LibraryThreads());
+  FileOutStream out(stream, path);
+  Imf::OutputFile file(out, header, LibraryThreads());
   file.setFrameBuffer(frame);
   file.writePixels(image.Height);
 }
@@ -323,6 +344,7 @@ Image* ReadExr(const std::string& path, FILE* stream, int depth, std::string& er
     return nullptr;
   }
   Image* image = nullptr;
+  const uint64_t shortfalls = MemoryShortfalls();
   try {
     std::rewind(stream);
     FileStream input(stream, path);
@@ -348,7 +370,7 @@ Image* ReadExr(const std::string& path, FILE* stream, int depth, std::string& er
       for (const int channel : kNormalChannels) tags.Add(IMG_Channel, channel);
     image = NewImageTagList(tags);
     if (!image) {
-      error = path + ": image too large (" + std::to_string(width) + " x " + std::to_string(height) + ")";
+      error = path + ": " + ImageNotMade(width, height);
       return nullptr;
     }
     std::vector<float> rgba(size_t(width) * size_t(height) * 4);
@@ -362,7 +384,9 @@ Image* ReadExr(const std::string& path, FILE* stream, int depth, std::string& er
     return nullptr;
   } catch (const std::exception& e) {
     if (image) image->Recycle();
-    error = path + ": corrupt or truncated OpenEXR file (" + e.what() + ")";
+    // The library turns some failures, memory running short among them, into exceptions of its own.
+    error = MemoryShortfalls() != shortfalls ? path + ": out of memory reading the OpenEXR file"
+                                             : path + ": corrupt or truncated OpenEXR file (" + e.what() + ")";
     return nullptr;
   }
 }
@@ -378,11 +402,17 @@ bool WriteExr(const Image& image, const std::string& path, const ImageWriteOptio
   }
   TempFile temp;
   if (!temp.Open(path, error)) return false;
+  const uint64_t shortfalls = MemoryShortfalls();
   try {
-    if (options.ExrHalf) WriteChannels<half>(image, Imf::HALF, temp.Path());
-    else WriteChannels<float>(image, Imf::FLOAT, temp.Path());
+    if (options.ExrHalf) WriteChannels<half>(image, Imf::HALF, temp.Stream(), temp.Path());
+    else WriteChannels<float>(image, Imf::FLOAT, temp.Stream(), temp.Path());
+  } catch (const std::bad_alloc&) {
+    error = path + ": out of memory writing the OpenEXR file";
+    return false;
   } catch (const std::exception& e) {
-    error = path + ": cannot write OpenEXR file (" + e.what() + ")";
+    // The library turns some failures, memory running short among them, into exceptions of its own.
+    error = MemoryShortfalls() != shortfalls ? path + ": out of memory writing the OpenEXR file"
+                                             : path + ": cannot write OpenEXR file (" + e.what() + ")";
     return false;
   }
   return temp.Commit(error);

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <set>
-#include <sstream>
+#include <algorithm>
 
 #include "Dovado/ScriptVal.h"
 #include "FramePattern.h"
@@ -462,9 +462,14 @@ bool ParseFlow(const std::string& text, const std::string& path, FlowFile& flow,
   const size_t slash = path.rfind('/');
   flow.Folder = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
   Parser parser(flow);
-  std::istringstream lines(text);
+  // Lines are cut from the text by hand: a stream that runs out of memory would only stop giving
+  // lines, and the flow would pass for shorter than it is.
   std::string line;
-  for (int number = 1; std::getline(lines, line); ++number) {
+  size_t start = 0;
+  for (int number = 1; start < text.size(); ++number) {
+    const size_t end = std::min(text.find('\n', start), text.size());
+    line.assign(text, start, end - start);
+    start = end + 1;
     if (line.find('\0') != std::string::npos) {
       error = path + ":" + std::to_string(number) + ": not a text file";
       return false;

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <new>
 #include <set>
+#include <utility>
 
 #include "Dovado/Image.h"
 #include "Dovado/Link.h"
@@ -520,51 +521,79 @@ bool FlowSession::RenderFrame(const FlowStatement& st, Output* output, int frame
   return ok;
 }
 
-bool FlowSession::Stage(const Image& image, const std::string& path, bool raw, std::string& why) {
-  const std::string folder = FolderOf(path);
+namespace {
+
+// A staged file that is removed again unless it is kept: a write that fails, or that memory
+// running out cuts short, leaves nothing behind.
+class StagedFile {
+ public:
+  explicit StagedFile(std::string path) : m_Path(std::move(path)) {}
+  ~StagedFile() {
+    if (!m_Kept) std::remove(m_Path.c_str());
+  }
+  StagedFile(const StagedFile&) = delete;
+  StagedFile& operator=(const StagedFile&) = delete;
+  const std::string& Path() const { return m_Path; }
+  void Keep() { m_Kept = true; }
+
+ private:
+  std::string m_Path;
+  bool m_Kept = false;
+};
+
+}  // namespace
+
+std::string FlowSession::StageName(const std::string& path) {
   const std::string base = path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
   // The staged name keeps the extension, which chooses the format.
-  const std::string temp = folder + "/.dovado-" + std::to_string(getpid()) + "-" + std::to_string(++m_StageCount) + "-" + base;
-  ImageWriteOptions options;
-  options.Premultiplied = raw;
-  std::string error;
-  if (!WriteImageFile(image, temp, error, options)) {
-    for (size_t at = error.find(temp); at != std::string::npos; at = error.find(temp, at + path.size()))
-      error.replace(at, temp.size(), path);
-    why = error;
-    return false;
-  }
+  return FolderOf(path) + "/.dovado-" + std::to_string(getpid()) + "-" + std::to_string(++m_StageCount) + "-" + base;
+}
+
+// Lists the staged file under its final name (replacing an earlier one of that name).
+void FlowSession::Keep(const std::string& path, const std::string& temp) {
   for (Staged& staged : m_Staged)
     if (staged.Final == path) {
       std::remove(staged.Temp.c_str());
       staged.Temp = temp;
-      return true;
+      return;
     }
   m_Staged.push_back(Staged{path, temp});
+}
+
+bool FlowSession::Stage(const Image& image, const std::string& path, bool raw, std::string& why) {
+  StagedFile temp(StageName(path));
+  ImageWriteOptions options;
+  options.Premultiplied = raw;
+  std::string error;
+  if (!WriteImageFile(image, temp.Path(), error, options)) {
+    for (size_t at = error.find(temp.Path()); at != std::string::npos; at = error.find(temp.Path(), at + path.size()))
+      error.replace(at, temp.Path().size(), path);
+    why = error;
+    return false;
+  }
+  Keep(path, temp.Path());
+  temp.Keep();
   return true;
 }
 
 bool FlowSession::StageScene(Scene3D* scene, const std::string& path, std::string& why) {
-  const std::string folder = FolderOf(path);
-  const std::string base = path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
-  const std::string temp = folder + "/.dovado-" + std::to_string(getpid()) + "-" + std::to_string(++m_StageCount) + "-" + base;
+  StagedFile temp(StageName(path));
   std::string error;
-  if (!WriteSceneFile(scene, temp, error)) {
-    std::remove(temp.c_str());
+  if (!WriteSceneFile(scene, temp.Path(), error)) {
     why = path + ": " + (error.find(": ") != std::string::npos ? error.substr(error.find(": ") + 2) : error);
     return false;
   }
-  for (Staged& staged : m_Staged)
-    if (staged.Final == path) {
-      std::remove(staged.Temp.c_str());
-      staged.Temp = temp;
-      return true;
-    }
-  m_Staged.push_back(Staged{path, temp});
+  Keep(path, temp.Path());
+  temp.Keep();
   return true;
 }
 
 bool FlowSession::Commit(std::vector<std::string>& written, std::string& error) {
+  // The list of names is made before the first rename, so that memory running out cannot leave
+  // the run half committed.
+  std::vector<std::string> names;
+  names.reserve(m_Staged.size());
+  for (const Staged& staged : m_Staged) names.push_back(staged.Final);
   for (Staged& staged : m_Staged) {
     if (std::rename(staged.Temp.c_str(), staged.Final.c_str()) != 0) {
       error = staged.Final + ": cannot write: " + std::strerror(errno);
@@ -572,9 +601,9 @@ bool FlowSession::Commit(std::vector<std::string>& written, std::string& error) 
       return false;
     }
     staged.Temp.clear();
-    written.push_back(staged.Final);
   }
   m_Staged.clear();
+  written.swap(names);
   return true;
 }
 

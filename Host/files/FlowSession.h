@@ -77,6 +77,8 @@ class FlowSession {
   bool Stage(const Image& image, const std::string& path, bool raw, std::string& why);
   // A scene as OBJ (.obj) or its full dump (.txt), staged like images.
   bool StageScene(Scene3D* scene, const std::string& path, std::string& why);
+  std::string StageName(const std::string& path);
+  void Keep(const std::string& path, const std::string& temp);
   bool Commit(std::vector<std::string>& written, std::string& error);
   void Discard();
 

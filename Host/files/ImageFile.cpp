@@ -9,6 +9,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "ImageFileInternal.h"
 #include "RegularFile.h"
@@ -30,7 +31,7 @@ bool TempFile::Open(const std::string& target, std::string& error) {
     error = target + ": cannot create a file there: " + std::strerror(errno);
     return false;
   }
-  m_Path = name;
+  m_Path = std::move(name);  // a move: nothing to allocate while the file exists unrecorded
   // mkstemp makes the file private; an image file is an ordinary document.
   ::fchmod(fd, 0644);
   m_Stream = ::fdopen(fd, "wb");

@@ -192,7 +192,7 @@ Image* ReadPng(const std::string& path, FILE* file, int depth, std::string& erro
   Image* image = NewImageTagList(TagList{TagItem(IMG_Width, int64_t(px.Width)), TagItem(IMG_Height, int64_t(px.Height)),
                                          TagItem(IMG_Depth, depth == DEPTH_Float32 ? DEPTH_Float32 : DEPTH_Int16)});
   if (!image) {
-    error = path + ": image too large (" + std::to_string(px.Width) + " x " + std::to_string(px.Height) + ")";
+    error = path + ": " + ImageNotMade(px.Width, px.Height);
     return nullptr;
   }
   try {

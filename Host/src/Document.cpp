@@ -77,16 +77,23 @@ Operator* DovadoDoc::CreateTool(const ID& id, const char* name, std::string* err
   const NewFunc factory = reg->GetFactory();
   if (!factory) return fail(std::string("\"") + id.Text() + "\" is a base or type, not a tool (no factory)");
   if (!reg->IsReady()) return fail(std::string("\"") + id.Text() + "\" is not ready (its module did not initialise it)");
+  const auto noMemory = [&] {
+    return fail(std::string("not enough memory to create ") +
+                (name && *name ? std::string("tool \"") + name + "\" (" + id.Text() + ")"
+                               : std::string("a \"") + id.Text() + "\" tool"));
+  };
   const TagList tags{{OBJ_Document, static_cast<const void*>(this)}};
   Object* object = nullptr;
   try {
     object = factory(reg, ScriptVal::NilValue(), tags);
+  } catch (const std::bad_alloc&) {
+    return noMemory();
   } catch (const std::exception& e) {
     return fail(std::string("creating \"") + id.Text() + "\" failed: " + e.what());
   } catch (...) {
     return fail(std::string("creating \"") + id.Text() + "\" failed");
   }
-  if (!object) return fail(std::string("creating \"") + id.Text() + "\" failed: out of memory");
+  if (!object) return noMemory();
   auto* op = dynamic_cast<Operator*>(object);
   if (!op) {
     delete object;

@@ -190,6 +190,8 @@ bool DovadoDoc::RunRequest(Request& req, const RenderOptions& options) {
       tool->PreCalcProcess(&req);
     else
       tool->Process(&req);
+  } catch (const std::bad_alloc&) {
+    req.SetFailed("not enough memory to render " + who);
   } catch (const std::exception& e) {
     req.SetFailed(who + " failed: " + e.what());
   } catch (...) {

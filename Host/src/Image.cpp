@@ -119,6 +119,12 @@ bool Image::Allocate(int width, int height, int depth, const std::vector<int>& e
   return true;
 }
 
+std::string ImageNotMade(int64_t width, int64_t height) {
+  const std::string size = std::to_string(width) + " x " + std::to_string(height) + " image";
+  return SaneSize(width, height, int(4 * sizeof(float))) ? "not enough memory to make a " + size
+                                                         : "cannot make a " + size;
+}
+
 Image* NewImageTagList(const TagList& tags) {
   const auto* like = static_cast<const Image*>(tags.GetPtr(IMG_Like));
   const bool explicitSize = tags.Has(IMG_Width) || tags.Has(IMG_Height);

@@ -40,7 +40,24 @@ bool ShouldFail() {
 
 BlockHeader* HeaderOf(void* p) { return static_cast<BlockHeader*>(p) - 1; }
 
+std::atomic<uint64_t> g_Shortfalls{0};
+
+// operator new calls the new-handler when it finds no memory; this one counts the shortfall and
+// fails the allocation as it would have failed without a handler.
+[[noreturn]] void CountShortfall() {
+  g_Shortfalls.fetch_add(1, std::memory_order_relaxed);
+  throw std::bad_alloc();
+}
+
+// Installed while the host library starts, unless the program has a handler of its own.
+const bool s_HandlerInstalled = [] {
+  if (!std::get_new_handler()) std::set_new_handler(&CountShortfall);
+  return true;
+}();
+
 }  // namespace
+
+uint64_t MemoryShortfalls() { return g_Shortfalls.load(std::memory_order_relaxed); }
 
 void* Reuser::operator new(size_t size) noexcept {
   t_LastSize = size;

@@ -46,7 +46,7 @@ TagList::TagList(TagList&& other) noexcept
 
 TagList& TagList::operator=(TagList&& other) noexcept {
   if (this != &other) {
-    // The deque keeps its strings in place when moved, so text pointers in the pairs stay valid.
+    // The text list keeps its strings in place when moved, so text pointers in the pairs stay valid.
     m_Borrowed = std::exchange(other.m_Borrowed, nullptr);
     m_Items = std::move(other.m_Items);
     m_Texts = std::move(other.m_Texts);

@@ -30,6 +30,8 @@ void Arm(long failAt) {
 
 void Disarm() { g_FailAt = 0; }
 
+long Counted() { return g_Count.load(); }
+
 void* AllocateOrNull(size_t size) noexcept {
   Note(size);
   const size_t failAbove = FailAbove.load(std::memory_order_relaxed);
@@ -39,8 +41,11 @@ void* AllocateOrNull(size_t size) noexcept {
   return std::malloc(size ? size : 1);
 }
 
+// As the standard operator new does, a request that finds no memory calls the new-handler, which
+// may count the shortfall before it throws.
 void* Allocate(size_t size) {
   if (void* p = AllocateOrNull(size)) return p;
+  if (const std::new_handler handler = std::get_new_handler()) handler();
   throw std::bad_alloc();
 }
 

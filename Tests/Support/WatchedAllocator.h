@@ -18,5 +18,9 @@ extern std::atomic<size_t> FailAbove;
 // Requests counted since Arm; the one numbered by Arm's argument fails.
 void Arm(long failAt);
 void Disarm();
+// The requests counted since Arm (they are counted while armed only). Arm(kNever) counts a piece
+// of work's requests without failing any.
+long Counted();
+constexpr long kNever = -1;
 
 }  // namespace WatchedAllocator

@@ -157,6 +157,9 @@ Image* NewImageTagList(const TagList& tags);
 // its size): at most PREF_MaxImageSide on either side and PREF_MaxImagePixels in all. Readers
 // ask before they allocate anything; false with a message that names the size and the limit.
 bool ImageSizeAllowed(int64_t width, int64_t height, std::string& why);
+// Why an image of that size was not made, for a tool's message: "not enough memory to make a W x H
+// image" for a size images may have, otherwise "cannot make a W x H image".
+std::string ImageNotMade(int64_t width, int64_t height);
 
 // The pixel blocks of large images (4 MiB and more) go, when their image is freed, into a pool
 // that the next image of the same block size takes them from, cleared on the workers. The pool

@@ -33,6 +33,12 @@ class Reuser {
   static void FailAfter(int n);
 };
 
+// How many times memory ran short in this process: every allocation through operator new that
+// found no memory (the host's new-handler counts it, then lets std::bad_alloc go on). Code that
+// calls a library which catches every exception and reports only a failed or empty result
+// compares the count before and after, so that memory running short is not taken for a result.
+uint64_t MemoryShortfalls();
+
 // A read/write lock. Not recursive: a thread must not obtain it twice, in either mode; debug
 // builds stop with a message when it does. Objects that are locks come from the host allocator.
 class LockableObject : public Reuser {

@@ -6,8 +6,8 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
-#include <deque>
 #include <initializer_list>
+#include <list>
 #include <string>
 #include <vector>
 
@@ -158,7 +158,9 @@ class TagList {
 
   const uint64_t* m_Borrowed = nullptr;  // raw array kept by pointer (copy == false)
   std::vector<TagItem> m_Items;           // own pairs
-  std::deque<std::string> m_Texts;        // texts owned by copies
+  // Texts owned by copies. A list keeps its strings in place when it grows or moves, so the
+  // pointers in the pairs stay valid, and moving it allocates nothing (a move must not throw).
+  std::list<std::string> m_Texts;
   bool m_OwnsTexts = false;
   const TagList* m_Next = nullptr;
 };

@@ -68,8 +68,7 @@ void Background::Process(Request* req) {
                {IMG_Document, static_cast<const void*>(GetDoc())}};
   Image* image = NewImageTagList(tags);
   if (!image) {
-    req->SetFailed(std::string("tool \"") + GetName() + "\": cannot make a " + std::to_string(width) + " x " +
-                   std::to_string(height) + " image");
+    req->SetFailed(std::string("tool \"") + GetName() + "\": " + ImageNotMade(width, height));
     return;
   }
   if (ProxyScale > 1) image->SetAttrsTagList(TagList{{IMG_FullWidth, fullWidth}, {IMG_FullHeight, fullHeight}});

@@ -68,6 +68,9 @@ class ObjParser {
 
   bool Parse(const std::string& text, std::string& error) {
     std::istringstream in(text);
+    // A stream that runs out of memory would otherwise only stop giving lines, and the file would
+    // read as shorter than it is: the shortage is raised instead.
+    in.exceptions(std::ios::badbit);
     std::string line;
     while (std::getline(in, line)) {
       ++m_Line;
@@ -118,6 +121,7 @@ class ObjParser {
   bool ParseLine(const std::string& line) {
     std::vector<std::string> tokens;
     std::istringstream words(line);
+    words.exceptions(std::ios::badbit);
     for (std::string w; words >> w;) {
       if (w[0] == '#') break;
       tokens.push_back(w);
