@@ -99,11 +99,17 @@ Operator* DovadoDoc::CreateTool(const ID& id, const char* name, std::string* err
     delete object;
     return fail(std::string("\"") + id.Text() + "\" is not a tool");
   }
-  const size_t allocated = Reuser::BlockSize(dynamic_cast<void*>(object));
-  if (allocated && op->SizeOf() != allocated)
-    Warn(std::string("\"") + id.Text() + "\": SizeOf() is " + std::to_string(op->SizeOf()) + " but its factory allocated " +
-         std::to_string(allocated) + " bytes");
-  AddTool(op, name);
+  try {
+    const size_t allocated = Reuser::BlockSize(dynamic_cast<void*>(object));
+    if (allocated && op->SizeOf() != allocated)
+      Warn(std::string("\"") + id.Text() + "\": SizeOf() is " + std::to_string(op->SizeOf()) +
+           " but its factory allocated " + std::to_string(allocated) + " bytes");
+    AddTool(op, name);
+  } catch (const std::bad_alloc&) {
+    // Not yet among the document's tools: it goes again.
+    if (std::find(m_Tools.begin(), m_Tools.end(), op) == m_Tools.end()) delete op;
+    return noMemory();
+  }
   return op;
 }
 

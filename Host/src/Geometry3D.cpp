@@ -48,7 +48,12 @@ Stream* StreamSet3D::Get(int type, int space) const {
 
 bool StreamSet3D::Add(Stream* stream) {
   if (!stream) return false;
-  m_Streams.push_back(stream);
+  try {
+    m_Streams.push_back(stream);
+  } catch (...) {
+    stream->Recycle();  // the reference was handed over: a set that cannot hold it gives it back
+    throw;
+  }
   return true;
 }
 

@@ -107,7 +107,9 @@ Input* Operator::AddInputTagList(const char* name, const ID& id, const TagList& 
   Journal::RecordTags(JournalEntry::AddInput, this, tags, name, given.Text());
   if (given.IsNull()) return nullptr;
   const std::string unique = UniqueID(given, true);
-  m_Inputs.emplace_back(new Input(this, name ? name : unique.c_str(), ID(unique.c_str()), tags));
+  // Owned from the moment it is made: a list that cannot grow must not lose it.
+  auto made = std::make_unique<Input>(this, name ? name : unique.c_str(), ID(unique.c_str()), tags);
+  m_Inputs.push_back(std::move(made));
   Input* input = m_Inputs.back().get();
   PlaceInput(input);
   m_InputList.push_back(input);
@@ -119,7 +121,8 @@ Output* Operator::AddOutputTagList(const char* name, const ID& id, const TagList
   Journal::RecordTags(JournalEntry::AddOutput, this, tags, name, given.Text());
   if (given.IsNull()) return nullptr;
   const std::string unique = UniqueID(given, false);
-  m_Outputs.emplace_back(new Output(this, name ? name : unique.c_str(), ID(unique.c_str()), tags));
+  auto made = std::make_unique<Output>(this, name ? name : unique.c_str(), ID(unique.c_str()), tags);
+  m_Outputs.push_back(std::move(made));
   m_OutputList.push_back(m_Outputs.back().get());
   return m_OutputList.back();
 }
@@ -142,7 +145,8 @@ Input* Operator::BeginControlNest(const ID& name, const ID& id, bool) {
   Journal::RecordTags(JournalEntry::BeginNest, this, TagList(), name.Text(), given.Text());
   if (given.IsNull()) return nullptr;
   const std::string unique = UniqueID(given, true);
-  m_Inputs.emplace_back(new Input(this, name.Text(), ID(unique.c_str()), TagList(), true));
+  auto made = std::make_unique<Input>(this, name.Text(), ID(unique.c_str()), TagList(), true);
+  m_Inputs.push_back(std::move(made));
   Input* nest = m_Inputs.back().get();
   PlaceInput(nest);
   m_InputList.push_back(nest);

@@ -1,6 +1,7 @@
 #include "Effects3D/K3ObjectGeometry.h"
 
 #include <algorithm>
+#include <utility>
 #include <climits>
 #include <memory>
 
@@ -229,15 +230,12 @@ Geometry3D* GeometryWriter::Write(Dovado::DovadoDoc* doc, Dovado::SurfaceData3D*
     } else {
       g->NumMtls = 1;
     }
-    // The set takes each stream's reference over; from here on releasing the geometry frees them.
-    g->Streams.Add(positions);
-    positions = nullptr;
-    g->Streams.Add(normals);
-    normals = nullptr;
-    g->Streams.Add(uvs);
-    uvs = nullptr;
-    g->Streams.Add(colors);
-    colors = nullptr;
+    // The set takes each stream's reference over, also when it cannot hold it (it gives it back
+    // then); from here on releasing the geometry frees them.
+    g->Streams.Add(std::exchange(positions, nullptr));
+    g->Streams.Add(std::exchange(normals, nullptr));
+    g->Streams.Add(std::exchange(uvs, nullptr));
+    g->Streams.Add(std::exchange(colors, nullptr));
   } catch (const std::bad_alloc&) {
     for (Stream* s : std::initializer_list<Stream*>{positions, normals, uvs, colors})
       if (s) s->Recycle();

@@ -165,7 +165,7 @@ class StreamSet3D {
 
   // The first stream of that type in that space (any space for -1), or null.
   Stream* Get(int type, int space = -1) const;
-  // Takes over the caller's reference to the stream.
+  // Takes over the caller's reference to the stream, also when it throws (it gives it back then).
   bool Add(Stream* stream);
   int Count() const { return int(m_Streams.size()); }
   Stream* At(int i) const { return m_Streams[size_t(i)]; }
