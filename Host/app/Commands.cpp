@@ -143,13 +143,11 @@ bool ConnectFile(DovadoDoc& doc, Operator& tool, const std::string& name, const 
 bool SetInput(DovadoDoc& doc, Operator& tool, const std::string& name, const std::string& text, std::string& error) {
   Input* input = FindToolInput(tool, name, error);
   if (!input) return false;
-  Parameter* value = ValueFromText(*input, text, false, error);
-  if (!value) return false;
-  const std::string clamped = ClampWarning(*input, value);
+  const DovadoTesting::Held value(ValueFromText(*input, text, false, error));
+  if (!value.Get()) return false;
+  const std::string clamped = ClampWarning(*input, value.Get());
   if (!clamped.empty()) doc.Warn("--set " + name + "=" + text + ": " + clamped);
-  const bool ok = doc.SetValue(input, value, TIME_UNDEFINED, &error);
-  value->Recycle();
-  return ok;
+  return doc.SetValue(input, value.Get(), TIME_UNDEFINED, &error);
 }
 
 Output* MainOutput(const Operator& tool) {

@@ -245,6 +245,7 @@ bool FlowSession::SetText(const FlowFile& flow, Input* input, const FlowToken& v
   }
   Parameter* p = ValueFromText(*input, value.Text, value.Quoted, why);
   if (!p) return false;
+  const Released held(p);
   auto* text = dynamic_cast<Text*>(p);
   if (text && input->GetAttrs().GetID(INP_InputControl) == CLSID_InputControl_File)
     text->Value = StringT<char>(Resolve(value.Text, flow.Folder).c_str());
@@ -255,7 +256,6 @@ bool FlowSession::SetText(const FlowFile& flow, Input* input, const FlowToken& v
     ok = m_Doc->SetValue(input, p, TIME_UNDEFINED, &why);
   else
     input->SetKey(p, time);
-  p->Recycle();
   if (ok) Remember(input);
   return ok;
 }
@@ -281,8 +281,8 @@ bool FlowSession::SetCurve(const FlowStatement& st, std::string& why) {
   for (const FlowToken& token : st.Values) points.push_back(token.Text);
   LookUpTable* curve = CurveFromText(points, why);
   if (!curve) return false;
+  const Released held(curve);
   const bool ok = m_Doc->SetValue(input, curve, TIME_UNDEFINED, &why);
-  curve->Recycle();
   if (ok) Remember(input);
   return ok;
 }
@@ -322,6 +322,7 @@ bool FlowSession::SetParam(const FlowStatement& st, std::string& why) {
     why = Quote(st.TypeID) + " made no value";
     return false;
   }
+  const Released held(p);
   bool ok = true;
   if (!st.HasTime)
     ok = m_Doc->SetValue(input, p, TIME_UNDEFINED, &why);
@@ -331,7 +332,6 @@ bool FlowSession::SetParam(const FlowStatement& st, std::string& why) {
     why = "input " + Quote(input->GetID().Text()) + " does not take " + Quote(st.TypeID);
     ok = false;
   }
-  p->Recycle();
   if (ok) Remember(input);
   return ok;
 }

@@ -128,7 +128,7 @@ TEST_F(PluginEndToEnd, FactoryFailuresLeaveNothingBehind) {
   std::string error;
   EXPECT_EQ(h.Doc().CreateTool(kInvertID, nullptr, &error), nullptr);
   Reuser::FailAfter(-1);
-  EXPECT_NE(error.find("out of memory"), std::string::npos) << error;
+  EXPECT_EQ(error, "not enough memory to create a \"HostTest.InvertTool\" tool");
   EXPECT_EQ(Reuser::LiveBlocks(), blocks);
 
   ScriptVal table = ScriptVal::NewTable();
