@@ -753,11 +753,13 @@ class MadePoints : public SurfaceData3D {
   Geometry3D* CreateGeometryTagList(TagList&) override {
     Geometry3D* g = NewGeometry();
     if (!g) throw std::bad_alloc();
+    StreamT<VertexTraits3f>* pos = nullptr;
     try {
-      auto* pos = new StreamT<VertexTraits3f>(Stream::Position, Stream::ObjectSpace, m_Count);
+      pos = new StreamT<VertexTraits3f>(Stream::Position, Stream::ObjectSpace, m_Count);
       for (int i = 0; i < m_Count; ++i) (*pos)[i] = Vec3f{float(i), 0.5f, 0.25f};
-      g->Streams.Add(pos);
+      g->Streams.Add(pos);  // last: the set owns the stream only once it holds it
     } catch (...) {
+      if (pos) pos->Recycle();
       g->Recycle();
       throw;
     }
