@@ -172,8 +172,10 @@ int RenderAndWrite(DovadoDoc& doc, Operator& tool, long frame, const std::string
   int status = EXIT_Done;
   const auto* image = dynamic_cast<const Image*>(p);
   auto* scene = dynamic_cast<Scene3D*>(p);
-  if (out.empty())
-    std::cout << ValueToText(p) << "\n";
+  if (out.empty()) {
+    WriteValueText(std::cout, p);
+    std::cout << "\n";
+  }
   else if (scene) {
     if (!WriteSceneFile(scene, out, error)) status = Fail(error);
   } else if (!image)

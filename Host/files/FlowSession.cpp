@@ -473,7 +473,9 @@ bool FlowSession::RunStatement(const FlowStatement& st, int first, int last, con
 // An input's value at the frame: its type ID and saved table (or the number, point or text).
 bool FlowSession::PrintInput(const FlowStatement& st, Input* input, int frame, std::ostream& out) {
   const Released p(input->IsNest() ? nullptr : input->GetValueAt(double(frame)));
-  out << RefText(st) << " frame " << frame << ": " << ValueToText(p.Value) << "\n";
+  out << RefText(st) << " frame " << frame << ": ";
+  WriteValueText(out, p.Value);
+  out << "\n";
   return true;
 }
 
@@ -498,7 +500,9 @@ bool FlowSession::RenderFrame(const FlowStatement& st, Output* output, int frame
   }
   if (st.What == FlowStatement::Print) {
     const Released printed(p);
-    out << RefText(st) << " frame " << frame << ": " << ValueToText(p) << "\n";
+    out << RefText(st) << " frame " << frame << ": ";
+    WriteValueText(out, p);
+    out << "\n";
     return true;
   }
   if (auto* scene = dynamic_cast<Scene3D*>(p)) {

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <ostream>
 #include <strings.h>
 
 #include "Dovado/Image.h"
@@ -207,6 +208,14 @@ std::string ValueToText(Parameter* p) {
   ScriptVal table = ScriptVal::NewTable();
   p->Save(table, TagList());
   return std::string(p->GetDataType().Text()) + " " + ScriptValToText(table);
+}
+
+void WriteValueText(std::ostream& out, Parameter* p) {
+  auto* scene = dynamic_cast<Scene3D*>(p);
+  if (scene && !GetValueFormatter(p->GetDataType()))
+    WriteSceneText(out, scene, false);
+  else
+    out << ValueToText(p);
 }
 
 }  // namespace Dovado

@@ -1,5 +1,6 @@
 #pragma once
 // Input values written as text (flow files, the command line) and values printed as text.
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -37,5 +38,8 @@ std::vector<std::string> ChoiceItems(const Input& input);
 // by size and depth, scenes as their dump without elements, other types as their type ID and saved
 // table. "(none)" for null.
 std::string ValueToText(Parameter* p);
+// ValueToText's text into out. A scene's dump goes into out as it is made, never whole in memory;
+// memory running short throws std::bad_alloc, possibly after part of it.
+void WriteValueText(std::ostream& out, Parameter* p);
 
 }  // namespace Dovado

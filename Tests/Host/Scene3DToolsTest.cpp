@@ -4,10 +4,14 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <csignal>
+#include <cstdio>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -364,7 +368,58 @@ TEST(Import3DTool, ReadsOnlyRegularFilesOfABoundedSize) {
   EXPECT_FALSE(fifo.Blocked());
 }
 
+
 namespace {
+
+// A geometry of points at the given positions (one reference for the caller).
+Geometry3D* PointsAt(const std::vector<Vec3f>& at) {
+  auto* g = new Geometry3D(nullptr, true);
+  g->Init();
+  g->PrimType = Geometry3D::PRIM_Points;
+  auto* pos = new StreamT<VertexTraits3f>(Stream::Position, Stream::ObjectSpace, int(at.size()));
+  for (size_t i = 0; i < at.size(); ++i) (*pos)[int(i)] = at[i];
+  g->Streams.Add(pos);
+  return g;
+}
+
+// Positions whose coordinates spread over many magnitudes, so that their "%.6g" texts take every
+// length and both fixed and exponent forms.
+std::vector<Vec3f> ScatteredPositions(int count) {
+  std::mt19937 random(11);
+  std::uniform_real_distribution<float> mantissa(-1.0f, 1.0f);
+  std::uniform_int_distribution<int> exponent(-40, 40);
+  std::vector<Vec3f> at(size_t(count), Vec3f{0, 0, 0});
+  for (Vec3f& p : at) {
+    p.X = std::ldexp(mantissa(random), exponent(random));
+    p.Y = std::ldexp(mantissa(random), exponent(random));
+    p.Z = std::ldexp(mantissa(random), exponent(random));
+  }
+  return at;
+}
+
+// A scene of one surface node a name, each holding its share of the points, in order (a new
+// scene for the caller).
+Scene3D* CloudScene(const std::vector<Vec3f>& at, const std::vector<std::string>& names = {"cloud"}) {
+  auto* root = new Node3D(Node3D::NODE_Root, nullptr, 0);
+  const size_t share = at.size() / names.size();
+  for (size_t n = 0; n < names.size(); ++n) {
+    auto* data = new GeometryData3D(nullptr);
+    data->Add(PointsAt(std::vector<Vec3f>(at.begin() + std::ptrdiff_t(n * share), at.begin() + std::ptrdiff_t((n + 1) * share))));
+    auto* surface = new Node3D(Node3D::NODE_Surface, nullptr, 0);
+    surface->SetName(names[n].c_str());
+    surface->SetData(data);
+    root->AddChild(surface);
+  }
+  auto* scene = new Scene3D(nullptr, nullptr);
+  scene->SetRootNode(root);
+  return scene;
+}
+
+std::string PrintfNumber(double v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.6g", v);
+  return text;
+}
 
 // The file size limit of the process set to limit bytes for the holder's life; writes past it fail
 // (with EFBIG: the signal that would end the process is ignored meanwhile).
@@ -393,24 +448,91 @@ class FileSizeLimit {
 
 }  // namespace
 
+// Numbers are written as printf's "%.6g" writes them, the special values included.
+TEST(SceneText, NumbersHaveSixSignificantDigitsAsPrintfWritesThem) {
+  const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+  Geometry3D* g = PointsAt({{1e-5f, 123456.7f, -0.0f},
+                            {1e6f, 1234567.0f, 0.1f},
+                            {nan, inf, -inf},
+                            {3.14159265f, -2.5e-7f, 100000.0f},
+                            {-nan, 1e-40f, 3.4e38f}});
+  EXPECT_EQ(GeometryToText(*g, true),
+            "  geometry 0: type 0 faces 0 indices 0 materials 1 streams 1\n"
+            "    stream 0: position (type 0) space 0 count 5 components 3 no indices\n"
+            "      0: 1e-05 123457 -0\n"
+            "      1: 1e+06 1.23457e+06 0.1\n"
+            "      2: nan inf -inf\n"
+            "      3: 3.14159 -2.5e-07 100000\n"
+            "      4: -nan 9.99995e-41 3.4e+38\n");  // 1e-40 is subnormal as a float
+  g->Recycle();
+}
+
+// A scene far longer than the writer's buffer, its numbers and names falling across the
+// buffer's ends (one name is longer than the buffer): the file holds the same text as SceneToObj
+// and SceneToText, that text holds every line as printf would have written it, and the stream
+// gets the dump without elements.
+TEST(SceneFiles, TheFileIsTheTextOfTheSceneHoweverLong) {
+  const std::vector<Vec3f> at = ScatteredPositions(20000);
+  std::vector<std::string> names;
+  for (int n = 0; n < 100; ++n) names.push_back("cloud-" + std::string(size_t(n % 7) * 100, 'n'));
+  names[50] = std::string(70000, 'N');
+  Scene3D* scene = CloudScene(at, names);
+  const size_t share = at.size() / names.size();
+  std::string obj = "# scene in world space\n", elements;
+  for (size_t n = 0; n < names.size(); ++n) {
+    obj += "o " + names[n] + "_" + std::to_string(n + 1) + "\n";
+    for (size_t i = n * share; i < (n + 1) * share; ++i) {
+      const std::string xyz = PrintfNumber(at[i].X) + " " + PrintfNumber(at[i].Y) + " " + PrintfNumber(at[i].Z);
+      obj += "v " + xyz + " 1 1 1\n";
+      elements += "      " + std::to_string(i - n * share) + ": " + xyz + "\n";
+    }
+    for (size_t i = n * share; i < (n + 1) * share; ++i) obj += "p " + std::to_string(i + 1) + "\n";
+  }
+  const HostTests::TempFolder folder;
+  std::string error;
+  ASSERT_TRUE(WriteSceneFile(scene, folder / "cloud.obj", error)) << error;
+  ASSERT_TRUE(WriteSceneFile(scene, folder / "cloud.txt", error)) << error;
+  EXPECT_EQ(folder.Count(), 2);
+  const std::string objFile = HostTests::ReadBytes(folder / "cloud.obj");
+  EXPECT_TRUE(objFile == obj) << "the OBJ file differs from the expected text";
+  EXPECT_TRUE(objFile == SceneToObj(scene)) << "the OBJ file differs from SceneToObj";
+  const std::string dump = HostTests::ReadBytes(folder / "cloud.txt");
+  EXPECT_TRUE(dump == SceneToText(scene, true)) << "the dump differs from SceneToText";
+  std::istringstream lines(dump);
+  std::string dumpElements;  // the element lines of the dump, in order
+  for (std::string line; std::getline(lines, line);)
+    if (line.rfind("      ", 0) == 0) dumpElements += line + "\n";
+  EXPECT_TRUE(dumpElements == elements) << "the dump's elements differ from printf's";
+  EXPECT_NE(dump.find("name \"" + names[50] + "\""), std::string::npos);
+  std::ostringstream streamed;
+  WriteSceneText(streamed, scene, false);
+  EXPECT_TRUE(streamed.str() == SceneToText(scene, false)) << "the streamed dump differs from SceneToText";
+  scene->Recycle();
+}
+
 // A scene file that cannot be written whole fails with a message and leaves nothing half written
-// under its name: a file already there stays as it was, and no temporary file stays behind.
+// under its name: a file already there stays as it was, and no temporary file stays behind, whether
+// the file fails at its first bytes, at its end or after parts of it went to the disk.
 TEST(SceneFiles, AFileThatCannotBeWrittenWholeFailsAndLeavesTheOldOne) {
   Harness h;
   Tool import = h.CreateTool("Import3D");
   import.Input("File").Set(ExampleObject("cube.obj").c_str());
   Held held = h.Render(import);
-  Scene3D* scene = AsScene(held);
-  ASSERT_NE(scene, nullptr);
-  const size_t objSize = SceneToObj(scene).size(), dumpSize = SceneToText(scene, true).size();
-  ASSERT_GT(objSize, 300u);
-  ASSERT_GT(dumpSize, 300u);
+  Scene3D* cube = AsScene(held);
+  ASSERT_NE(cube, nullptr);
+  Scene3D* cloud = CloudScene(ScatteredPositions(20000));
   struct Case {
     const char* Name;
+    Scene3D* Scene;
     rlim_t Limit;  // the largest file the process may write
   };
-  const Case cases[] = {{"cube.obj", 256}, {"cube.txt", 256}, {"cube.obj", 0}};
+  const Case cases[] = {{"cube.obj", cube, 256}, {"cube.txt", cube, 256}, {"cube.obj", cube, 0},
+                        {"cloud.obj", cloud, 200000}, {"cloud.txt", cloud, 200000}};
   for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.Name) + " " + std::to_string(c.Limit));
+    const bool obj = std::string(c.Name).find(".obj") != std::string::npos;
+    const size_t size = obj ? SceneToObj(c.Scene).size() : SceneToText(c.Scene, true).size();
+    ASSERT_GT(size, c.Limit);
     const HostTests::TempFolder folder;
     const std::string path = folder.Write(c.Name, "the file as it was\n");
     std::string error;
@@ -418,17 +540,18 @@ TEST(SceneFiles, AFileThatCannotBeWrittenWholeFailsAndLeavesTheOldOne) {
     {
       const FileSizeLimit limit(c.Limit);
       ASSERT_TRUE(limit.Set());
-      written = WriteSceneFile(scene, path, error);
+      written = WriteSceneFile(c.Scene, path, error);
     }
-    EXPECT_FALSE(written) << c.Name << " " << c.Limit;
+    EXPECT_FALSE(written);
     EXPECT_EQ(error.rfind(path + ": cannot write", 0), 0u) << error;
-    EXPECT_EQ(HostTests::ReadBytes(path), "the file as it was\n") << c.Name << " " << c.Limit;
-    EXPECT_EQ(folder.Count(), 1) << c.Name << " " << c.Limit;
+    EXPECT_EQ(HostTests::ReadBytes(path), "the file as it was\n");
+    EXPECT_EQ(folder.Count(), 1);
     // Without the limit the same call writes the whole file.
-    ASSERT_TRUE(WriteSceneFile(scene, path, error)) << error;
-    EXPECT_EQ(HostTests::ReadBytes(path).size(), std::string(c.Name).find(".obj") != std::string::npos ? objSize : dumpSize);
+    ASSERT_TRUE(WriteSceneFile(c.Scene, path, error)) << error;
+    EXPECT_EQ(HostTests::ReadBytes(path).size(), size);
     EXPECT_EQ(folder.Count(), 1);
   }
+  cloud->Recycle();
 }
 
 namespace {

@@ -32,6 +32,7 @@
 #include "HostileFiles.h"
 #include "ImageFile.h"
 #include "KData.h"
+#include "KRegistration.h"
 #include "KEffectDataLoaderCreate.h"
 #include "KEffectTextFromFile.h"
 #include "TempFolder.h"
@@ -739,41 +740,161 @@ TEST_F(ReaderFuzz, ParamTablesFailOrMakeValuesWithinBoundedMemory) {
   ExpectNoFaults(m_Faults, cases.size(), 200);
 }
 
-// Memory running out while a scene's OBJ text is made fails the write; nothing appears under the
-// file's name (the text made so far is not written as if it were the whole).
-TEST_F(HostFuzz, RunningOutOfMemoryWritingASceneWritesNothing) {
+namespace {
+
+// Points made whenever the geometry is asked for, as a created surface makes its mesh: their
+// memory is taken while the scene's text is made, after the request that made the scene.
+class MadePoints : public SurfaceData3D {
+ public:
+  MadePoints(DovadoDoc* doc, int count) : SurfaceData3D(doc), m_Count(count) {}
+  uint32_t SizeOf() override { return sizeof(MadePoints); }
+  Data3D* CopyTagList(TagList&) override { return new MadePoints(GetDoc(), m_Count); }
+  using SurfaceData3D::CreateGeometryTagList;
+  Geometry3D* CreateGeometryTagList(TagList&) override {
+    Geometry3D* g = NewGeometry();
+    if (!g) throw std::bad_alloc();
+    StreamT<VertexTraits3f>* pos = nullptr;
+    try {
+      pos = new StreamT<VertexTraits3f>(Stream::Position, Stream::ObjectSpace, m_Count);
+      for (int i = 0; i < m_Count; ++i) (*pos)[i] = Vec3f{float(i), 0.5f, 0.25f};
+      g->Streams.Add(pos);  // last: the set owns the stream only once it holds it
+    } catch (...) {
+      if (pos) pos->Recycle();
+      g->Recycle();
+      throw;
+    }
+    return g;
+  }
+
+ private:
+  int m_Count;
+};
+
+// 30000 made points take more than 256 KiB at once (12 bytes each).
+constexpr int kMadePoints = 30000;
+
+// "Fuzz.MadePoints": a scene of one surface of made points.
+class MadePointsTool : public ThreadedOperator {
+ public:
+  MadePointsTool(const Registry* reg, const ScriptVal& table, const TagList& tags) : ThreadedOperator(reg, table, tags) {
+    m_Output = AddOutputTagList("Output", "Output", TagList{{LINK_DataType, CLSID_DataType_3D}, {LINK_Main, 1}});
+  }
+  uint32_t SizeOf() override { return sizeof(MadePointsTool); }
+  void Process(Request* req) override {
+    auto* scene = new Scene3D(GetDoc(), req);
+    auto* root = new Node3D(Node3D::NODE_Root, this, 0);
+    scene->SetRootNode(root);
+    auto* surface = new Node3D(Node3D::NODE_Surface, this, 0);
+    surface->SetData(new MadePoints(GetDoc(), kMadePoints));
+    root->AddChild(surface);
+    req->SetOutputData(m_Output, scene);
+  }
+
+ private:
+  Output* m_Output = nullptr;
+};
+
+// Enters "Fuzz.MadePoints" for the holder's life.
+class MadePointsEntry {
+ public:
+  MadePointsEntry() {
+    KRegPairs pairs;
+    KAddHead(pairs, &Operator::RegInit, &Operator::RegCleanup, CK_Tool, &ThreadedOperator::ClassID, nullptr,
+             "MadePoints");
+    pairs.AddFunc(RegTag_Factory, &KNewObject<MadePointsTool>);
+    pairs.Enter(m_Entry, ID("Fuzz.MadePoints", true));
+  }
+
+ private:
+  Registry m_Entry;
+};
+
+// A scene of 20000 vertices in faces, built already, followed by a surface of made points.
+Scene3D* FacesThenMadePoints(DovadoDoc& doc) {
   std::string text;
   for (int i = 0; i < 20000; ++i) text += "v " + std::to_string(i) + " 0.5 0.25\n";
   for (int i = 1; i + 2 <= 20000; i += 3) text += "f " + std::to_string(i) + " " + std::to_string(i + 1) + " " + std::to_string(i + 2) + "\n";
-  DovadoDoc doc;
   std::string error;
-  Node3D* node = ParseObjText(text, "big.obj", nullptr, &doc, error);
-  ASSERT_NE(node, nullptr) << error;
+  Node3D* faces = ParseObjText(text, "big.obj", nullptr, &doc, error);
+  if (!faces) return nullptr;
   auto* root = new Node3D(Node3D::NODE_Root, nullptr, 0);
-  root->AddChild(node);
+  root->AddChild(faces);
+  auto* points = new Node3D(Node3D::NODE_Surface, nullptr, 0);
+  points->SetData(new MadePoints(&doc, kMadePoints));
+  root->AddChild(points);
   auto* scene = new Scene3D(&doc, nullptr);
   scene->SetRootNode(root);
+  return scene;
+}
+
+}  // namespace
+
+// Memory running out while a scene's file is made fails the write, here when the made points are
+// built after the text of the faces (more than 1 MB) has gone into the file: the file already
+// under the name stays as it was and the temporary file is removed.
+TEST_F(HostFuzz, RunningOutOfMemoryWritingASceneWritesNothing) {
+  DovadoDoc doc;
+  Scene3D* scene = FacesThenMadePoints(doc);
+  ASSERT_NE(scene, nullptr);
   for (const char* name : {"big.obj", "big.txt"}) {
-    const std::string path = m_Folder / name;
-    WatchedAllocator::FailAbove = 256 << 10;  // the text of 20000 vertices takes more than 1 MB
+    const HostTests::TempFolder folder;
+    const std::string path = folder.Write(name, "the file as it was\n");
+    std::string error;
+    WatchedAllocator::FailAbove = 256 << 10;
     const bool written = WriteSceneFile(scene, path, error);
     WatchedAllocator::FailAbove = 0;
     EXPECT_FALSE(written) << name;
     EXPECT_EQ(error, path + ": out of memory while making the text of the scene; nothing was written");
-    EXPECT_FALSE(std::filesystem::exists(path)) << name;
+    EXPECT_EQ(HostTests::ReadBytes(path), "the file as it was\n") << name;
+    EXPECT_EQ(folder.Count(), 1) << name;
     EXPECT_TRUE(WriteSceneFile(scene, path, error)) << error;
+    EXPECT_GT(HostTests::ReadBytes(path).size(), size_t(1) << 20) << name;
   }
   scene->Recycle();
 }
 
-// Memory running out outside a request (a value turned into text for print, a scene's OBJ text
-// for render) ends the flow with a message naming the statement's file and line; nothing of the
-// run is written, neither the file of an earlier statement nor a part of the scene's.
+// Whichever of the writer's own allocations fails (names, the list of a node's geometry, the
+// corners of a face, the made points), the write fails with the same message and leaves nothing.
+TEST_F(HostFuzz, AnyAllocationOfASceneWriteMayFail) {
+  DovadoDoc doc;
+  std::string error;
+  Node3D* cube = ParseObjText(HostTests::ReadBytes(SourceFolder() + "/Examples/objects/trisquads.obj"), "trisquads.obj",
+                              nullptr, &doc, error);
+  ASSERT_NE(cube, nullptr) << error;
+  auto* root = new Node3D(Node3D::NODE_Root, nullptr, 0);
+  root->AddChild(cube);
+  auto* points = new Node3D(Node3D::NODE_Surface, nullptr, 0);
+  points->SetData(new MadePoints(&doc, 3));
+  root->AddChild(points);
+  auto* scene = new Scene3D(&doc, nullptr);
+  scene->SetRootNode(root);
+  for (const char* name : {"small.obj", "small.txt"}) {
+    const HostTests::TempFolder folder;
+    const std::string path = folder / name;
+    long failAt = 1;
+    for (; failAt < 1000; ++failAt) {
+      WatchedAllocator::Arm(failAt);
+      const bool written = WriteSceneFile(scene, path, error);
+      WatchedAllocator::Disarm();
+      if (written) break;
+      EXPECT_EQ(error, path + ": out of memory while making the text of the scene; nothing was written")
+          << name << " allocation " << failAt;
+      EXPECT_EQ(folder.Count(), 0) << name << " allocation " << failAt;
+    }
+    EXPECT_GT(failAt, 1) << name << ": no allocation failed";
+    ASSERT_LT(failAt, 1000) << name << ": never written";
+    EXPECT_EQ(HostTests::ReadBytes(path), std::string(name).find(".obj") != std::string::npos ? SceneToObj(scene)
+                                                                                              : SceneToText(scene, true));
+  }
+  scene->Recycle();
+}
+
+// Memory running out outside a request (a value turned into text for print, a scene's geometry
+// built for its file or its dump) ends the flow with a message naming the statement's file and
+// line; nothing of the run is written, neither the file of an earlier statement nor a part of the
+// scene's.
 TEST_F(HostFuzz, RunningOutOfMemoryInAFlowNamesTheStatement) {
-  std::string points;  // under 256 KiB; as OBJ text scaled, over
-  for (int i = 0; i < 12000; ++i) points += "v " + std::to_string(i) + ".5 0.25 0.5\n";
-  ASSERT_LT(points.size(), size_t(256) << 10);
-  HostTests::WriteBytes(m_Folder / "points.obj", points);
+  const MadePointsEntry entry;
   const std::string before = "format 4 2\ntool bg Background\nrender bg file=" + (m_Folder / "bg.txt") + "\n";
   struct Case {
     std::string Statements, Says;
@@ -781,8 +902,9 @@ TEST_F(HostFuzz, RunningOutOfMemoryInAFlowNamesTheStatement) {
   const Case cases[] = {
       {"tool ld Loader\nset ld.File \"" + std::string(400000, 'a') + "\"\nprint ld.File\n",
        ":6: out of memory at ld.File: nothing of this run was written"},
-      {"tool i Import3D File=points.obj Scale=1.2345\nrender i file=" + (m_Folder / "i.obj") + "\n",
+      {"tool i Fuzz.MadePoints\nrender i file=" + (m_Folder / "i.obj") + "\n",
        ":5: " + (m_Folder / "i.obj") + ": out of memory while making the text of the scene; nothing was written"},
+      {"tool i Fuzz.MadePoints\nprint i\n", ":5: out of memory at i: nothing of this run was written"},
   };
   for (const Case& c : cases) {
     FlowFile flow;
@@ -799,7 +921,6 @@ TEST_F(HostFuzz, RunningOutOfMemoryInAFlowNamesTheStatement) {
     EXPECT_EQ(error, m_Folder / "oom.flow" + c.Says);
     EXPECT_TRUE(written.empty());
     EXPECT_FALSE(std::filesystem::exists(m_Folder / "bg.txt"));
-    EXPECT_FALSE(std::filesystem::exists(m_Folder / "i.obj"));
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_Folder.Path()), {}), 1);  // the points only
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_Folder.Path()), {}), 0);
   }
 }

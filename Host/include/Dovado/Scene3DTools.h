@@ -13,7 +13,9 @@
 //   materials) with each surface node's geometry (type, counts, streams and, when asked,
 //   elements and indices); and OBJ in world space.
 // Geometry is built from each surface node's data when the text is made, after the request that
-// made the scene has ended.
+// made the scene has ended. The texts are made a line at a time through a fixed buffer, so that
+// writing a scene to a file or a stream takes no memory in proportion to its text.
+#include <iosfwd>
 #include <string>
 
 #include "Operator3D.h"
@@ -65,8 +67,13 @@ std::string GeometryToText(const Geometry3D& geometry, bool elements);
 std::string SceneToText(Scene3D* scene, bool elements);
 // The scene's surface geometry as OBJ text in world space.
 std::string SceneToObj(Scene3D* scene);
-// Writes SceneToObj (".obj") or SceneToText with elements (".txt") under a temporary name renamed
-// to path once all is written; false with error otherwise (a file already at path stays as it was).
+// Writes SceneToText's text into out as it is made; the stream's state tells whether it took it
+// all. Throws std::bad_alloc when memory runs short, after writing part of the text.
+void WriteSceneText(std::ostream& out, Scene3D* scene, bool elements);
+// Writes the text of SceneToObj (".obj") or SceneToText with elements (".txt") as it is made
+// into a temporary file in path's folder, renamed to path once all is written; false with error
+// otherwise ("PATH: cannot write: why", or running out of memory), the temporary file removed
+// and a file already at path as it was.
 bool WriteSceneFile(Scene3D* scene, const std::string& path, std::string& error);
 
 }  // namespace Dovado
