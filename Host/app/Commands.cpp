@@ -163,27 +163,26 @@ int RenderAndWrite(DovadoDoc& doc, Operator& tool, long frame, const std::string
   RenderMessage message;
   message.FirstFrame = message.LastFrame = double(frame);
   if (!doc.StartRender(&message)) return Fail("the tool refused to start rendering");
-  Parameter* p = doc.Render(&tool, output, double(frame));
+  const DovadoTesting::Held held(doc.Render(&tool, output, double(frame)));  // also when memory runs out below
+  Parameter* p = held.Get();
   PrintWarnings(names.In(doc.GetWarnings()));
   if (!p)
     return Fail("frame " + std::to_string(frame) + ": " +
                 (doc.GetLastError().empty() ? std::string("the tool gave no value") : names.In(doc.GetLastError())));
   std::string error;
-  int status = EXIT_Done;
   const auto* image = dynamic_cast<const Image*>(p);
   auto* scene = dynamic_cast<Scene3D*>(p);
   if (out.empty()) {
     WriteValueText(std::cout, p);
     std::cout << "\n";
+  } else if (scene) {
+    if (!WriteSceneFile(scene, out, error)) return Fail(error);
+  } else if (!image) {
+    return Fail(std::string("the output is ") + p->GetDataType().Text() + ", not an image; leave out --out to print it");
+  } else if (!WriteImageFile(*image, out, error)) {
+    return Fail(error);
   }
-  else if (scene) {
-    if (!WriteSceneFile(scene, out, error)) status = Fail(error);
-  } else if (!image)
-    status = Fail(std::string("the output is ") + p->GetDataType().Text() + ", not an image; leave out --out to print it");
-  else if (!WriteImageFile(*image, out, error))
-    status = Fail(error);
-  p->Recycle();
-  return status;
+  return EXIT_Done;
 }
 
 }  // namespace

@@ -485,9 +485,8 @@ bool FlowSession::RenderFrame(const FlowStatement& st, Output* output, int frame
   const std::string where = RefText(st) + " frame " + std::to_string(frame) + ": ";
   RenderOptions render = options.Render;
   if (render.PreCalc) {
-    Parameter* pre = m_Doc->Render(tool, output, frame, render);
-    if (pre) pre->Recycle();
-    if (!pre && !m_Doc->GetLastError().empty()) {
+    const Released pre(m_Doc->Render(tool, output, frame, render));
+    if (!pre.Value && !m_Doc->GetLastError().empty()) {
       why = where + "pre-calculation failed: " + m_Doc->GetLastError();
       return false;
     }
@@ -498,18 +497,14 @@ bool FlowSession::RenderFrame(const FlowStatement& st, Output* output, int frame
     why = where + m_Doc->GetLastError();
     return false;
   }
+  const Released held(p);  // also when memory runs out below
   if (st.What == FlowStatement::Print) {
-    const Released printed(p);
     out << RefText(st) << " frame " << frame << ": ";
     WriteValueText(out, p);
     out << "\n";
     return true;
   }
-  if (auto* scene = dynamic_cast<Scene3D*>(p)) {
-    const bool ok = StageScene(scene, OutputPath(st, frame, options), why);
-    p->Recycle();
-    return ok;
-  }
+  if (auto* scene = dynamic_cast<Scene3D*>(p)) return StageScene(scene, OutputPath(st, frame, options), why);
   const auto* image = dynamic_cast<const Image*>(p);
   if (!image)
     why = where + (p ? std::string("the value is ") + p->GetDataType().Text() + ", not an image (print shows it)"
@@ -520,9 +515,7 @@ bool FlowSession::RenderFrame(const FlowStatement& st, Output* output, int frame
   if (image && !earlier.second)
     why = where + "frames " + std::to_string(earlier.first->second) + " and " + std::to_string(frame) +
           " would both write " + Quote(path);
-  const bool ok = image && earlier.second && Stage(*image, path, st.Raw, why);
-  if (p) p->Recycle();
-  return ok;
+  return image && earlier.second && Stage(*image, path, st.Raw, why);
 }
 
 namespace {

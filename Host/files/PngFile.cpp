@@ -205,12 +205,17 @@ Image* ReadPng(const std::string& path, FILE* file, int depth, std::string& erro
     error = path + ": out of memory reading PNG";
     return nullptr;
   }
-  if (!ReadBody(s, px)) {
-    image->Recycle();
-    error = path + ": corrupt or truncated PNG file (" + s.Message + ")";
-    return nullptr;
+  try {
+    if (!ReadBody(s, px)) {
+      image->Recycle();
+      error = path + ": corrupt or truncated PNG file (" + s.Message + ")";
+      return nullptr;
+    }
+    StorePixels(px, *image);
+  } catch (...) {
+    image->Recycle();  // memory ran out while the rows were stored (on the workers)
+    throw;
   }
-  StorePixels(px, *image);
   return image;
 }
 

@@ -28,6 +28,20 @@ DocumentList& Documents() {
   return *list;
 }
 
+// A value's reference, given back at the end of the scope (also when memory runs out first).
+class ParameterRef {
+ public:
+  explicit ParameterRef(Parameter* p) : m_Param(p) {}
+  ~ParameterRef() {
+    if (m_Param) m_Param->Recycle();
+  }
+  ParameterRef(const ParameterRef&) = delete;
+  ParameterRef& operator=(const ParameterRef&) = delete;
+
+ private:
+  Parameter* m_Param;
+};
+
 const Registry* ModuleEntry(const Object* object) { return object ? object->GetRegistry() : nullptr; }
 
 // Objects made from a module's entries must go while the module's code is still loaded.
@@ -50,7 +64,18 @@ DovadoDoc::~DovadoDoc() {
     if (note.Value) note.Value->Recycle();
   m_Pending.clear();
   ClearCache();
-  while (!m_Tools.empty()) DeleteTool(m_Tools.back());
+  while (!m_Tools.empty()) {
+    Operator* op = m_Tools.back();
+    try {
+      DeleteTool(op);
+    } catch (...) {
+      // Memory ran out while the tool's neighbours heard of the disconnection: a destructor must
+      // not throw, so the rest of its links are cut without a word.
+      CutLinks(op);
+      m_Tools.pop_back();
+      delete op;
+    }
+  }
   std::lock_guard<std::mutex> lock(Documents().Mutex);
   auto& docs = Documents().Docs;
   docs.erase(std::remove(docs.begin(), docs.end(), this), docs.end());
@@ -135,10 +160,20 @@ Operator* DovadoDoc::FindTool(const char* name) const {
 }
 
 void DovadoDoc::Unlink(Operator* op) {
-  for (Output* output : op->GetOutputs()) {
-    const std::vector<Input*> targets = output->GetTargets();
-    for (Input* target : targets) Disconnect(target);
-  }
+  // Each disconnection takes the input off the output's list; no copy of the list is made, so
+  // that a closing document allocates nothing here.
+  for (Output* output : op->GetOutputs())
+    for (size_t left = output->GetTargets().size(); left > 0 && !output->GetTargets().empty(); --left)
+      Disconnect(output->GetTargets().front());
+  CutLinks(op);
+}
+
+// Cuts the tool's links without telling anyone, and forgets its notes and results; allocates
+// nothing.
+void DovadoDoc::CutLinks(Operator* op) {
+  for (Output* output : op->GetOutputs())
+    for (size_t left = output->GetTargets().size(); left > 0 && !output->GetTargets().empty(); --left)
+      output->GetTargets().front()->SetConnection(nullptr);
   for (Input* input : op->GetInputs()) input->SetConnection(nullptr);
   // Notes for a tool that is going away are never delivered.
   for (auto it = m_Pending.begin(); it != m_Pending.end();) {
@@ -223,13 +258,22 @@ bool DovadoDoc::Connect(Output* output, Input* input, std::string* error) {
   // The input is told what it now receives; a render failure here leaves no error behind.
   // Failures stay remembered across these renders: a flow connecting a fan-in level by level
   // would otherwise run a failing tool again for every link made below it.
-  const std::string lastError = m_LastError;
-  m_Connecting = true;
-  Parameter* upstream = Render(from, output, m_CurrentTime);
-  m_Connecting = false;
-  m_LastError = lastError;
+  Parameter* upstream = nullptr;
+  {
+    // Put back also when memory runs out during the render.
+    struct Connecting {
+      DovadoDoc& Doc;
+      std::string LastError;
+      ~Connecting() {
+        Doc.m_Connecting = false;
+        Doc.m_LastError.swap(LastError);
+      }
+    } connecting{*this, m_LastError};
+    m_Connecting = true;
+    upstream = Render(from, output, m_CurrentTime);
+  }
+  const ParameterRef held(upstream);
   Notify(input, upstream);
-  if (upstream) upstream->Recycle();
   return true;
 }
 
@@ -239,7 +283,7 @@ bool DovadoDoc::Disconnect(Input* input) {
   to->OnConnect(input, nullptr, nullptr);  // a disconnection cannot be refused
   input->SetConnection(nullptr);
   to->OnConnected(input, nullptr, nullptr);
-  Invalidate(to);
+  if (!m_Closing) Invalidate(to);  // a closing document has emptied its cache already
   Notify(input, nullptr);
   return true;
 }

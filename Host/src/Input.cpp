@@ -179,6 +179,9 @@ Parameter* Input::GetSourceTagList(double time, uint32_t flags, TagList*) {
 
 void Input::SetConnection(Output* output) {
   if (m_Connected == output) return;
+  // The new output lists this input first: when memory runs out there, the link stays as it was
+  // and both ends agree.
+  if (output) output->m_Targets.push_back(this);
   if (m_Connected) {
     auto& targets = m_Connected->m_Targets;
     for (auto it = targets.begin(); it != targets.end(); ++it)
@@ -188,7 +191,6 @@ void Input::SetConnection(Output* output) {
       }
   }
   m_Connected = output;
-  if (output) output->m_Targets.push_back(this);
 }
 
 void Input::AddPreviewControl(PreviewControl* control) {

@@ -23,6 +23,7 @@
 #include <new>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Dovado/Dovado.h"
@@ -757,7 +758,7 @@ class MadePoints : public SurfaceData3D {
     try {
       pos = new StreamT<VertexTraits3f>(Stream::Position, Stream::ObjectSpace, m_Count);
       for (int i = 0; i < m_Count; ++i) (*pos)[i] = Vec3f{float(i), 0.5f, 0.25f};
-      g->Streams.Add(pos);  // last: the set owns the stream only once it holds it
+      g->Streams.Add(std::exchange(pos, nullptr));  // the set owns it from here, also when it throws
     } catch (...) {
       if (pos) pos->Recycle();
       g->Recycle();

@@ -1,6 +1,7 @@
-// The program's `run` command with memory running out at every allocation in turn: a small flow of
-// each kind of value (image, shape, data, region, scene) is built, connected, rendered and written
-// while the k-th allocation fails, for every k up to the flow's count. Each run must end either as
+// The program's commands with memory running out at every allocation in turn: `run` builds,
+// connects, renders and writes a small flow of each kind of value (image, shape, data, region,
+// scene), and `render` one tool on an image file, while the k-th allocation fails, for every k up
+// to the command's count. Each run must end either as
 // the run without failures did (the same files and printed text) or with status 1, a message about
 // memory and no file written; never with an abort. The sanitizer build's leak checker reports
 // anything a failed run left behind when this program ends.
@@ -154,9 +155,17 @@ class ProgramAllocation : public ::testing::TestWithParam<const char*> {
            "print dups.Data3D\n";
   }
 
+  // Every kind runs its flow, but for "Render": the render command on one tool and an image file.
+  std::vector<std::string> Arguments(const std::string& kind) const {
+    const std::string out = (m_Folder / "out").string();
+    if (kind != "Render") return {"run", m_Flow.string(), "--out", out};
+    return {"render", "VessikLantry.VX_Invert", "--in", "Image=" + std::string(TALVIX_SOURCE_DIR) + "/Examples/images/swatch.png",
+            "--set", "Alpha=0", "--out", out + "/render.png"};
+  }
+
   RunResult Run(long failAt, long* counted = nullptr) {
     RunResult result;
-    const std::vector<std::string> args{"run", m_Flow.string(), "--out", (m_Folder / "out").string()};
+    const std::vector<std::string> args = Arguments(GetParam());
     {
       FixedCapture out(std::cout), err(std::cerr);
       WatchedAllocator::Arm(failAt);
@@ -205,9 +214,7 @@ TEST_P(ProgramAllocation, EveryFailedAllocationEndsTheRunWithAMessageOrNotAtAll)
   ASSERT_FALSE(whole.Files.empty() && whole.Out.empty());
   ASSERT_GT(count, 0);
   int failed = 0, faults = 0;
-  long from = 1;
-  if (const char* only = std::getenv("DEBUG_ONLY_K")) { from = std::atol(only); count = from; }
-  for (long k = from; k <= count + 1 && faults < 10; ++k) {
+  for (long k = 1; k <= count + 1 && faults < 10; ++k) {
     long counted = 0;
     const RunResult run = Run(k, &counted);
     const std::string what = "allocation " + std::to_string(k) + " of " + std::to_string(count) + ": ";
@@ -229,7 +236,7 @@ TEST_P(ProgramAllocation, EveryFailedAllocationEndsTheRunWithAMessageOrNotAtAll)
   std::cout << GetParam() << ": " << count << " allocations, " << failed << " runs ended for want of memory\n";
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, ProgramAllocation, ::testing::Values("Image", "Shape", "Data", "Region", "Scene"),
+INSTANTIATE_TEST_SUITE_P(Kinds, ProgramAllocation, ::testing::Values("Image", "Shape", "Data", "Region", "Scene", "Render"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 }  // namespace

@@ -154,6 +154,7 @@ class DovadoDoc {
   void Deliver();
   void DropModule(void* module);
   void Unlink(Operator* op);
+  void CutLinks(Operator* op);
 
   std::vector<Operator*> m_Tools;
   std::map<CacheKey, CacheEntry> m_Cache;
