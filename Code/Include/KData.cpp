@@ -6,7 +6,8 @@
 
 KData::KData(KDataType dataKind) : kind(dataKind) {}
 
-KData::KData(const KData* other) : kind(other ? other->kind : 0) {
+// Delegates, so that the destructor frees the channels already copied should memory run out.
+KData::KData(const KData* other) : KData(KDataType(other ? other->kind : 0)) {
   if (!other) return;
   minCount = other->minCount;
   maxCount = other->maxCount;
@@ -22,9 +23,12 @@ KData* KData::CopyOf() const { return new KData(this); }
 
 void KData::AddChannel(KDataChannel* channel) {
   if (!channel) return;
-  minCount = channels.empty() ? channel->count : std::min(minCount, channel->count);
-  maxCount = std::max(maxCount, channel->count);
+  std::unique_ptr<KDataChannel> added(channel);
+  const bool firstChannel = channels.empty();
   channels.push_back(channel);
+  added.release();
+  minCount = firstChannel ? channel->count : std::min(minCount, channel->count);
+  maxCount = std::max(maxCount, channel->count);
 }
 
 void KData::Add(const KData* other) {

@@ -5,6 +5,7 @@
 #include <Dovado/StringT.h>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "KDataChannel.h"
@@ -41,7 +42,8 @@ class KData {
 
   KData* CopyOf() const;
 
-  // Takes ownership and updates both counts; null is ignored.
+  // Takes ownership and updates both counts; null is ignored. A channel there is no room for is
+  // freed, the counts unchanged.
   void AddChannel(KDataChannel* channel);
   // Appends copies of other's channels, in order.
   void Add(const KData* other);
@@ -79,10 +81,10 @@ class KData {
   // The selection idiom: op(channel) for every selected channel, a copy of every other.
   template <class Op>
   static KData* MapSelected(const KData* in, const Dovado::StringT<char>& filter, Op op) {
-    auto* out = new KData(0);
-    if (!in) return out;
+    auto out = std::make_unique<KData>(0);  // held: memory running out part-way frees it
+    if (!in) return out.release();
     for (const KDataChannel* c : in->channels) out->AddChannel(IsSelected(*c, filter) ? op(*c) : c->CopyOf());
-    return out;
+    return out.release();
   }
   static bool IsSelected(const KDataChannel& c, const Dovado::StringT<char>& filter);
 };

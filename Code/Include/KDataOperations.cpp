@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include "KData.h"
@@ -86,10 +87,11 @@ float Operate(int operation, float r, float v) {
 }  // namespace
 
 KData* KData::MathOf(const KData* in, const KDataEffectMathData& r) {
-  KData* out = in ? in->CopyOf() : new KData(0);
-  if (!in || !KDataNameIsOk(r.resultName)) return out;
+  // Both held until handed over: memory running out part-way frees them.
+  std::unique_ptr<KData> out(in ? in->CopyOf() : new KData(0));
+  if (!in || !KDataNameIsOk(r.resultName)) return out.release();
   const int n = in->minCount;
-  auto* result = new KDataChannel(r.resultName, KPT_Float, n);
+  auto result = std::make_unique<KDataChannel>(r.resultName, KPT_Float, n);
   int pending = 0;
   for (int k = 0; k < KDataEffectMathData::kValues; ++k) {
     const KDataChannel* value = in->GetChannel(r.valueNames[k], KPT_None);
@@ -101,18 +103,18 @@ KData* KData::MathOf(const KData* in, const KDataEffectMathData& r) {
     }
     pending = r.operations[k];
   }
-  out->AddChannel(result);
-  return out;
+  out->AddChannel(result.release());
+  return out.release();
 }
 
 KData* KData::ToolOf(const KData* in, const KDataEffectToolData&) { return in ? in->CopyOf() : new KData(0); }
 
 KData* KData::DeleteOf(const KData* in, const KDataEffectDeleteData& r) {
-  auto* out = new KData(0);
-  if (!in) return out;
+  auto out = std::make_unique<KData>(0);  // held: memory running out part-way frees it
+  if (!in) return out.release();
   for (const KDataChannel* c : in->channels)
     if (!IsSelected(*c, r.channels)) out->AddChannel(c->CopyOf());
-  return out;
+  return out.release();
 }
 
 KData* KData::GrowOf(const KData* in, const KDataEffectGrowData& r) {

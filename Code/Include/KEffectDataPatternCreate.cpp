@@ -1,6 +1,7 @@
 #include "KEffectDataPatternCreate.h"
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "KData.h"
@@ -67,16 +68,16 @@ const char* KEffectDataPatternCreate::Name(KProcessNameType which) {
 
 KMessageList* KEffectDataPatternCreate::AffectInputs(unsigned id, KParameterValue& value) {
   if (id != KId("RCTy")) return nullptr;
-  auto* messages = new KMessageList;
+  auto messages = std::make_unique<KMessageList>();  // held: memory running out part-way frees it
   const int t = value.number;
-  const auto show = [messages](uint32_t target, bool on) {
+  const auto show = [&messages](uint32_t target, bool on) {
     messages->AddLast(new KMessage(KMT_Visible, target, on ? 1.0f : 0.0f));
   };
   show(KId("RNMi"), t == 0), show(KId("RNMa"), t == 0);
   show(KId("RDMi"), t == 1), show(KId("PDMa"), t == 1);
   show(KId("RAMi"), t == 2), show(KId("PAMa"), t == 2);
   show(KId("RSpE"), t == 1 || t == 2);
-  return messages;
+  return messages.release();
 }
 
 namespace {
@@ -160,7 +161,7 @@ KData* KEffectDataPatternCreate::PatternCreate(const KDataEffectPatternCreateDat
     }
   }
   const int n = int(items.size());
-  auto* out = new KData(0);
+  auto out = std::make_unique<KData>(0);  // held: memory running out part-way frees it
   const auto vectors = [&](const Dovado::StringT<char>& name, auto value) {
     if (!KDataNameIsOk(name)) return;
     auto* c = new KDataChannel(name, KPT_Point3D, n);
@@ -180,7 +181,7 @@ KData* KEffectDataPatternCreate::PatternCreate(const KDataEffectPatternCreateDat
   ints(r.index1Name, [](int, const Item& i) { return i.i1; });
   ints(r.index2Name, [](int, const Item& i) { return i.i2; });
   ints(r.index3Name, [](int, const Item& i) { return i.i3; });
-  return out;
+  return out.release();
 }
 
 KData* KEffectDataPatternCreate::FData() {

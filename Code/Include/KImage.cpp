@@ -42,7 +42,16 @@ void KImage::Wrap(Dovado::Image* host, bool own) {
   yScale = float(host->YScale);
 }
 
-KImage* ImageFromHost(Dovado::Image* image, bool owns) { return image ? new KImage(image, owns) : nullptr; }
+KImage* ImageFromHost(Dovado::Image* image, bool owns) {
+  if (!image) return nullptr;
+  try {
+    return new KImage(image, owns);
+  } catch (...) {
+    // The reference handed over is given back when there is no memory for its wrapper.
+    if (owns) image->Recycle();
+    throw;
+  }
+}
 
 void ImageReplace(KImage** slot, KImage* replacement) {
   KImage* previous = *slot;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "KShapeArray.h"
@@ -355,10 +356,8 @@ bool KShape::IsClosed(bool lastOnly) const {
 
 bool KShape::Inside(const KVector2& p) const {
   if (!IsFlat()) {
-    const KShape* flat = FlattenOf(16);
-    const bool in = flat->Inside(p);
-    delete flat;
-    return in;
+    const std::unique_ptr<const KShape> flat(FlattenOf(16));
+    return flat->Inside(p);
   }
   const KShapeArrayList contours(this);
   for (const KListItem* item = contours.First(); item; item = item->next) {
@@ -388,35 +387,36 @@ void KShape::Boundary(KVector2& min, KVector2& max) const {
   }
 }
 
+// The shapes made below are held until they are returned: memory running out part-way frees the
+// points copied so far.
 KShape* KShape::CopyOf() const {
-  auto* copy = new KShape(this);
+  auto copy = std::make_unique<KShape>(this);
   for (const KShapePoint* p = first; p; p = p->next) copy->AddPointCopy(p);
-  return copy;
+  return copy.release();
 }
 
 KShape* KShape::CleanOf() const {
-  auto* clean = new KShape(this);
-  if (!first) return clean;
+  auto clean = std::make_unique<KShape>(this);
+  if (!first) return clean.release();
   clean->AddPointCopy(first);
   for (const KShapePoint* p = first->next; p; p = p->next) {
     const KShapePoint* q = p->prev;
     if (std::fabs(p->x - q->x) <= FLT_EPSILON && std::fabs(p->y - q->y) <= FLT_EPSILON) continue;
     clean->AddPointCopy(p);
   }
-  return clean;
+  return clean.release();
 }
 
 void KShape::Clean() {
-  KShape* clean = CleanOf();
+  const std::unique_ptr<KShape> clean(CleanOf());
   Clear();
-  TakeOver(clean);
-  delete clean;
+  TakeOver(clean.get());
 }
 
 KShape* KShape::FlattenOf(int steps) const {
-  auto* flat = new KShape(this);
+  auto flat = std::make_unique<KShape>(this);
   FlattenInto(*this, steps, *flat);
-  return flat;
+  return flat.release();
 }
 
 void KShape::EachFlatContour(int steps, const std::function<void(const KShapeArray&)>& op) const {

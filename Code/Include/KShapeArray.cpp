@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "KShape.h"
 
@@ -103,9 +104,9 @@ bool KShapeArray::Inside(const KShapeArray* other) const {
 KShapeArray* KShapeArray::CopyOf() const { return new KShapeArray(*this); }
 
 KShape* KShapeArray::ShapeOf() const {
-  auto* s = new KShape(nullptr);
-  AddToShape(s, false, true);
-  return s;
+  auto s = std::make_unique<KShape>(nullptr);  // held: memory running out part-way frees it
+  AddToShape(s.get(), false, true);
+  return s.release();
 }
 
 void KShapeArray::AddToShape(KShape* s, bool reverse, bool newContour) const {
@@ -176,14 +177,13 @@ const KShapePoint* ReadContour(const KShapePoint* f, bool& closed, Add&& add) {
 KShapeArray* GetFirstShapeArray(KShapePoint*& cursor) {
   const KShapePoint* f = cursor;
   if (!f) return nullptr;
-  auto* array = new KShapeArray();
-  const KShapePoint* q = ReadContour(f, array->closed, [array](const KVector2& v) { array->Add(v); });
-  if (array->GetCount() < 2) {
-    delete array;
-    return nullptr;
-  }
+  // Held until returned: memory running out while it fills frees it.
+  auto array = std::make_unique<KShapeArray>();
+  KShapeArray& a = *array;
+  const KShapePoint* q = ReadContour(f, a.closed, [&a](const KVector2& v) { a.Add(v); });
+  if (array->GetCount() < 2) return nullptr;
   cursor = q->next;
-  return array;
+  return array.release();
 }
 
 int CountFirstShapeArray(const KShapePoint*& cursor, bool& closed) {

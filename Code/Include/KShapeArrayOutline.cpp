@@ -96,11 +96,11 @@ void AddCap(KShapeArray& out, const KVector2& from, const KVector2& to, float r,
 KShape* KShapeArray::OffsetOf(const KShapeEffectOffsetData& data) {
   const int n = GetCount();
   if (n < 2) return ShapeOf();
-  auto* result = new KShape(nullptr);
+  auto result = std::make_unique<KShape>(nullptr);  // held: memory running out part-way frees it
   const bool cornered = data.joinType == 1 || data.joinType == 2;
   if (cornered) SetNormals(0.0f, 10.0f);
   const float d = data.offset;
-  ContourWriter out{result};
+  ContourWriter out{result.get()};
   for (int i = 0; i < n; ++i) {
     const KVector2& p = points[i];
     const KVector2 a = GetVectorPrev(i);
@@ -125,7 +125,7 @@ KShape* KShapeArray::OffsetOf(const KShapeEffectOffsetData& data) {
     out.Add(p + nOut * d);
   }
   if (closed) result->Close();
-  return result;
+  return result.release();
 }
 
 void KShapeArray::OffsetSimple(float offset) {
@@ -143,9 +143,9 @@ KShape* KShapeArray::OutlineOf(const KPenStyle& pen) const {
   if (GetCount() < 2) return nullptr;
   KShapeArrayList contours;
   OutlineContours(pen, contours);
-  auto* result = new KShape(nullptr);
-  contours.AddToShape(result);
-  return result;
+  auto result = std::make_unique<KShape>(nullptr);  // held: memory running out part-way frees it
+  contours.AddToShape(result.get());
+  return result.release();
 }
 
 void KShapeArray::OutlineContours(const KPenStyle& pen, KShapeArrayList& out) const {

@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "KShape.h"
@@ -68,7 +69,7 @@ KShape* KShapeArray::DashDotOf(const KShapeEffectDashDotData& d, float scale) co
   const float length = Length();
   if (d.lineType == 0 || !std::isfinite(s) || !std::isfinite(length)) return ShapeOf();
   const DashPattern pattern(d, s, length / float(kMaxPoints));
-  auto* result = new KShape(nullptr);
+  auto result = std::make_unique<KShape>(nullptr);  // held: memory running out part-way frees it
   bool drawing = true;
   int k = 0;
   float r = pattern.dash[0];
@@ -101,7 +102,7 @@ KShape* KShapeArray::DashDotOf(const KShapeEffectDashDotData& d, float scale) co
     r -= l;
     if (budget <= 0) break;
   }
-  return result;
+  return result.release();
 }
 
 KShape* KShapeArray::KillOf(const KShapeEffectKillData& d) const {
@@ -125,7 +126,7 @@ KShape* KShapeArray::KillOf(const KShapeEffectKillData& d) const {
     kept[i] = keep;
     all = all && keep;
   }
-  auto* result = new KShape(nullptr);
+  auto result = std::make_unique<KShape>(nullptr);  // held: memory running out part-way frees it
   bool previousKept = false;
   for (int i = 0; i < segments; ++i) {
     if (kept[i]) {
@@ -138,7 +139,7 @@ KShape* KShapeArray::KillOf(const KShapeEffectKillData& d) const {
     }
     previousKept = kept[i];
   }
-  return result;
+  return result.release();
 }
 
 KShape* KShapeArray::OffsetStartOf(float start) const {
@@ -148,8 +149,8 @@ KShape* KShapeArray::OffsetStartOf(float start) const {
   const float length = Length();
   const float s = f * length;
   const int n = GetCount();
-  auto* result = new KShape(nullptr);
-  Appender out(result);
+  auto result = std::make_unique<KShape>(nullptr);  // held: memory running out part-way frees it
+  Appender out(result.get());
   float a0 = 0.0f;
   for (int i = 0; i < n; ++i) {
     const KVector2& p = points[i];
@@ -171,7 +172,7 @@ KShape* KShapeArray::OffsetStartOf(float start) const {
     a0 = a1;
   }
   result->Close();
-  return result;
+  return result.release();
 }
 
 KShape* KShapeArray::ResampleOf(const KShapeEffectResampleData& d) const {
@@ -181,8 +182,8 @@ KShape* KShapeArray::ResampleOf(const KShapeEffectResampleData& d) const {
   }
   // As with dashes: no spacing below the length shared out over the most points of a contour.
   const float distance = std::max(d.distance, length / float(kMaxPoints));
-  auto* result = new KShape(nullptr);
-  Appender out(result);
+  auto result = std::make_unique<KShape>(nullptr);  // held: memory running out part-way frees it
+  Appender out(result.get());
   float next = d.offset;
   int budget = kMaxPoints;
   if (d.keepEndPoints) out.Add(points[0]);
@@ -204,14 +205,14 @@ KShape* KShapeArray::ResampleOf(const KShapeEffectResampleData& d) const {
   }
   if (!closed && d.keepEndPoints) out.AddNew(points.back());
   if (closed) result->Close();
-  return result;
+  return result.release();
 }
 
 KShape* KShapeArray::SmoothOf(float smooth, float curvature) const {
   const int n = GetCount();
   if (n < 3) return ShapeOf();
   const float k = curvature * smooth * 0.25f;
-  auto* result = new KShape(nullptr);
+  auto result = std::make_unique<KShape>(nullptr);  // held: memory running out part-way frees it
   const int segments = GetSegmentCount();
   for (int i = 0; i < segments; ++i) {
     const KVector2& p = points[i];
@@ -224,7 +225,7 @@ KShape* KShapeArray::SmoothOf(float smooth, float curvature) const {
     result->BezierTo(p + (q - a) * k + e, q - (b - p) * k - e, q);
   }
   if (closed) result->Close();
-  return result;
+  return result.release();
 }
 
 int64_t KShapeArray::SmoothCount(int n, bool closed) {
@@ -238,8 +239,8 @@ KShape* KShapeArray::WriteOnOf(KRange range) const {
   const float length = Length();
   const float a = std::max(0.0f, range.low) * length;
   const float b = std::min(1.0f, range.high) * length;
-  auto* result = new KShape(nullptr);
-  Appender out(result);
+  auto result = std::make_unique<KShape>(nullptr);  // held: memory running out part-way frees it
+  Appender out(result.get());
   const int segments = GetSegmentCount();
   float a0 = 0.0f;
   for (int i = 0; i < segments; ++i) {
@@ -255,7 +256,7 @@ KShape* KShapeArray::WriteOnOf(KRange range) const {
     }
     a0 = a1;
   }
-  return result;
+  return result.release();
 }
 
 KShape* KShapeArray::ZigZagOf(ShapeZigZagType type, float offset, int steps, float) const {
@@ -267,8 +268,8 @@ KShape* KShapeArray::ZigZagOf(ShapeZigZagType type, float offset, int steps, flo
   const float h = std::fabs(offset);
   const float stepCount = float(steps);
   float sign = 1.0f;
-  auto* result = new KShape(nullptr);
-  Appender out(result);
+  auto result = std::make_unique<KShape>(nullptr);  // held: memory running out part-way frees it
+  Appender out(result.get());
   for (int i = 0; i < segments; ++i) {
     const KVector2& p = points[i];
     const KVector2 d = GetVectorNext(i) - p;
@@ -290,5 +291,5 @@ KShape* KShapeArray::ZigZagOf(ShapeZigZagType type, float offset, int steps, flo
     }
   }
   if (closed) result->Close();
-  return result;
+  return result.release();
 }

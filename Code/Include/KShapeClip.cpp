@@ -77,10 +77,10 @@ KShape* OutlinePolygonsOf(const KShape& work, const KPenStyle& pen) {
       !OffsetPaths(innerPaths, join, ClipperLib::etClosedPolygon, -inner)) {
     return new KShape(nullptr);
   }
-  KShape* result = ShapeFromPaths(outerPaths, kFixedScale);
+  std::unique_ptr<KShape> result(ShapeFromPaths(outerPaths, kFixedScale));
   std::unique_ptr<KShape> innerShape(ShapeFromPaths(innerPaths, kFixedScale));
   result->AddShape(innerShape.get(), true, SWM_Keep, false);
-  return result;
+  return result.release();
 }
 
 // A thickness that is not a positive finite number draws nothing, nor does a lone point.
@@ -143,22 +143,22 @@ KShape* KShape::OffsetOf(const KShapeEffectOffsetData& data) const {
 }
 
 KShape* KShape::ReplicateOf(const KShapeEffectReplicateData& data) const {
-  KShape* result = data.keepOriginal ? CopyOf() : new KShape(this);
+  // Held until returned, as is every ring: memory running out part-way frees them.
+  std::unique_ptr<KShape> result(data.keepOriginal ? CopyOf() : new KShape(this));
   KShapeEffectOffsetData ring;
   ring.curvePrecision = data.curvePrecision;
   ring.joinType = data.joinType;
   ring.joinPrecision = data.joinPrecision;
   auto add = [&](float offset) {
     ring.offset = offset;
-    KShape* r = OffsetOf(ring);
-    result->AddShape(r, false, SWM_Keep, false);
-    delete r;
+    const std::unique_ptr<KShape> r(OffsetOf(ring));
+    result->AddShape(r.get(), false, SWM_Keep, false);
   };
   for (int k = 1; k <= data.number; ++k) {
     if (data.sides == 0 || data.sides == 1) add(-float(k) * data.offset);
     if (data.sides == 0 || data.sides == 2) add(float(k) * data.offset);
   }
-  return result;
+  return result.release();
 }
 
 bool KShape::OutlineContoursOf(const KShapeEffectOutlineData& data, KShapeArrayList& out) const {
@@ -178,18 +178,18 @@ bool KShape::OutlineContoursOf(const KShapeEffectOutlineData& data, KShapeArrayL
 
 KShape* KShape::OutlineOf(const KShapeEffectOutlineData& data) const {
   if (!Outlined(*this, data.pen)) return new KShape(this);
-  KShape* result = nullptr;
+  std::unique_ptr<KShape> result;  // held so that memory running out while it fills frees it
   KShapeArrayList contours;
   if (OutlineContoursOf(data, contours)) {
-    result = new KShape(this);
-    contours.AddToShape(result);
+    result = std::make_unique<KShape>(this);
+    contours.AddToShape(result.get());
   } else {
     const KPenStyle pen = OutlinePen(data.pen);
     const std::unique_ptr<KShape> flat = OutlinePath(*this, data, pen);
-    result = OutlinePolygonsOf(flat ? *flat : *this, pen);
+    result.reset(OutlinePolygonsOf(flat ? *flat : *this, pen));
   }
   if (data.pen.outlineWinding != 0) {
     for (KShapePoint* p = result->first; p; p = p->next) p->winding = ShapeWindingMode(data.pen.outlineWinding);
   }
-  return result;
+  return result.release();
 }

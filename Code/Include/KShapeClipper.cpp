@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "KShape.h"
 #include "KShapeArrayList.h"
@@ -59,7 +60,7 @@ void PathsFromShapeGroup(ClipperLib::Paths& out, const KShapeGroup* group, float
 }
 
 KShape* ShapeFromPaths(const ClipperLib::Paths& in, float scale) {
-  auto* shape = new KShape(nullptr);
+  auto shape = std::make_unique<KShape>(nullptr);  // held: memory running out part-way frees it
   for (const ClipperLib::Path& path : in) {
     for (size_t i = 0; i < path.size(); ++i) {
       const KVector2 v(float(path[i].X) / scale, float(path[i].Y) / scale);
@@ -67,5 +68,5 @@ KShape* ShapeFromPaths(const ClipperLib::Paths& in, float scale) {
     }
     shape->Close();
   }
-  return shape;
+  return shape.release();
 }

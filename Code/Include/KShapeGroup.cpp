@@ -1,13 +1,19 @@
 #include "KShapeGroup.h"
 
-KShapeGroup::KShapeGroup(const KShapeGroup& other) { Add(other); }
+#include <memory>
 
-KShapeGroup::KShapeGroup(KShapeList* list, bool copy) { Add(list, copy); }
+// The constructors delegate to the default one: once it has run, the destructor frees the lists
+// already added should a later copy run out of memory.
+KShapeGroup::KShapeGroup(const KShapeGroup& other) : KShapeGroup() { Add(other); }
 
-KShapeGroup::KShapeGroup(KShape* shape, bool copy) {
-  auto* list = new KShapeList(nullptr);
-  if (shape) list->AddLast(copy ? shape->CopyOf() : shape);
-  Add(list, false);
+KShapeGroup::KShapeGroup(KShapeList* list, bool copy) : KShapeGroup() { Add(list, copy); }
+
+KShapeGroup::KShapeGroup(KShape* shape, bool copy) : KShapeGroup() {
+  // A shape handed over is the group's from the start, freed with it if the list cannot be made.
+  std::unique_ptr<KShape> owned(copy ? nullptr : shape);
+  auto list = std::make_unique<KShapeList>(nullptr);
+  if (shape) list->AddLast(copy ? shape->CopyOf() : owned.release());
+  Add(list.release(), false);
 }
 
 KShapeGroup::~KShapeGroup() {
@@ -15,13 +21,18 @@ KShapeGroup::~KShapeGroup() {
 }
 
 void KShapeGroup::Add(KShapeList* list, bool copy) {
-  if (list) lists.push_back(copy ? list->CopyOf() : list);
+  if (!list) return;
+  // The list added (the one handed over, or the copy) is freed when there is no room to keep it.
+  std::unique_ptr<KShapeList> added(copy ? list->CopyOf() : list);
+  lists.push_back(added.get());
+  added.release();
 }
 
 void KShapeGroup::Add(const KShapeGroup& other) {
   // Bounded by the count so that adding a group to itself ends.
   const size_t n = other.lists.size();
   lists.reserve(lists.size() + n);
+  // Room for every list is made first, so that pushing a copy cannot fail and lose it.
   for (size_t i = 0; i < n; ++i) lists.push_back(other.lists[i]->CopyOf());
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The shape value a tool input or output carries: shape lists in the order they were added. The
-// group owns its lists; adding a list without copying hands it over.
+// group owns its lists; adding a list without copying hands it over, even when memory runs out
+// while the group takes it (the list is freed then).
 #include <cstdint>
 #include <vector>
 

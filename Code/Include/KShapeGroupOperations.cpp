@@ -1,16 +1,18 @@
 // The shape operations at the level of a group: list by list into a new group.
 #include <cmath>
+#include <memory>
 
 #include "KShapeEffectOutlineData.h"
 #include "KShapeGroup.h"
 
 namespace {
 
+// The result is held until it is returned: memory running out part-way frees what was made.
 template <class Op>
 KShapeGroup* EachListOf(const KShapeGroup* group, Op op) {
-  auto* result = new KShapeGroup();
+  auto result = std::make_unique<KShapeGroup>();
   for (const KShapeList* list : group->lists) result->Add(op(*list), false);
-  return result;
+  return result.release();
 }
 
 // Brings a start into 0 ... 1 by whole turns, as adding or subtracting 1 repeatedly would.
@@ -73,7 +75,7 @@ KShapeGroup* KShapeGroup::WriteOnOf(const KShapeEffectWriteOnData& data) const {
   }
   const bool spread = data.level == 0 && GetCount() >= 2;
   const float total = LengthTotal();
-  auto* result = new KShapeGroup();
+  auto result = std::make_unique<KShapeGroup>();
   for (int k = 0; k < pieceCount; ++k) {
     float running = 0.0f;
     for (const KShapeList* list : lists) {
@@ -82,7 +84,7 @@ KShapeGroup* KShapeGroup::WriteOnOf(const KShapeEffectWriteOnData& data) const {
       result->Add(list->WriteOnOf(part), false);
     }
   }
-  return result;
+  return result.release();
 }
 
 KShapeGroup* KShapeGroup::ZigZagOf(ShapeZigZagType type, float offset, int steps, float distance) const {

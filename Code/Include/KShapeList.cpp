@@ -1,5 +1,7 @@
 #include "KShapeList.h"
 
+#include <memory>
+
 #include "KImage.h"
 #include "KImageChannel.h"
 #include "KShapeEffectOutlineData.h"
@@ -12,9 +14,9 @@ KShapeList::KShapeList(const KShapeList* from) {
 }
 
 KShapeList* KShapeList::CopyOf() const {
-  auto* copy = new KShapeList(this);
+  auto copy = std::make_unique<KShapeList>(this);
   copy->Merge(this);
-  return copy;
+  return copy.release();
 }
 
 void KShapeList::Merge(const KShapeList* other) {

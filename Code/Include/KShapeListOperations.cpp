@@ -1,17 +1,20 @@
 // The shape operations at the level of a list: shape by shape into a new list with the same
 // styles and matrix.
+#include <memory>
+
 #include "KShapeEffectOutlineData.h"
 #include "KShapeList.h"
 
 namespace {
 
+// The result is held until it is returned: memory running out part-way frees what was made.
 template <class Op>
 KShapeList* EachShapeOf(const KShapeList* list, Op op) {
-  auto* result = new KShapeList(list);
+  auto result = std::make_unique<KShapeList>(list);
   for (const KListItem* item = list->First(); item; item = item->next) {
     result->AddLast(op(*static_cast<const KShape*>(item)));
   }
-  return result;
+  return result.release();
 }
 
 }  // namespace

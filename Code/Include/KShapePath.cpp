@@ -9,7 +9,7 @@
 KShape* KShape::EachContourOf(int flattenSteps, const std::function<KShape*(KShapeArray&)>& op) const {
   std::unique_ptr<KShape> flat(flattenSteps >= 0 && !IsFlat() ? FlattenOf(flattenSteps) : nullptr);
   const KShape* work = flat ? flat.get() : this;
-  auto* result = new KShape(this);
+  auto result = std::make_unique<KShape>(this);  // held: memory running out part-way frees it
   // One contour at a time, each result's points taken over rather than copied: the operation's
   // result is the only copy of the contour's output that exists at any time.
   KShapePoint* cursor = work->first;
@@ -17,7 +17,7 @@ KShape* KShape::EachContourOf(int flattenSteps, const std::function<KShape*(KSha
     const std::unique_ptr<KShape> r(op(*contour));
     result->AddShape(r.get(), false, SWM_Keep, true);
   }
-  return result;
+  return result.release();
 }
 
 void KShape::AddShape(ShapePresetType type, KVector2 size, int steps, float angle) {

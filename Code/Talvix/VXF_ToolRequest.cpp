@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -520,29 +521,39 @@ void KTool::RunImageStep(Dovado::ThreadedOperator* op, Request* request) {
   // A source tool's source is its destination: an effect that replaces the destination in Done
   // replaces the source with it.
   const bool aliased = sourceImage == destinationImage;
-  if ((runner = MakeRunner(source)) == nullptr) {
-    // Never hand the input on as if a kind without a runner had worked.
-    request->SetFailed("kind " + std::to_string(type) + " of this tool has no image runner");
-  } else if (!effect->stepFailure.empty()) {
-    // The effect's Init refused the step (a typed count past its bound, say): no pass runs and
-    // nothing is handed on.
-    request->SetFailed(effect->stepFailure);
-    KSAFE_DELETE(runner);
-  } else {
-    if (settings.multiThreading && op) {
-      for (pass = 0; pass < runner->GetStepCount(); ++pass) {
-        runner->Init(pass);
-        op->DoMultiProcess(request, runner->GetThreadCount(pass));
-        runner->Done(pass);
-      }
+  try {
+    if ((runner = MakeRunner(source)) == nullptr) {
+      // Never hand the input on as if a kind without a runner had worked.
+      request->SetFailed("kind " + std::to_string(type) + " of this tool has no image runner");
+    } else if (!effect->stepFailure.empty()) {
+      // The effect's Init refused the step (a typed count past its bound, say): no pass runs and
+      // nothing is handed on.
+      request->SetFailed(effect->stepFailure);
+      KSAFE_DELETE(runner);
     } else {
-      runner->Process();
+      if (settings.multiThreading && op) {
+        for (pass = 0; pass < runner->GetStepCount(); ++pass) {
+          runner->Init(pass);
+          op->DoMultiProcess(request, runner->GetThreadCount(pass));
+          runner->Done(pass);
+        }
+      } else {
+        runner->Process();
+      }
+      KSAFE_DELETE(runner);
+      pass = 0;
+      // A pass that found the step cannot be done (a shape past its bound, say) said why; its
+      // image is not handed on.
+      if (!effect->stepFailure.empty()) request->SetFailed(effect->stepFailure);
     }
+  } catch (...) {
+    // Memory ran out in a pass: the runner and the merged source go, and the source follows a
+    // destination that Done may have replaced, so that the clean-up frees each image once.
     KSAFE_DELETE(runner);
     pass = 0;
-    // A pass that found the step cannot be done (a shape past its bound, say) said why; its
-    // image is not handed on.
-    if (!effect->stepFailure.empty()) request->SetFailed(effect->stepFailure);
+    if (aliased) sourceImage = destinationImage;
+    delete merged;
+    throw;
   }
   if (aliased) sourceImage = destinationImage;
   delete merged;
@@ -621,19 +632,26 @@ void KTool::HandOverOutputs(Request* request) {
 
 void KTool::ProcessDo(Dovado::ThreadedOperator* op, Request* request, bool cleanUp) {
   if (!effect || !request) return;
-  ProcessSetData(op, request, int(proxyScale), fieldMode > 0, fieldNumber, pixelAspectX, pixelAspectY);
-  effect->stepFailure.clear();
-  if (DeclaresImage() && (destinationImage || effect->GetFlag(KPF_ImageOptional))) RunImageStep(op, request);
-  // An image step that could not be done (its Init said why) fails the request as ProcessData would.
-  if (effect->stepFailure.empty()) effect->ProcessData();
-  if (effect->stepFailure.empty()) {
-    const Dovado::Registry* registry = op ? op->GetRegistry() : nullptr;
-    effect->stepFailure = OutputPastBounds(*effect, registry ? registry->GetName() : "");
+  try {
+    ProcessSetData(op, request, int(proxyScale), fieldMode > 0, fieldNumber, pixelAspectX, pixelAspectY);
+    effect->stepFailure.clear();
+    if (DeclaresImage() && (destinationImage || effect->GetFlag(KPF_ImageOptional))) RunImageStep(op, request);
+    // An image step that could not be done (its Init said why) fails the request as ProcessData would.
+    if (effect->stepFailure.empty()) effect->ProcessData();
+    if (effect->stepFailure.empty()) {
+      const Dovado::Registry* registry = op ? op->GetRegistry() : nullptr;
+      effect->stepFailure = OutputPastBounds(*effect, registry ? registry->GetName() : "");
+    }
+    if (!effect->stepFailure.empty())
+      request->SetFailed(effect->stepFailure);
+    else
+      HandOverOutputs(request);
+  } catch (...) {
+    // Memory ran out part-way: what this request made goes now, as no later step of it frees it
+    // and the tool may be gone before its next request.
+    ProcessCleanUp();
+    throw;
   }
-  if (!effect->stepFailure.empty())
-    request->SetFailed(effect->stepFailure);
-  else
-    HandOverOutputs(request);
   if (cleanUp) ProcessCleanUp();
 }
 
@@ -695,14 +713,14 @@ void KTool::NotifyEffect(Input* input, Parameter* parameter, float time) {
       continue;
     }
     // A colour or range channel is told by its own id, so the effect knows which one changed.
-    KMessageList* messages = effect->AffectInputs(k->DeclaredId(), value);
+    // Held: a change the inputs cannot take for want of memory frees the messages.
+    const std::unique_ptr<KMessageList> messages(effect->AffectInputs(k->DeclaredId(), value));
     if (!messages) continue;
     for (KMessage* m = messages->First(); m; m = m->Next()) {
       if (m->type == KMT_Visible) inputs.SetVisibility(m->id, m->value.number > 0);
       if (m->type == KMT_Name) inputs.SetName(m->id, m->value);
       if (m->type == KMT_Value) inputs.SetValue(m->id, m->value, time);
     }
-    delete messages;
   }
 }
 

@@ -9,10 +9,15 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <memory>
 #include <new>
 
 #include "Effects3D/K3Object.h"
 #include "Effects3D/K3ObjectGeometry.h"
+#include "Effects3D/KRegion3D.h"
+#include "KData.h"
+#include "KDataRecords.h"
+#include "KShapeGroup.h"
 #include "WatchedAllocator.h"
 
 using WatchedAllocator::Arm;
@@ -67,6 +72,69 @@ TEST(AllocationFailure, GeometryToObjectFreesTheHalfBuiltMesh) {
   g->Recycle();
   EXPECT_GT(failed, 2);
   EXPECT_EQ(polygons, 2);
+}
+
+// An open curve: its offsets go through the polyline builders, not the polygon-clipping library
+// (which loses what it made when memory runs out inside it).
+KShape* OpenCurve() {
+  auto shape = std::make_unique<KShape>();
+  shape->MoveTo(KVector2(0, 0));
+  shape->LineTo(KVector2(1, 0));
+  shape->BezierTo(KVector2(2, 0), KVector2(2, 1), KVector2(1, 1));
+  return shape.release();
+}
+
+// The shape value handed over, copied, flattened and ringed list by list as the shape tools do.
+TEST(AllocationFailure, ShapeOperationsFreeTheHalfBuiltGroups) {
+  KShapeEffectReplicateData rings;
+  rings.number = 2;
+  rings.offset = 0.05f;
+  int points = 0;
+  const int failed = FailEachAllocationInTurn([&] {
+    KShapeGroup group(OpenCurve(), false);
+    group.Add(group.Get(0), true);
+    const std::unique_ptr<KShapeGroup> copy(group.CopyOf());
+    const std::unique_ptr<KShapeGroup> flat(copy->FlattenOf(4));
+    const std::unique_ptr<KShapeGroup> ringed(flat->ReplicateOf(rings));
+    points = ringed->Get(1)->GetFirst()->GetCount();
+  });
+  EXPECT_GT(failed, 20);
+  // The flattened curve has 2 + 4 points; each of the four rings as many again.
+  EXPECT_EQ(points, 5 * 6);
+}
+
+// Three channels copied, then a fourth computed from them.
+TEST(AllocationFailure, DataMathFreesTheHalfBuiltSet) {
+  KData data(0);
+  for (const char* name : {"a", "b", "c"}) data.AddChannel(new KDataChannel(name, KPT_Float, 4));
+  KDataEffectMathData math;
+  math.resultName = "sum";
+  math.valueNames[0] = "a";
+  math.valueNames[1] = "b";
+  size_t channels = 0;
+  const int failed = FailEachAllocationInTurn([&] {
+    const std::unique_ptr<KData> result(KData::MathOf(&data, math));
+    channels = result->channels.size();
+  });
+  EXPECT_GT(failed, 6);
+  EXPECT_EQ(channels, 4u);
+}
+
+// A region with two inputs and a shape, copied whole.
+TEST(AllocationFailure, RegionCopyFreesTheHalfBuiltCopy) {
+  KRegion3D sphere(KRT_Sphere);
+  KRegion3D region(KRT_Shape);
+  const KShapeGroup shape(OpenCurve(), false);
+  region.SetShape(&shape, KRMAP_Planar);
+  int64_t nodes = 0;
+  const int failed = FailEachAllocationInTurn([&] {
+    KRegion3D merge(KRT_Merge);
+    merge.SetInputs(&sphere, &region, KRM_Union);
+    const std::unique_ptr<KRegion3D> copy(merge.CopyOf());
+    nodes = copy->NodeCount();
+  });
+  EXPECT_GT(failed, 6);
+  EXPECT_EQ(nodes, 3);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "Effects3D/KEffectRegion3DTransform.h"
 
+#include <memory>
+
 #include "Effects3D/KRegion3D.h"
 #include "KCore.h"
 
@@ -21,8 +23,8 @@ const char* KEffectRegion3DTransform::Name(KProcessNameType which) {
 }
 
 KRegion3D* KEffectRegion3DTransform::FRegion3D() {
-  auto* region = new KRegion3D(KRT_Transform);
+  auto region = std::make_unique<KRegion3D>(KRT_Transform);  // held: a failed copy frees it
   region->SetInputs(input, nullptr, KRM_Union);
   region->Set(transform.GetMatrix(), invert, KVector3(0, 0, 0));
-  return region;
+  return region.release();
 }

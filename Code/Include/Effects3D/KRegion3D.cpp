@@ -1,6 +1,7 @@
 #include "Effects3D/KRegion3D.h"
 
 #include <cmath>
+#include <memory>
 
 #include "KCore.h"
 #include "KImage.h"
@@ -49,8 +50,6 @@ KRegion3D::KRegion3D(KRegion3DType regionType) : type(regionType) {}
 
 KRegion3D::KRegion3D(const KRegion3D& o)
     : type(o.type),
-      first(o.first ? o.first->CopyOf() : nullptr),
-      second(o.second ? o.second->CopyOf() : nullptr),
       mergeMode(o.mergeMode),
       invert(o.invert),
       matrix(o.matrix),
@@ -70,10 +69,18 @@ KRegion3D::KRegion3D(const KRegion3D& o)
       sampleHeight(o.sampleHeight),
       mapping(o.mapping),
       interpolate(o.interpolate),
-      samples(o.samples),
-      shapeGroup(o.shapeGroup ? o.shapeGroup->CopyOf() : nullptr),
-      flatShape(o.flatShape ? o.flatShape->CopyOf() : nullptr) {
+      samples(o.samples) {
+  // The owned parts are held until every one is made: the destructor does not run for a copy
+  // that runs out of memory part-way, so these free what was made.
+  std::unique_ptr<KRegion3D> firstCopy(o.first ? o.first->CopyOf() : nullptr);
+  std::unique_ptr<KRegion3D> secondCopy(o.second ? o.second->CopyOf() : nullptr);
+  std::unique_ptr<KShapeGroup> groupCopy(o.shapeGroup ? o.shapeGroup->CopyOf() : nullptr);
+  std::unique_ptr<KShapeGroup> flatCopy(o.flatShape ? o.flatShape->CopyOf() : nullptr);
   if (o.image) KeepImage(o.image);
+  first = firstCopy.release();
+  second = secondCopy.release();
+  shapeGroup = groupCopy.release();
+  flatShape = flatCopy.release();
 }
 
 KRegion3D::~KRegion3D() {
@@ -91,13 +98,14 @@ int64_t KRegion3D::NodeCount() const {
 }
 
 void KRegion3D::SetInputs(const KRegion3D* a, const KRegion3D* b, KRegion3DMergeType mode) {
-  // Copies are made before the old inputs go, so a region's own input may be passed in.
-  KRegion3D* newFirst = a ? a->CopyOf() : nullptr;
-  KRegion3D* newSecond = b ? b->CopyOf() : nullptr;
+  // Copies are made before the old inputs go, so a region's own input may be passed in; they are
+  // held until both are made, so that memory running out frees the first.
+  std::unique_ptr<KRegion3D> newFirst(a ? a->CopyOf() : nullptr);
+  std::unique_ptr<KRegion3D> newSecond(b ? b->CopyOf() : nullptr);
   KSAFE_DELETE(first);
   KSAFE_DELETE(second);
-  first = newFirst;
-  second = newSecond;
+  first = newFirst.release();
+  second = newSecond.release();
   mergeMode = mode;
 }
 
@@ -110,13 +118,14 @@ void KRegion3D::SetModify(float b, float c, float e, const KLookUpTable* table) 
 
 void KRegion3D::SetShape(const KShapeGroup* shape, KRegion3DMappingType shapeMapping) {
   mapping = shapeMapping;
-  // Copies are made before the old group goes, so the region's own group may be passed in.
-  KShapeGroup* copy = shape ? shape->CopyOf() : nullptr;
-  KShapeGroup* flat = shape ? shape->FlattenOf(kShapeFlattenSteps) : nullptr;
+  // Copies are made before the old group goes, so the region's own group may be passed in; they
+  // are held until both are made, so that memory running out frees the first.
+  std::unique_ptr<KShapeGroup> copy(shape ? shape->CopyOf() : nullptr);
+  std::unique_ptr<KShapeGroup> flat(shape ? shape->FlattenOf(kShapeFlattenSteps) : nullptr);
   KSAFE_DELETE(shapeGroup);
   KSAFE_DELETE(flatShape);
-  shapeGroup = copy;
-  flatShape = flat;
+  shapeGroup = copy.release();
+  flatShape = flat.release();
 }
 
 void KRegion3D::SetImage(KImage* source, int imageChannel, int outsideMode, KRegion3DMappingType imageMapping,

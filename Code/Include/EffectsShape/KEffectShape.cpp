@@ -1,5 +1,7 @@
 #include "EffectsShape/KEffectShape.h"
 
+#include <memory>
+
 #include "KCore.h"
 #include "KMessage.h"
 #include "KShapeGroup.h"
@@ -77,7 +79,8 @@ void KEffectShape::AddDashVisibility(KMessageList& messages) const {
 }
 
 KMessageList* KEffectShape::AffectInputs(unsigned id, KParameterValue& value) {
-  KMessageList* messages = KEffect::AffectInputs(id, value);
+  // Held: a message that cannot be made frees the list.
+  std::unique_ptr<KMessageList> messages(KEffect::AffectInputs(id, value));
   if (id == KId("PeET")) {
     messages->AddLast(Visibility(KId("PeER"), value.number == 1));
   } else if (id == KId("PeLT")) {
@@ -88,5 +91,5 @@ KMessageList* KEffectShape::AffectInputs(unsigned id, KParameterValue& value) {
     reported.pen.dash.count = value.number;
     AddDashVisibility(*messages);
   }
-  return messages;
+  return messages.release();
 }

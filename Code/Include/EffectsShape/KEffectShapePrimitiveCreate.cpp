@@ -1,6 +1,7 @@
 #include "EffectsShape/KEffectShapePrimitiveCreate.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "KData.h"
 #include "KDataChannel.h"
@@ -57,18 +58,20 @@ KEffectShapePrimitiveCreate::KEffectShapePrimitiveCreate() {
 }
 
 KMessageList* KEffectShapePrimitiveCreate::AffectInputs(unsigned id, KParameterValue& value) {
-  KMessageList* messages = KEffectShape::AffectInputs(id, value);
+  // Held: a message that cannot be made frees the list.
+  std::unique_ptr<KMessageList> messages(KEffectShape::AffectInputs(id, value));
   if (id == KId("Type")) {
     const int t = value.number;
     messages->AddLast(new KMessage(KMT_Visible, KId("Step"), t == 1 || t == 3 ? 1.0f : 0.0f));
     messages->AddLast(new KMessage(KMT_Visible, KId("Angl"), t == 2 ? 0.0f : 1.0f));
   }
-  return messages;
+  return messages.release();
 }
 
 KShapeList* KEffectShapePrimitiveCreate::FShapeOne(KEffectShapePrimitiveCreateParams params, bool fillOverride,
                                                    bool penOverride, const KColor& fill, const KColor& pen) {
-  auto* shape = new KShape();
+  // Held until handed over: memory running out part-way frees what was made.
+  auto shape = std::make_unique<KShape>();
   shape->AddShape(PresetOf(params.type), KVector2(params.sizeX, params.sizeY), params.steps, params.angle);
   const KVector3 scale(params.sizeX, params.type == 0 ? params.sizeX : params.sizeY, 1.0f);
   if (fillOverride) {
@@ -79,22 +82,22 @@ KShapeList* KEffectShapePrimitiveCreate::FShapeOne(KEffectShapePrimitiveCreatePa
     shape->penOverride = true;
     shape->penColor = pen;
   }
-  auto* list = new KShapeList();
-  list->AddLast(shape);
+  auto list = std::make_unique<KShapeList>();
+  list->AddLast(shape.release());
   list->matrix.Move(0.5f, 0.5f, 0.0f).Scale(Inverse(scale.x), Inverse(scale.y), Inverse(scale.z));
-  return list;
+  return list.release();
 }
 
 KShapeGroup* KEffectShapePrimitiveCreate::FShape() {
   const KEffectShapePrimitiveCreateParams own{type, steps, sizeX, sizeY, angleStart};
-  auto* group = new KShapeGroup();
+  auto group = std::make_unique<KShapeGroup>();  // held: memory running out part-way frees it
   if (!dataEnable || !data || data->channels.empty()) {
     group->Add(FShapeOne(own, false, false, KColor(), KColor()), false);
-    return group;
+    return group.release();
   }
   // One shape list per element: a data set far larger than a frame can show fails the step.
   if (!KWorkBound::Check(data->minCount, kMaxShapes, Name(KPN_DisplayName), "Data", "shapes", stepFailure))
-    return group;
+    return group.release();
   const KDataChannel* position = data->GetChannelFlexible(namePosition, KPT_Point);
   const KDataChannel* types = data->GetChannelFlexible(nameType, KPT_Int);
   const KDataChannel* stepCounts = data->GetChannelFlexible(nameSteps, KPT_Int);
@@ -118,5 +121,5 @@ KShapeGroup* KEffectShapePrimitiveCreate::FShape() {
     }
     group->Add(list, false);
   }
-  return group;
+  return group.release();
 }
