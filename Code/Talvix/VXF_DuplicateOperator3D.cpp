@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -109,12 +110,14 @@ Dovado::Scene3D* VX_DuplicateOperator3D::Make3DScene(Dovado::Request* req, doubl
   if (!req) return nullptr;
   auto* out = new Dovado::Scene3D(GetDoc(), req);
   auto* root = new Dovado::Node3D(Dovado::Node3D::NODE_Root, this, 0);
-  if (!out || !root) {
+  if (!out || !root) {  // memory is short: the step fails, as no scene would pass for the result
     delete root;
     if (out) out->Recycle();
-    return nullptr;
+    throw std::bad_alloc();
   }
   out->SetRootNode(root);
+  // The scene goes back on every path but the last, also when memory runs out on the way.
+  std::unique_ptr<Dovado::Scene3D, void (*)(Dovado::Scene3D*)> made(out, [](Dovado::Scene3D* s) { s->Recycle(); });
   const float t = float(req->GetTime());
   KEffectDuplicate3D* e = Effect();
   K3ObjectTransform* records = nullptr;
@@ -134,60 +137,53 @@ Dovado::Scene3D* VX_DuplicateOperator3D::Make3DScene(Dovado::Request* req, doubl
     if (!KWorkBound::Check(KWorkBound::Product(active, each), kMaxNodes, tool, e->CountInput(), "scene nodes",
                            why)) {
       req->SetFailed(why);
-      out->Recycle();
       return nullptr;
     }
   }
   int64_t nodes = 0;
-  try {
-    for (int i = 0; i < n && records; ++i) {
-      const K3ObjectTransform& record = records[i];
-      if (!record.active) continue;
-      Dovado::Scene3D* source = SourceAt(req, scene, t, record.time);
-      if (!source) continue;
-      // The source's reference goes back on every path.
-      std::unique_ptr<Dovado::Scene3D, void (*)(Dovado::Scene3D*)> held(source,
-                                                                         [](Dovado::Scene3D* s) { s->Recycle(); });
-      Dovado::Node3D* sourceRoot = source->GetRootNode();
-      if (!sourceRoot) continue;
-      Dovado::Node3D* top = sourceRoot->GetRootParent();
-      if (!top) continue;
-      // Counted before the copy is made: a data set of millions of elements stops here.
-      nodes = KWorkBound::Sum(nodes, KWorkBound::Sum(NodesUpTo(top, kMaxNodes), 1));
-      if (nodes > kMaxNodes) {
-        req->SetFailed(KWorkBound::Message(tool, e->CountInput(), kMaxNodes, "scene nodes"));
-        out->Recycle();
-        return nullptr;
-      }
-      Dovado::Node3D* copy = top->Copy();
-      if (!copy) continue;
-      auto* transform = new Dovado::Node3D(Dovado::Node3D::NODE_Transform, this, i);
-      if (!transform) {
-        delete copy;
-        continue;
-      }
-      Dovado::Matrix4f m;
-      for (int k = 0; k < 16; ++k) m.m[k] = record.matrix.m[k];
-      transform->SetTransformMatrix(m);
-      try {
-        transform->AddChild(copy);
-      } catch (...) {
-        delete copy;
-        delete transform;
-        throw;
-      }
-      try {
-        root->AddChild(transform);
-      } catch (...) {
-        delete transform;
-        throw;
-      }
+  for (int i = 0; i < n && records; ++i) {
+    const K3ObjectTransform& record = records[i];
+    if (!record.active) continue;
+    Dovado::Scene3D* source = SourceAt(req, scene, t, record.time);
+    if (!source) continue;
+    // The source's reference goes back on every path.
+    std::unique_ptr<Dovado::Scene3D, void (*)(Dovado::Scene3D*)> held(source,
+                                                                       [](Dovado::Scene3D* s) { s->Recycle(); });
+    Dovado::Node3D* sourceRoot = source->GetRootNode();
+    if (!sourceRoot) continue;
+    Dovado::Node3D* top = sourceRoot->GetRootParent();
+    if (!top) continue;
+    // Counted before the copy is made: a data set of millions of elements stops here.
+    nodes = KWorkBound::Sum(nodes, KWorkBound::Sum(NodesUpTo(top, kMaxNodes), 1));
+    if (nodes > kMaxNodes) {
+      req->SetFailed(KWorkBound::Message(tool, e->CountInput(), kMaxNodes, "scene nodes"));
+      return nullptr;
     }
-  } catch (...) {
-    out->Recycle();
-    throw;
+    Dovado::Node3D* copy = top->Copy();
+    if (!copy) continue;
+    auto* transform = new Dovado::Node3D(Dovado::Node3D::NODE_Transform, this, i);
+    if (!transform) {  // memory is short: a scene without this copy would pass for the result
+      delete copy;
+      throw std::bad_alloc();
+    }
+    Dovado::Matrix4f m;
+    for (int k = 0; k < 16; ++k) m.m[k] = record.matrix.m[k];
+    transform->SetTransformMatrix(m);
+    try {
+      transform->AddChild(copy);
+    } catch (...) {
+      delete copy;
+      delete transform;
+      throw;
+    }
+    try {
+      root->AddChild(transform);
+    } catch (...) {
+      delete transform;
+      throw;
+    }
   }
   const char* name = GetName();
   if (name) root->SetName(name);
-  return out;
+  return made.release();
 }

@@ -15,6 +15,7 @@
 #include <Dovado/Tags.h>
 
 #include <algorithm>
+#include <new>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -561,9 +562,10 @@ void KTool::RunImageStep(Dovado::ThreadedOperator* op, Request* request) {
     image->BufferTrailsSet(settings.trails && destinationImage ? destinationImage->CopyOf() : nullptr);
   if (mainOutput && !request->IsFailed()) {
     Dovado::Image* out = destinationImage ? destinationImage->FImage() : nullptr;
-    request->SetOutputData(mainOutput, out);
-    // The host now holds the wrapper's reference; released only when it really was handed over.
+    // The host takes the wrapper's reference over, also when it cannot store it (it gives it back
+    // then): the wrapper lets go first.
     if (out) destinationImage->FImageRelease();
+    request->SetOutputData(mainOutput, out);
   }
 }
 
@@ -625,8 +627,10 @@ void KTool::HandOverOutputs(Request* request) {
       default:
         continue;
     }
-    // The host allocator answers null when memory is short; the output then stays empty.
-    if (p) request->SetOutputData(o->output, p);
+    // The host allocator answers null when memory is short: the step fails then, as an output
+    // left empty would pass for a result.
+    if (!p) throw std::bad_alloc();
+    request->SetOutputData(o->output, p);
   }
 }
 

@@ -4,6 +4,7 @@
 #include <Dovado/Request.h>
 #include <Dovado/Scene3D.h>
 
+#include <memory>
 #include <new>
 
 #include "KEffect.h"
@@ -90,12 +91,10 @@ void VX_Transform3DOperator::NotifyChanged(Dovado::Input* input, Dovado::Paramet
 
 Dovado::Node3D* VX_Transform3DOperator::CreateScene(Dovado::Request* request, Dovado::TagList*) {
   ProcessDo(this, request, false);
-  Dovado::Node3D* node = nullptr;
-  try {
-    node = new Dovado::Node3D(Dovado::Node3D::NODE_Surface, this, 0);
-  } catch (const std::bad_alloc&) {
-    return nullptr;
-  }
+  // The host allocator answers null when memory is short: the step fails then, as a request
+  // without a scene would pass for the result.
+  std::unique_ptr<Dovado::Node3D> node(new Dovado::Node3D(Dovado::Node3D::NODE_Surface, this, 0));
+  if (!node) throw std::bad_alloc();
   node->SetID(this);
   node->SetSubID(0);
   node->SetName(GetName());
@@ -118,7 +117,6 @@ Dovado::Node3D* VX_Transform3DOperator::CreateScene(Dovado::Request* request, Do
   if (!surface) {
     if (data) data->Recycle();
     if (material) material->Recycle();
-    delete node;
     return nullptr;
   }
   const int slots = surface->GetNumMtlSlots();
@@ -137,5 +135,5 @@ Dovado::Node3D* VX_Transform3DOperator::CreateScene(Dovado::Request* request, Do
     node->SetData(data);
     data->Recycle();
   }
-  return node;
+  return node.release();
 }

@@ -229,8 +229,9 @@ void VX_Morph::Process(Dovado::Request* request) {
     delete warped;
   }
   if (destinationImage && !request->IsFailed()) {
-    request->SetOutputData(mainOutput, destinationImage->FImage());
+    // The host takes the reference over, also when it cannot store it: the wrapper lets go first.
     destinationImage->FImageRelease();
+    request->SetOutputData(mainOutput, destinationImage->FImage());
   }
   ProcessCleanUp();
 }

@@ -143,7 +143,7 @@ bool ConnectFile(DovadoDoc& doc, Operator& tool, const std::string& name, const 
 bool SetInput(DovadoDoc& doc, Operator& tool, const std::string& name, const std::string& text, std::string& error) {
   Input* input = FindToolInput(tool, name, error);
   if (!input) return false;
-  const DovadoTesting::Held value(ValueFromText(*input, text, false, error));
+  const ParamRef value(ValueFromText(*input, text, false, error));
   if (!value.Get()) return false;
   const std::string clamped = ClampWarning(*input, value.Get());
   if (!clamped.empty()) doc.Warn("--set " + name + "=" + text + ": " + clamped);
@@ -163,7 +163,7 @@ int RenderAndWrite(DovadoDoc& doc, Operator& tool, long frame, const std::string
   RenderMessage message;
   message.FirstFrame = message.LastFrame = double(frame);
   if (!doc.StartRender(&message)) return Fail("the tool refused to start rendering");
-  const DovadoTesting::Held held(doc.Render(&tool, output, double(frame)));  // also when memory runs out below
+  const ParamRef held(doc.Render(&tool, output, double(frame)));  // also when memory runs out below
   Parameter* p = held.Get();
   PrintWarnings(names.In(doc.GetWarnings()));
   if (!p)

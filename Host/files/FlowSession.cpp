@@ -117,16 +117,6 @@ std::vector<std::string> FlowSession::Warnings() const {
 
 namespace {
 
-// A value's reference, given back when the holder ends (also when making its text throws).
-struct Released {
-  explicit Released(Parameter* value) : Value(value) {}
-  ~Released() {
-    if (Value) Value->Recycle();
-  }
-  Released(const Released&) = delete;
-  Released& operator=(const Released&) = delete;
-  Parameter* Value;
-};
 
 // Memory that runs out outside a request (making a value's text, writing a file) ends the
 // statement, named by its file and line like any other failure.
@@ -245,7 +235,7 @@ bool FlowSession::SetText(const FlowFile& flow, Input* input, const FlowToken& v
   }
   Parameter* p = ValueFromText(*input, value.Text, value.Quoted, why);
   if (!p) return false;
-  const Released held(p);
+  const ParamRef held(p);
   auto* text = dynamic_cast<Text*>(p);
   if (text && input->GetAttrs().GetID(INP_InputControl) == CLSID_InputControl_File)
     text->Value = StringT<char>(Resolve(value.Text, flow.Folder).c_str());
@@ -281,7 +271,7 @@ bool FlowSession::SetCurve(const FlowStatement& st, std::string& why) {
   for (const FlowToken& token : st.Values) points.push_back(token.Text);
   LookUpTable* curve = CurveFromText(points, why);
   if (!curve) return false;
-  const Released held(curve);
+  const ParamRef held(curve);
   const bool ok = m_Doc->SetValue(input, curve, TIME_UNDEFINED, &why);
   if (ok) Remember(input);
   return ok;
@@ -322,7 +312,7 @@ bool FlowSession::SetParam(const FlowStatement& st, std::string& why) {
     why = Quote(st.TypeID) + " made no value";
     return false;
   }
-  const Released held(p);
+  const ParamRef held(p);
   bool ok = true;
   if (!st.HasTime)
     ok = m_Doc->SetValue(input, p, TIME_UNDEFINED, &why);
@@ -472,9 +462,9 @@ bool FlowSession::RunStatement(const FlowStatement& st, int first, int last, con
 
 // An input's value at the frame: its type ID and saved table (or the number, point or text).
 bool FlowSession::PrintInput(const FlowStatement& st, Input* input, int frame, std::ostream& out) {
-  const Released p(input->IsNest() ? nullptr : input->GetValueAt(double(frame)));
+  const ParamRef p(input->IsNest() ? nullptr : input->GetValueAt(double(frame)));
   out << RefText(st) << " frame " << frame << ": ";
-  WriteValueText(out, p.Value);
+  WriteValueText(out, p.Get());
   out << "\n";
   return true;
 }
@@ -485,8 +475,8 @@ bool FlowSession::RenderFrame(const FlowStatement& st, Output* output, int frame
   const std::string where = RefText(st) + " frame " + std::to_string(frame) + ": ";
   RenderOptions render = options.Render;
   if (render.PreCalc) {
-    const Released pre(m_Doc->Render(tool, output, frame, render));
-    if (!pre.Value && !m_Doc->GetLastError().empty()) {
+    const ParamRef pre(m_Doc->Render(tool, output, frame, render));
+    if (!pre.Get() && !m_Doc->GetLastError().empty()) {
       why = where + "pre-calculation failed: " + m_Doc->GetLastError();
       return false;
     }
@@ -497,7 +487,7 @@ bool FlowSession::RenderFrame(const FlowStatement& st, Output* output, int frame
     why = where + m_Doc->GetLastError();
     return false;
   }
-  const Released held(p);  // also when memory runs out below
+  const ParamRef held(p);  // also when memory runs out below
   if (st.What == FlowStatement::Print) {
     out << RefText(st) << " frame " << frame << ": ";
     WriteValueText(out, p);

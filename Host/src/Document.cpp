@@ -28,20 +28,6 @@ DocumentList& Documents() {
   return *list;
 }
 
-// A value's reference, given back at the end of the scope (also when memory runs out first).
-class ParameterRef {
- public:
-  explicit ParameterRef(Parameter* p) : m_Param(p) {}
-  ~ParameterRef() {
-    if (m_Param) m_Param->Recycle();
-  }
-  ParameterRef(const ParameterRef&) = delete;
-  ParameterRef& operator=(const ParameterRef&) = delete;
-
- private:
-  Parameter* m_Param;
-};
-
 const Registry* ModuleEntry(const Object* object) { return object ? object->GetRegistry() : nullptr; }
 
 // Objects made from a module's entries must go while the module's code is still loaded.
@@ -272,7 +258,7 @@ bool DovadoDoc::Connect(Output* output, Input* input, std::string* error) {
     m_Connecting = true;
     upstream = Render(from, output, m_CurrentTime);
   }
-  const ParameterRef held(upstream);
+  const ParamRef held(upstream);
   Notify(input, upstream);
   return true;
 }

@@ -333,11 +333,23 @@ void Transform3DOperator::Process(Request* req) {
     req->SetFailed(std::string(GetName()) + ": out of memory while building the scene");
     return;
   }
-  transform->SetTransformMatrix(TransformOf(req));
-  transform->AddChild(node);
-  root->AddChild(transform);
-  root->SetName(GetName());
-  scene->SetRootNode(root);
+  // Each node belongs to its parent once it was added; until then it goes here when memory runs out.
+  try {
+    transform->SetTransformMatrix(TransformOf(req));
+    transform->AddChild(node);
+    node = nullptr;
+    root->AddChild(transform);
+    transform = nullptr;
+    root->SetName(GetName());
+    scene->SetRootNode(root);
+    root = nullptr;
+  } catch (...) {
+    delete node;
+    delete transform;
+    delete root;
+    scene->Recycle();
+    throw;
+  }
   req->SetOutputData(SceneOutput, scene);
 }
 

@@ -79,40 +79,37 @@ void Request::SetInputTime(Input* input, double time, int slot) {
 }
 
 void Request::SetInputData(Input* input, Parameter* p, int slot) {
+  ParamRef handed(p);  // stored below, or given back when memory runs out first
   JournalEntry entry(JournalEntry::SetInputData);
   entry.Object = input;
   entry.Value = p;
   entry.Slot = slot;
   Journal::Record(entry);
-  if (!input || slot < 0) {
-    if (p) p->Recycle();
-    return;
-  }
+  if (!input || slot < 0) return;
   std::lock_guard<std::mutex> lock(m_Mutex);
   Slot& s = SlotOf(input, slot);
   Retire(s.Data);
   s = Slot();
   s.HasData = true;
-  s.Data = p;
+  s.Data = handed.Release();
 }
 
 void Request::SetOutputData(Output* output, Parameter* p) {
+  ParamRef handed(p);  // stored below, or given back when memory runs out first
   JournalEntry entry(JournalEntry::SetOutputData);
   entry.Object = output;
   entry.Value = p;
   Journal::Record(entry);
   std::lock_guard<std::mutex> lock(m_Mutex);
-  if (!output) {
-    if (p) p->Recycle();
-    return;
-  }
+  if (!output) return;
   for (auto& out : m_Outputs)
     if (out.first == output) {
       Retire(out.second);
-      out.second = p;
+      out.second = handed.Release();
       return;
     }
   m_Outputs.emplace_back(output, p);
+  handed.Release();
 }
 
 Parameter* Request::GetOutputData(Output* output) const {

@@ -163,6 +163,27 @@ class AutoParam {
   T* m_Param;
 };
 
+// One reference to a value, given back when the holder ends, also when an exception passes: for
+// a value a scope is handed or takes over. Release() hands the reference on.
+class ParamRef {
+ public:
+  explicit ParamRef(Parameter* p = nullptr) : m_Param(p) {}
+  ~ParamRef() {
+    if (m_Param) m_Param->Recycle();
+  }
+  ParamRef(const ParamRef&) = delete;
+  ParamRef& operator=(const ParamRef&) = delete;
+  Parameter* Get() const { return m_Param; }
+  Parameter* Release() {
+    Parameter* p = m_Param;
+    m_Param = nullptr;
+    return p;
+  }
+
+ private:
+  Parameter* m_Param;
+};
+
 class AutoNumber : public AutoParam<Number> {
  public:
   explicit AutoNumber(double value) : AutoParam<Number>(value) {}

@@ -1,7 +1,8 @@
 #pragma once
 // One render request of one operator at one time. The document makes it, calls CheckRequest at
 // priority -1 and then 0, then Process; input values are resolved lazily when first asked for.
-// Ownership: SetInputData and SetOutputData take over the caller's reference; GetInputData lends,
+// Ownership: SetInputData and SetOutputData take over the caller's reference (also when memory runs
+// out before it is stored: it is given back then, and the call throws); GetInputData lends,
 // and a lent value stays valid until the request ends, even when its slot is re-timed later.
 #include <cstdint>
 #include <map>
