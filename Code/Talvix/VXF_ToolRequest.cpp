@@ -15,10 +15,10 @@
 #include <Dovado/Tags.h>
 
 #include <algorithm>
-#include <new>
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 

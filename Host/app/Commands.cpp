@@ -214,16 +214,17 @@ int RunCommand(const std::vector<std::string>& args) {
 
 int NotEnoughMemory(const std::vector<std::string>& args) noexcept {
   try {
-    if (args.empty()) throw std::bad_alloc();  // no command to name
-    std::string command;
-    for (const std::string& arg : args) command += (command.empty() ? "" : " ") + arg;
-    if (command.size() > 200) command = command.substr(0, 200) + "...";
-    return Fail("out of memory in " + Quote(command));
+    if (!args.empty()) {
+      std::string command;
+      for (const std::string& arg : args) command += (command.empty() ? "" : " ") + arg;
+      if (command.size() > 200) command = command.substr(0, 200) + "...";
+      return Fail("out of memory in " + Quote(command));
+    }
   } catch (const std::bad_alloc&) {
-    // Not even the message fits: say so without making it.
-    std::cerr << "dovado: out of memory\n";
-    return EXIT_Failed;
   }
+  // No command to name, or not even the message fits: said without making it.
+  std::cerr << "dovado: out of memory\n";
+  return EXIT_Failed;
 }
 
 int ListCommand(const std::vector<std::string>& args) {

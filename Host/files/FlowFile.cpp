@@ -1,13 +1,13 @@
 // Reading flow files: tokens, statements and the checks that need no tools.
 #include "FlowFile.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <set>
-#include <algorithm>
 
 #include "Dovado/ScriptVal.h"
 #include "FramePattern.h"

@@ -117,7 +117,6 @@ std::vector<std::string> FlowSession::Warnings() const {
 
 namespace {
 
-
 // Memory that runs out outside a request (making a value's text, writing a file) ends the
 // statement, named by its file and line like any other failure.
 std::string OutOfMemory(const FlowStatement& st) {
