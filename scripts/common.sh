@@ -8,6 +8,18 @@ cd "$TALVIX_ROOT"
 # reuses what an earlier build left. A build never needs the cache; the user's setting wins.
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$TALVIX_ROOT}"
 
+# make_missing_examples BUILD: makes the example input images with BUILD's programs when any is
+# missing (the example flows read them).
+make_missing_examples() {
+  local name
+  for name in swatch.png swatch.exr ramp.0003.png clip.0010.png moving.0005.png; do
+    if [ ! -e "Examples/images/$name" ]; then
+      scripts/make-examples "$1"
+      return
+    fi
+  done
+}
+
 PHASE_NAMES=()
 PHASE_SECONDS=()
 
