@@ -388,8 +388,10 @@ struct Points {
 };
 
 // Around the address space that a run with two worker threads takes (the C library reserves a
-// large arena for each thread that allocates), so that runs fall short at different steps.
-constexpr long kAddressLimitsMB[] = {200, 220, 240, 260};
+// large arena for each thread that allocates), so that runs fall short at different steps:
+// closer together where, on the machine these were chosen on, some flows fell short part-way
+// rather than all at the start (below 215 MB) or none (above 240 MB).
+constexpr long kAddressLimitsMB[] = {200, 220, 225, 230, 235, 260};
 
 class FlowUnderPressure : public testing::TestWithParam<std::string> {
  protected:
