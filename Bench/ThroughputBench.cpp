@@ -4,14 +4,16 @@
 //   render) against a plain multi-threaded loop over the same frame into an image already in
 //   memory (invert: 65535 - v; multiply: red scaled by a 16.16 factor);
 // - Hue/Saturation on the 16-bit frame against the same tool on the same picture as floats;
-// - the host writing the float frame as OpenEXR against the library writing the same float buffer
-//   with all its threads; PNG 16-bit writing and reading against libpng alone on the same bytes.
+// - the host writing the float frame as OpenEXR, and reading that file, against the library alone
+//   writing and reading the same float buffer with a thread pool of its own as large as the host's
+//   workers; PNG 16-bit writing and reading against libpng alone on the same bytes.
 // Counters are per-iteration means in milliseconds; "ratio" is the figure over its reference.
+#include <IlmThreadPool.h>
 #include <ImfChannelList.h>
 #include <ImfFrameBuffer.h>
 #include <ImfHeader.h>
+#include <ImfInputFile.h>
 #include <ImfOutputFile.h>
-#include <ImfThreading.h>
 #include <png.h>
 #include <unistd.h>
 
@@ -153,18 +155,49 @@ std::vector<float> FloatRows(const Image& image) {
   return rgba;
 }
 
-void LibraryWriteExr(const std::vector<float>& rgba, int width, int height, const std::string& path) {
-  Imf::Header header(width, height, 1.0f);
+// The library's process-wide pool handing its tasks to a pool of threads that the library makes,
+// as in a program that uses the library alone. The host puts its own runner back (no threads)
+// at its next OpenEXR file.
+class LibraryPool : public IlmThread::ThreadPoolProvider {
+ public:
+  explicit LibraryPool(IlmThread::ThreadPool& pool) : m_Pool(pool) {}
+  int numThreads() const override { return m_Pool.numThreads(); }
+  void setNumThreads(int count) override { m_Pool.setNumThreads(count); }
+  void addTask(IlmThread::Task* task) override { m_Pool.addTask(task); }
+  void finish() override {}
+
+ private:
+  IlmThread::ThreadPool& m_Pool;
+};
+
+void UseLibraryThreads() {
+  static IlmThread::ThreadPool threads{unsigned(GetWorkerCount())};
+  IlmThread::ThreadPool::globalThreadPool().setThreadProvider(new LibraryPool(threads));
+}
+
+Imf::FrameBuffer FloatFrameBuffer(const std::vector<float>& rgba, int width) {
   Imf::FrameBuffer frame;
   const char* names[4] = {"R", "G", "B", "A"};
-  for (int c = 0; c < 4; ++c) {
-    header.channels().insert(names[c], Imf::Channel(Imf::FLOAT));
+  for (int c = 0; c < 4; ++c)
     frame.insert(names[c], Imf::Slice(Imf::FLOAT, reinterpret_cast<char*>(const_cast<float*>(rgba.data() + c)),
                                       4 * sizeof(float), size_t(width) * 4 * sizeof(float)));
-  }
+  return frame;
+}
+
+void LibraryWriteExr(const std::vector<float>& rgba, int width, int height, const std::string& path) {
+  UseLibraryThreads();
+  Imf::Header header(width, height, 1.0f);
+  for (const char* name : {"R", "G", "B", "A"}) header.channels().insert(name, Imf::Channel(Imf::FLOAT));
   Imf::OutputFile file(path.c_str(), header, GetWorkerCount());
-  file.setFrameBuffer(frame);
+  file.setFrameBuffer(FloatFrameBuffer(rgba, width));
   file.writePixels(height);
+}
+
+void LibraryReadExr(std::vector<float>& rgba, int width, int height, const std::string& path) {
+  UseLibraryThreads();
+  Imf::InputFile file(path.c_str(), GetWorkerCount());
+  file.setFrameBuffer(FloatFrameBuffer(rgba, width));
+  file.readPixels(0, height - 1);
 }
 
 void BM_Throughput_ExrWriteFloat(benchmark::State& state) {
@@ -178,14 +211,9 @@ void BM_Throughput_ExrWriteFloat(benchmark::State& state) {
     auto start = std::chrono::steady_clock::now();
     if (!WriteImageFile(frame, ours, error)) state.SkipWithError(error.c_str());
     host += Seconds(start);
-    // The library's thread pool is process-wide: the reference has all workers' worth of threads
-    // while it writes, and the host finds the pool as the reference found it.
-    const int threads = Imf::globalThreadCount();
-    Imf::setGlobalThreadCount(GetWorkerCount());
     start = std::chrono::steady_clock::now();
     LibraryWriteExr(rgba, frame.Width, frame.Height, theirs);
     library += Seconds(start);
-    Imf::setGlobalThreadCount(threads);
   }
   const double n = double(state.iterations());
   state.counters["host_ms"] = host / n * 1e3;
@@ -195,6 +223,35 @@ void BM_Throughput_ExrWriteFloat(benchmark::State& state) {
   std::remove(theirs.c_str());
 }
 BENCHMARK(BM_Throughput_ExrWriteFloat)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(4);
+
+// The file the library wrote, read by the host into a new image and by the library into a float
+// buffer already in memory.
+void BM_Throughput_ExrReadFloat(benchmark::State& state) {
+  SetAllWorkers();
+  const Image& frame = *FloatFrame();
+  std::vector<float> rgba = FloatRows(frame);
+  const std::string path = TempPath("read.exr");
+  LibraryWriteExr(rgba, frame.Width, frame.Height, path);
+  double host = 0.0, library = 0.0;
+  for (auto _ : state) {
+    std::string error;
+    auto start = std::chrono::steady_clock::now();
+    Image* image = ReadImageFile(path, error);
+    host += Seconds(start);
+    if (!image) state.SkipWithError(error.c_str());
+    else image->Recycle();
+    start = std::chrono::steady_clock::now();
+    LibraryReadExr(rgba, frame.Width, frame.Height, path);
+    benchmark::ClobberMemory();
+    library += Seconds(start);
+  }
+  const double n = double(state.iterations());
+  state.counters["host_ms"] = host / n * 1e3;
+  state.counters["library_ms"] = library / n * 1e3;
+  state.counters["ratio"] = library > 0.0 ? host / library : 0.0;
+  std::remove(path.c_str());
+}
+BENCHMARK(BM_Throughput_ExrReadFloat)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(6);
 
 // Straight 16-bit big-endian RGBA, top row first: the bytes the host hands libpng.
 std::vector<png_byte> PngBytes(const Image& image) {

@@ -9,6 +9,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <utility>
 
 #include "ImageFileInternal.h"
@@ -137,7 +138,8 @@ ImageFileFormat ImageFormatOfName(const std::string& path) {
 }
 
 Image* ReadImageFile(const std::string& path, std::string& error, const ImageReadOptions& options) {
-  FILE* file = OpenRegularFile(path, error);
+  const std::unique_ptr<FILE, int (*)(FILE*)> opened(OpenRegularFile(path, error), &std::fclose);
+  FILE* file = opened.get();  // closed also when a reader lets std::bad_alloc out
   if (!file) return nullptr;
   unsigned char magic[8] = {};
   const size_t got = std::fread(magic, 1, sizeof magic, file);
@@ -152,7 +154,6 @@ Image* ReadImageFile(const std::string& path, std::string& error, const ImageRea
   } else {
     error = path + ": not a PNG or OpenEXR file";
   }
-  std::fclose(file);
   return image;
 }
 

@@ -16,6 +16,8 @@
 #include <exception>
 #include <mutex>
 #include <stdexcept>
+#include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -124,13 +126,22 @@ class Pool {
 
   void EnsureStarted() {
     // While restarting, the new threads are started by Restart and take what is offered.
-    if (!m_Threads.empty() || m_Stopping) return;
+    if (m_Stopping) return;
     if (m_Wanted < 1) m_Wanted = DefaultCount();
-    StartThreads();
+    if (int(m_Threads.size()) < m_Wanted) StartThreads();
   }
 
+  // Starts the workers still missing. When the system cannot start one, those already running
+  // stay (a later batch starts the rest) and the caller learns how many are missing.
   void StartThreads() {
-    for (int i = 0; i < m_Wanted; ++i) m_Threads.emplace_back([this] { WorkerLoop(); });
+    m_Threads.reserve(size_t(m_Wanted));
+    try {
+      while (int(m_Threads.size()) < m_Wanted) m_Threads.emplace_back([this] { WorkerLoop(); });
+    } catch (const std::system_error& e) {
+      const int missing = m_Wanted - int(m_Threads.size());
+      throw std::system_error(e.code(), "cannot start " + std::to_string(missing) +
+                                            (missing == 1 ? " worker thread" : " worker threads"));
+    }
   }
 
   // Called with the mutex held, by a thread done with the batch.

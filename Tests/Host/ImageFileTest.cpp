@@ -2,17 +2,23 @@
 // guarantee that a failed write leaves no partial file.
 #include <ImfChannelList.h>
 #include <ImfFrameBuffer.h>
+#include <IlmThreadPool.h>
 #include <ImfHeader.h>
 #include <ImfInputFile.h>
+#include <ImfOutputFile.h>
+#include <ImfTiledOutputFile.h>
 #include <gtest/gtest.h>
 #include <png.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <new>
 #include <sstream>
+#include <vector>
 
 #include "HostileFiles.h"
 #include "ImageFile.h"
@@ -207,6 +213,154 @@ TEST_F(ImageFiles, NormalChannelsRoundTripThroughExrAndTheTextDump) {
             "channels R G B A NormX NormY NormZ\n"
             "0 0: 0 0 0 0 0 0 0\n"
             "1 0: 0.25 0.5 0.75 1 1 -0.5 0.125\n");
+}
+
+// What a file of the library's own making holds at (x, y) of its data window, channel c
+// (R, G, B, A, Y, N.X, N.Y, N.Z).
+float FileValue(int x, int y, int c) { return float(x) * 0.25f - float(y) * 3.0f + float(c) * 1000.0f + float((x ^ y) & 7); }
+
+struct LibraryFileCase {
+  const char* Name;
+  Imf::Compression Compression;
+  bool Tiled;
+  std::vector<const char*> Channels;
+};
+
+// A file with the data window (3, -5) - (39, 295) written by the library itself.
+void WriteLibraryFile(const std::string& path, const LibraryFileCase& c) {
+  const Imath::Box2i window(Imath::V2i(3, -5), Imath::V2i(39, 295));
+  const int width = window.max.x - window.min.x + 1, height = window.max.y - window.min.y + 1;
+  Imf::Header header(window, window);
+  header.compression() = c.Compression;
+  const std::vector<const char*> all = {"R", "G", "B", "A", "Y", "N.X", "N.Y", "N.Z"};
+  std::vector<std::vector<float>> planes;
+  Imf::FrameBuffer frame;
+  for (const char* name : c.Channels) {
+    const int index = int(std::find_if(all.begin(), all.end(), [&](const char* n) { return std::strcmp(n, name) == 0; }) -
+                          all.begin());
+    planes.emplace_back(size_t(width) * size_t(height));
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x)
+        planes.back()[size_t(y) * size_t(width) + size_t(x)] = FileValue(x + window.min.x, y + window.min.y, index);
+    header.channels().insert(name, Imf::Channel(Imf::FLOAT));
+    frame.insert(name, Imf::Slice::Make(Imf::FLOAT, planes.back().data(), window, sizeof(float), size_t(width) * sizeof(float)));
+  }
+  if (c.Tiled) {
+    header.setTileDescription(Imf::TileDescription(16, 24));
+    Imf::TiledOutputFile file(path.c_str(), header);
+    file.setFrameBuffer(frame);
+    file.writeTiles(0, file.numXTiles() - 1, 0, file.numYTiles() - 1);
+  } else {
+    Imf::OutputFile file(path.c_str(), header);
+    file.setFrameBuffer(frame);
+    file.writePixels(height);
+  }
+}
+
+// Several workers read bands of blocks in parallel, each with a reader of its own: every
+// compression's block height, tiles, luminance and normals land in the right rows.
+TEST_F(ImageFiles, ExrReadInBandsGivesEveryRowWhereItBelongs) {
+  const std::vector<LibraryFileCase> cases = {
+      {"zip", Imf::ZIP_COMPRESSION, false, {"R", "G", "B", "A"}},
+      {"none", Imf::NO_COMPRESSION, false, {"R", "G", "B", "A"}},
+      {"piz", Imf::PIZ_COMPRESSION, false, {"R", "G", "B", "A", "N.X", "N.Y", "N.Z"}},
+      {"luminance", Imf::ZIP_COMPRESSION, false, {"Y"}},
+      {"tiled", Imf::ZIP_COMPRESSION, true, {"R", "G", "B", "A"}},
+  };
+  for (const int workers : {1, 4, 7}) {
+    SetWorkerCount(workers);
+    for (const LibraryFileCase& c : cases) {
+      const std::string path = Path(std::string(c.Name) + ".exr");
+      if (workers == 1) WriteLibraryFile(path, c);
+      std::string error;
+      const ImagePtr image(ReadImageFile(path, error));
+      ASSERT_TRUE(image) << c.Name << ": " << error;
+      ASSERT_EQ(image->Width, 37);
+      ASSERT_EQ(image->Height, 301);
+      const bool luminance = c.Channels.size() == 1, normals = c.Channels.size() == 7;
+      int wrong = 0;
+      for (int y = 0; y < image->Height && wrong < 5; ++y)
+        for (int x = 0; x < image->Width && wrong < 5; ++x) {
+          const int fileX = x + 3, fileY = image->Height - 1 - y - 5;  // the file stores the top row first
+          FltPixel p;
+          image->GetPixel(x, y, p);
+          const float expected[7] = {FileValue(fileX, fileY, luminance ? 4 : 0), FileValue(fileX, fileY, luminance ? 4 : 1),
+                                     FileValue(fileX, fileY, luminance ? 4 : 2), luminance ? 1.0f : FileValue(fileX, fileY, 3),
+                                     normals ? FileValue(fileX, fileY, 5) : 0.0f, normals ? FileValue(fileX, fileY, 6) : 0.0f,
+                                     normals ? FileValue(fileX, fileY, 7) : 0.0f};
+          const float got[7] = {p.R, p.G, p.B, p.A, p.NormX, p.NormY, p.NormZ};
+          for (int i = 0; i < 7; ++i)
+            if (got[i] != expected[i]) {
+              ADD_FAILURE() << c.Name << ", " << workers << " workers: pixel " << x << "," << y << " value " << i << " is "
+                            << got[i] << " instead of " << expected[i];
+              ++wrong;
+              break;
+            }
+        }
+    }
+  }
+  SetWorkerCount(0);
+}
+
+// Tall images are written in bands: the workers have the library compress the blocks of each band
+// into a file of its own in memory, and the blocks are put together under the whole file's header.
+// The file is the one the library writes in one go (one worker), byte for byte.
+TEST_F(ImageFiles, ExrWrittenInBandsIsTheFileWrittenInOneGo) {
+  for (const bool normals : {false, true}) {
+    const ImagePtr image = MakeImage(45, 333, DEPTH_Float32, normals ? std::vector<int>{CHAN_NORMX, CHAN_NORMY, CHAN_NORMZ}
+                                                                     : std::vector<int>{});
+    for (int y = 0; y < image->Height; ++y)
+      for (int x = 0; x < image->Width; ++x) {
+        FltPixel p = MakeFltPixel(float(x) / 45.0f, float(y % 17) * 0.3f, float((x * y) % 13), 1.0f - float(y) / 400.0f);
+        p.NormY = float(x - y) * 0.01f;
+        image->SetPixel(x, y, p);
+      }
+    for (const bool half : {false, true}) {
+      const ImageWriteOptions options{16, half, false};
+      std::string error, once;
+      for (const int workers : {1, 3, 8}) {
+        SetWorkerCount(workers);
+        const std::string path = Path("w" + std::to_string(workers) + ".exr");
+        ASSERT_TRUE(WriteImageFile(*image, path, error, options)) << error;
+        const std::string bytes = ReadAll(path);
+        if (workers == 1) once = bytes;
+        else EXPECT_EQ(bytes, once) << workers << " workers, normals " << normals << ", half " << half;
+        const ImagePtr back(ReadImageFile(path, error));
+        ASSERT_TRUE(back) << error;
+        if (!half) {
+          EXPECT_TRUE(SamePixels(*image, *back));
+        }
+      }
+    }
+  }
+  SetWorkerCount(0);
+}
+
+// The library's tasks run on the thread that hands them over; one that lets an exception out (as
+// the library's do when even storing the message of a failure runs out of memory) neither ends
+// the program nor leaves its group waiting for ever.
+TEST_F(ImageFiles, ALibraryTaskThatFailsEndsNeitherTheProgramNorItsGroup) {
+  std::string error;
+  ASSERT_TRUE(WriteImageFile(*Sample(DEPTH_Float32), Path("a.exr"), error)) << error;  // the host's runner is in place
+  struct Throwing : IlmThread::Task {
+    explicit Throwing(IlmThread::TaskGroup* group) : Task(group) {}
+    void execute() override { throw std::bad_alloc(); }
+  };
+  int ran = 0;
+  struct Counting : IlmThread::Task {
+    Counting(IlmThread::TaskGroup* group, int& ran) : Task(group), m_Ran(ran) {}
+    void execute() override { ++m_Ran; }
+    int& m_Ran;
+  };
+  {
+    IlmThread::TaskGroup group;
+    IlmThread::ThreadPool::addGlobalTask(new Throwing(&group));
+    IlmThread::ThreadPool::addGlobalTask(new Counting(&group, ran));
+  }  // waits for the group
+  EXPECT_EQ(ran, 1);
+  EXPECT_EQ(IlmThread::ThreadPool::globalThreadPool().numThreads(), 0) << "the library runs no threads of its own";
+  const ImagePtr back(ReadImageFile(Path("a.exr"), error));
+  EXPECT_TRUE(back) << error;
 }
 
 TEST_F(ImageFiles, BadFilesGiveACleanErrorNamingTheFile) {

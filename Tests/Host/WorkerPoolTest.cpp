@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
+#include <pthread.h>
 
 #include <atomic>
 #include <memory>
 #include <mutex>
 #include <set>
 #include <stdexcept>
+#include <string>
+#include <system_error>
 #include <thread>
 #include <type_traits>
 #include <vector>
@@ -113,6 +116,49 @@ TEST_P(WorkerPool, SeveralCallersShareThePool) {
 TEST_P(WorkerPool, WorkersCannotRestartThePool) {
   EXPECT_THROW(RunAll(1, [](int) { SetWorkerCount(2); }), std::logic_error);
   EXPECT_EQ(GetWorkerCount(), GetParam());
+}
+
+// While it lives, new threads cannot start: their default stack is larger than any address space.
+class ThreadsRefused {
+ public:
+  ThreadsRefused() {
+    pthread_getattr_default_np(&m_Old);
+    pthread_attr_t huge;
+    pthread_attr_init(&huge);
+    pthread_attr_setstacksize(&huge, size_t(1) << 47);
+    pthread_setattr_default_np(&huge);
+    pthread_attr_destroy(&huge);
+  }
+  ~ThreadsRefused() {
+    pthread_setattr_default_np(&m_Old);
+    pthread_attr_destroy(&m_Old);
+  }
+  ThreadsRefused(const ThreadsRefused&) = delete;
+  ThreadsRefused& operator=(const ThreadsRefused&) = delete;
+
+ private:
+  pthread_attr_t m_Old;
+};
+
+// Workers that cannot start are named by their number and the system's reason; the batch that
+// needed them runs nothing, and the next call starts them once the system allows.
+TEST(WorkerPoolStart, ThreadsThatCannotStartAreNamedAndStartedLater) {
+  std::atomic<int> ran{0};
+  {
+    const ThreadsRefused refused;
+    try {
+      SetWorkerCount(3);
+      ADD_FAILURE() << "started threads with a stack larger than the address space";
+    } catch (const std::system_error& e) {
+      EXPECT_EQ(std::string(e.what()).rfind("cannot start 3 worker threads: ", 0), 0u) << e.what();
+    }
+    EXPECT_THROW(RunAll(10, [&](int) { ran.fetch_add(1); }), std::system_error);
+    EXPECT_EQ(ran.load(), 0);
+  }
+  EXPECT_TRUE(RunAll(10, [&](int) { ran.fetch_add(1); }));
+  EXPECT_EQ(ran.load(), 10);
+  EXPECT_EQ(GetWorkerCount(), 3);
+  SetWorkerCount(0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Workers, WorkerPool, ::testing::Values(1, 3, 8),

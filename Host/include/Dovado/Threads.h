@@ -13,7 +13,9 @@ bool RunOnWorkers(int count, ChunkFunc fn, void* context);
 
 // Number of worker threads (default: the hardware concurrency, at least 1; a count below 1
 // selects the default). Changing it waits for running batches to finish and restarts the pool;
-// a worker thread may not change it (std::logic_error).
+// a worker thread may not change it (std::logic_error). The workers start when first needed; when
+// the system cannot start them all, these calls and RunOnWorkers throw std::system_error ("cannot
+// start N worker threads: why"), keep those that started and try the rest again on the next call.
 void SetWorkerCount(int count);
 int GetWorkerCount();
 // True on one of the pool's threads.
