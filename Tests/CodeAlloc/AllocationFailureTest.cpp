@@ -13,6 +13,7 @@
 #include <new>
 
 #include "Effects3D/K3Object.h"
+#include "Effects3D/K3ObjectCorners.h"
 #include "Effects3D/K3ObjectGeometry.h"
 #include "Effects3D/KRegion3D.h"
 #include "KData.h"
@@ -135,6 +136,28 @@ TEST(AllocationFailure, RegionCopyFreesTheHalfBuiltCopy) {
   });
   EXPECT_GT(failed, 6);
   EXPECT_EQ(nodes, 3);
+}
+
+// Copies of a polygon's corners handed to a mesh, as Kill 3D and Poly Play 3D hand them: when
+// memory runs out part-way, each copy is freed once, by the mesh or by the corners.
+TEST(AllocationFailure, PolygonCornersHandedToAMeshAreFreedOnce) {
+  K3Object source;
+  source.AddQuad(KVector3(0, 0, 0), KVector3(1, 0, 0), KVector3(1, 1, 0), KVector3(0, 1, 0), 0);
+  int polygons = 0;
+  const int failed = FailEachAllocationInTurn([&] {
+    K3Object mesh;
+    K3PolyCorners kept;
+    kept.Read(source, 0);
+    kept.AddTo(mesh, 0);
+    K3PolyCorners extruded;
+    extruded.Read(source, 0);
+    K3ObjectExtrudeData extrude;
+    extrude.distance = 1.0f;
+    mesh.AddPolyExtrude(extruded.count, extruded.vertices, extrude, 0);
+    polygons = mesh.GetPolyCount();
+  });
+  EXPECT_GT(failed, 12);
+  EXPECT_EQ(polygons, 1 + 5);  // the quad kept, then the prism's top and four sides
 }
 
 }  // namespace

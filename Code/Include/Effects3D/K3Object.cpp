@@ -80,17 +80,22 @@ int K3Object::AddQuad(int a, int b, int c, int d, int material, bool flat) {
 }
 
 int K3Object::AddTriangle(K3Vertex* a, K3Vertex* b, K3Vertex* c, int material) {
-  const int ia = AddVertex(a);
-  const int ib = AddVertex(b);
-  const int ic = AddVertex(c);
+  // All are taken over here: when memory runs out part-way, those not yet appended are freed.
+  std::unique_ptr<K3Vertex> owned[3] = {std::unique_ptr<K3Vertex>(a), std::unique_ptr<K3Vertex>(b),
+                                        std::unique_ptr<K3Vertex>(c)};
+  const int ia = AddVertex(owned[0].release());
+  const int ib = AddVertex(owned[1].release());
+  const int ic = AddVertex(owned[2].release());
   return AddTriangle(ia, ib, ic, material, false);
 }
 
 int K3Object::AddQuad(K3Vertex* a, K3Vertex* b, K3Vertex* c, K3Vertex* d, int material) {
-  const int ia = AddVertex(a);
-  const int ib = AddVertex(b);
-  const int ic = AddVertex(c);
-  const int id = AddVertex(d);
+  std::unique_ptr<K3Vertex> owned[4] = {std::unique_ptr<K3Vertex>(a), std::unique_ptr<K3Vertex>(b),
+                                        std::unique_ptr<K3Vertex>(c), std::unique_ptr<K3Vertex>(d)};
+  const int ia = AddVertex(owned[0].release());
+  const int ib = AddVertex(owned[1].release());
+  const int ic = AddVertex(owned[2].release());
+  const int id = AddVertex(owned[3].release());
   return AddQuad(ia, ib, ic, id, material, false);
 }
 

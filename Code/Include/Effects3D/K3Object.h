@@ -152,7 +152,7 @@ class K3Object {
   // face normal; its index, or 0 and nothing added for other n.
   int AddPolyFlat(int n, K3Vertex** v, int material);
   // A prism on the triangle or quad, every face winding outward; nothing for n below 3, only the
-  // vertices for n above 4. The base vertices are taken over.
+  // vertices for n above 4. The base vertices are taken over, their slots set to null.
   void AddPolyExtrude(int n, K3Vertex** v, K3ObjectExtrudeData& d, int material);
 
   // ---- meshes from shapes and paths (K3ObjectShapes.cpp)

@@ -2,6 +2,8 @@
 
 #include "Effects3D/K3Poly.h"
 
+#include <utility>
+
 K3PolyCorners::~K3PolyCorners() {
   for (K3Vertex*& v : vertices) {
     delete v;
@@ -41,6 +43,9 @@ bool K3PolyCorners::Read(const K3Object& mesh, int index, NormalRule rule) {
 
 void K3PolyCorners::AddTo(K3Object& mesh, int material) {
   if (count < 3) return;
-  mesh.AddPoly(count, vertices, normals, material);
-  for (K3Vertex*& v : vertices) v = nullptr;
+  // The mesh takes each copy over as it appends it, also when memory runs out part-way: from then
+  // on these corners must not free it too.
+  K3Vertex* taken[4] = {nullptr, nullptr, nullptr, nullptr};
+  for (int j = 0; j < count; ++j) std::swap(taken[j], vertices[j]);
+  mesh.AddPoly(count, taken, normals, material);
 }

@@ -1,5 +1,7 @@
 // Patches, flat polygons and extrusion.
 #include <algorithm>
+#include <memory>
+#include <vector>
 
 #include "Effects3D/K3Object.h"
 
@@ -57,18 +59,26 @@ int K3Object::AddPolyFlat(int n, K3Vertex** v, int material) {
 
 void K3Object::AddPolyExtrude(int n, K3Vertex** v, K3ObjectExtrudeData& d, int material) {
   if (n < 3) return;
-  const KVector3& p0 = v[0]->position;
-  const KVector3& p1 = v[1]->position;
-  const KVector3& p2 = v[2]->position;
-  const KVector3 f = (p1 - p0).Cross(p2 - p1).Normalize();
   std::vector<int> base(static_cast<size_t>(n)), top(static_cast<size_t>(n));
+  // The base vertices are taken over all at once (their slots emptied) once nothing can fail
+  // before, so that memory running out part-way frees each of them exactly once.
+  std::vector<std::unique_ptr<K3Vertex>> owned;
+  owned.reserve(size_t(n));
+  for (int i = 0; i < n; ++i) {
+    owned.emplace_back(v[i]);
+    v[i] = nullptr;
+  }
+  const KVector3& p0 = owned[0]->position;
+  const KVector3& p1 = owned[1]->position;
+  const KVector3& p2 = owned[2]->position;
+  const KVector3 f = (p1 - p0).Cross(p2 - p1).Normalize();
   KVector3 sum;
   for (int i = 0; i < n; ++i) {
-    K3Vertex* t = new K3Vertex(*v[i]);
-    t->position = t->position + f * d.distance;
-    sum += t->position;
-    base[size_t(i)] = AddVertex(v[i]);
-    top[size_t(i)] = AddVertex(t);
+    auto lifted = std::make_unique<K3Vertex>(*owned[size_t(i)]);
+    lifted->position = lifted->position + f * d.distance;
+    sum += lifted->position;
+    base[size_t(i)] = AddVertex(owned[size_t(i)].release());
+    top[size_t(i)] = AddVertex(lifted.release());
   }
   if (d.taper != 1.0f) {
     const KVector3 c = sum * (1.0f / float(n));

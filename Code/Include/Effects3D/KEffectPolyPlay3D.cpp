@@ -138,7 +138,6 @@ K3ObjectPolyPlay::K3ObjectPolyPlay(K3ObjectPolyPlayData& data) {
     }
     if (data.extrude.distance != 0.0f && corners.count >= 3) {
       AddPolyExtrude(corners.count, corners.vertices, data.extrude, poly.material);
-      for (K3Vertex*& taken : corners.vertices) taken = nullptr;
     } else {
       corners.AddTo(*this, poly.material);
     }
