@@ -6,6 +6,7 @@
 #include "KCore.h"
 #include "KImage.h"
 #include "KLookUpTable.h"
+#include "KMemory.h"
 #include "KOffsets.h"
 #include "KOffsetsTable.h"
 
@@ -110,7 +111,7 @@ bool KEffectBeams::Init(KImage* source) {
   m_Line = new KOffsets(angle, float(width) * length, pixelAspect, true, settings.quick);
   const double slots = settings.quick ? 90.0 : std::trunc(double(quality) * 90.0);
   const int slotCount = slots > 1e6 ? 1000000 : (slots > 0.0 ? int(slots) : 1);
-  m_Angles = new KOffsetsTable(KOTT_Line, slotCount, pixelAspect, true, settings.quick);
+  m_Angles = KNeedMemory(new KOffsetsTable(KOTT_Line, slotCount, pixelAspect, true, settings.quick));
 
   m_Box = m_Source->BoundingBox();
   if (m_Box.IsEmpty()) return false;

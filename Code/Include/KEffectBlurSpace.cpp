@@ -65,8 +65,9 @@ void KEffectBlurSpace::F(int, int, KImage* in, KImage*) {
 
 void KEffectBlurSpace::Done(KImage** out) {
   if (converted && out && *out) {
+    // Memory running short throws (KImage); a blur the host cannot make leaves no result to give,
+    // rather than an unblurred one.
     KImage* blurred = converted->BlurOf(sizeX, sizeY, blurCode, channels & 15, 1.0, 1.0);
-    // Without the blur (memory short) there is no result to give, rather than an unblurred one.
     ImageReplace(out, blurred);
     if (blurred) (*out)->ConvertSpace(space, 0);
   }

@@ -1,5 +1,6 @@
 #include "KEffectBorder.h"
 
+#include <memory>
 #include <string>
 
 #include "KImage.h"
@@ -50,42 +51,35 @@ Dovado::FltPixel KEffectBorder::FFlt(int x, int y, KImage* in) {
 }
 
 KImage* KEffectBorder::ShadowOf(const KImage& saved, const Shadow& s, bool invert) const {
-  KImage* shadow = saved.OffsetOf(s.centre, edges);
+  // Memory running short throws (KImage): held, so that nothing made here is lost then.
+  std::unique_ptr<KImage> shadow(saved.OffsetOf(s.centre, edges));
   if (!shadow) return nullptr;
-  KImage* blurred = shadow->BlurOf(s.sizeX, s.sizeY, 4, 15, 1.0, 1.0);
-  if (!blurred) {
-    delete shadow;
-    return nullptr;
-  }
+  const std::unique_ptr<KImage> blurred(shadow->BlurOf(s.sizeX, s.sizeY, 4, 15, 1.0, 1.0));
+  if (!blurred) return nullptr;
   shadow->Fill(KColor(s.colour.r, s.colour.g, s.colour.b, 1.0f), true);
-  shadow->ApplyMask(blurred, invert);
-  delete blurred;
+  shadow->ApplyMask(blurred.get(), invert);
   shadow->Multiply(s.colour.a);
-  return shadow;
+  return shadow.release();
 }
 
 void KEffectBorder::Done(KImage** destination) {
   KImage* out = destination ? *destination : nullptr;
-  KImage* saved = out ? out->CopyOf() : nullptr;
+  const std::unique_ptr<KImage> saved(out ? out->CopyOf() : nullptr);
   if (saved) {
     if (!inner.enabled) {
       out->Multiply(blendOriginal);
-    } else if (KImage* shadow = ShadowOf(*saved, inner, true)) {
-      out->MergePixel(shadow, 1.0, 1.0);
-      out->ApplyMask(saved, false);
+    } else if (const std::unique_ptr<KImage> shadow{ShadowOf(*saved, inner, true)}) {
+      out->MergePixel(shadow.get(), 1.0, 1.0);
+      out->ApplyMask(saved.get(), false);
       if (blendOriginal < 1.0f) {
-        shadow->ApplyMask(saved, false);
-        out->BlendWith(shadow, 1.0f - blendOriginal);
+        shadow->ApplyMask(saved.get(), false);
+        out->BlendWith(shadow.get(), 1.0f - blendOriginal);
       }
-      delete shadow;
     }
     if (drop.enabled) {
-      if (KImage* shadow = ShadowOf(*saved, drop, false)) {
-        out->MergePixelUnder(shadow, 1.0, 1.0);
-        delete shadow;
-      }
+      if (const std::unique_ptr<KImage> shadow{ShadowOf(*saved, drop, false)})
+        out->MergePixelUnder(shadow.get(), 1.0, 1.0);
     }
-    delete saved;
   }
   KEffectPixel::Done(destination);
 }

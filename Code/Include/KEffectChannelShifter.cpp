@@ -1,6 +1,7 @@
 #include "KEffectChannelShifter.h"
 
 #include <cmath>
+#include <memory>
 
 #include "KCore.h"
 #include "KImage.h"
@@ -87,14 +88,13 @@ void KEffectChannelShifter::Derive() {
 KImage* KEffectChannelShifter::Shifted(const KImage& image, int page, int channels) const {
   const Derived& d = m_Derived[page];
   const Dovado::EdgeModes mode = edges >= 0 && edges <= 2 ? Dovado::EdgeModes(edges) : Dovado::EM_Black;
-  KImage* moved = image.TransformOf(d.centre.x, d.centre.y, d.axis.x, d.axis.y, d.sizeX, d.sizeY, d.angle, mode);
+  // Memory running short throws (KImage): held, so that nothing made here is lost then.
+  std::unique_ptr<KImage> moved(
+      image.TransformOf(d.centre.x, d.centre.y, d.axis.x, d.axis.y, d.sizeX, d.sizeY, d.angle, mode));
   if (!moved) return nullptr;
-  if (d.blurX > kNeutral || d.blurY > kNeutral) {
-    KImage* blurred = moved->BlurOf(d.blurX, d.blurY, settings.quick ? 0 : 4, channels, 1.0, 1.0);
-    delete moved;
-    moved = blurred;
-  }
-  return moved;
+  if (d.blurX > kNeutral || d.blurY > kNeutral)
+    moved.reset(moved->BlurOf(d.blurX, d.blurY, settings.quick ? 0 : 4, channels, 1.0, 1.0));
+  return moved.release();
 }
 
 void KEffectChannelShifter::Release() {

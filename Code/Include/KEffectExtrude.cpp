@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "KCore.h"
 #include "KImage.h"
@@ -71,10 +72,9 @@ bool KEffectExtrude::Init(KImage* source) {
     if (!(removeDetail > 0.0f)) {
       m_Field = new VX_HeightField(source, 0.0f, true);
     } else {
-      KImage* blurred = source->BlurOf(removeDetail, removeDetail, 4, 8, 1.0, 1.0);
+      const std::unique_ptr<KImage> blurred(source->BlurOf(removeDetail, removeDetail, 4, 8, 1.0, 1.0));
       if (!blurred) return false;
-      m_Field = new VX_HeightField(blurred, 0.0f, true);
-      delete blurred;
+      m_Field = new VX_HeightField(blurred.get(), 0.0f, true);
     }
   }
   m_Line = new KOffsets(angle, float(width) * length, pixelAspect, false, settings.quick);

@@ -1,6 +1,7 @@
 #include "KEffectMapFilter.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "KCore.h"
 #include "KImage.h"
@@ -45,10 +46,9 @@ bool KEffectMapFilter::Init(KImage* source) {
   const int s = std::max(source->Scale(), 1);
   const int w = std::clamp(mapWidth / s, 1, 2 * source->width + 1);
   const int h = std::clamp(mapHeight / s, 1, 2 * source->height + 1);
-  KImage* resized = map->ResizeOf(w, h);
+  const std::unique_ptr<KImage> resized(map->ResizeOf(w, h));
   if (!resized) return false;
-  m_Kernel = new KOffsets(resized, channel, true, 0);
-  delete resized;
+  m_Kernel = new KOffsets(resized.get(), channel, true, 0);
   return true;
 }
 

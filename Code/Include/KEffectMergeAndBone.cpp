@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "KCore.h"
 #include "KImage.h"
@@ -112,7 +113,8 @@ bool KEffectMergeAndBone::Init(KImage* source) {
   // A foreground flattened to nothing draws no pixel; the background still comes through.
   placement.Build(M, W, H, A, Wf, Hf, Af);
   background = source->CopyOf();
-  // Without the copy there is nothing to composite onto: the request keeps its input.
+  // Without the copy (a source without an image) there is nothing to composite onto: the request
+  // keeps its input. Memory running short throws (KImage).
   return background != nullptr;
 }
 
@@ -147,18 +149,17 @@ void KEffectMergeAndBone::Done(KImage** destination) {
   KImage* placed = destination ? *destination : nullptr;
   if (background && placed) {
     KImage& B = *background;
+    // Memory running short throws (KImage): held, so that nothing made here is lost then.
     if (Wraps(wrapForeground)) {
-      KImage* glowSource = placed->CopyOf();
+      const std::unique_ptr<KImage> glowSource(placed->CopyOf());
       if (glowSource) AddGlow(wrapForeground, *glowSource, *placed, true, B);
-      delete glowSource;
     }
     if (Wraps(wrapBackground)) {
-      KImage* glowSource = B.CopyOf();
+      const std::unique_ptr<KImage> glowSource(B.CopyOf());
       if (glowSource) {
         glowSource->ApplyMask(placed, true);
         AddGlow(wrapBackground, *glowSource, *placed, false, *placed);
       }
-      delete glowSource;
     }
     B.MergePixel(placed, 1.0, 0.0);
     ImageReplace(destination, background);

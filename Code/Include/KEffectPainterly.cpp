@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "KColor.h"
@@ -157,10 +158,10 @@ bool KEffectPainterly::Init(KImage* image) {
   if (!KWorkBound::Check(KWorkBound::Product(height, perRow), kMaxSamples, "Painterly",
                          used == kCustom ? "Brush" : "Radius", "brush samples", stepFailure))
     return false;
-  KImage* made = nullptr;
+  std::unique_ptr<KImage> made;
   const KImage* brush = brushImage;
   if (used != kCustom) {
-    made = image->LikeOf(int(bw), int(bh), 1.0f, 1.0f);
+    made.reset(image->LikeOf(int(bw), int(bh), 1.0f, 1.0f));
     if (!made) return true;
     made->Clear();
     const int cx = int(bw / 2), cy = int(bh / 2);
@@ -178,11 +179,10 @@ bool KEffectPainterly::Init(KImage* image) {
         }
         if (set) made->SetPixel(x, y, on);
       }
-    brush = made;
+    brush = made.get();
   }
   whole = new KOffsets(brush, 0, true, 0);
   edges = new KOffsets(brush, 0, true, 1);
-  delete made;
   return true;
 }
 

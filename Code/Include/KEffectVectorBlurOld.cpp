@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "KImage.h"
+#include "KMemory.h"
 #include "KOffsets.h"
 #include "KOffsetsTable.h"
 #include "Lic/LicValues.h"
@@ -156,8 +157,8 @@ bool KEffectVectorBlurOld::Init(KImage* image) {
     (void)lic;
   } else {
     if (f.lengthType == 0)
-      offsetsTable = new KOffsetsTable(KOTT_Line, AngleSteps(quality, settings.quick), pixelAspect, true,
-                                       settings.quick);
+      offsetsTable = KNeedMemory(
+          new KOffsetsTable(KOTT_Line, AngleSteps(quality, settings.quick), pixelAspect, true, settings.quick));
     const size_t n = size_t(width) * size_t(height);
     weights.assign(n, 0.0f);
     for (int k = 0; k < 4; k++) {

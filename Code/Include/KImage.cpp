@@ -22,7 +22,10 @@ KImage::KImage(int w, int h, float, bool velocity) {
     tags.Add(Dovado::IMG_Channel, int(Dovado::CHAN_VELX));
     tags.Add(Dovado::IMG_Channel, int(Dovado::CHAN_VELY));
   }
-  Wrap(Dovado::NewImageTagList(tags), true);
+  const KShortfallCheck memory;
+  Dovado::Image* made = Dovado::NewImageTagList(tags);
+  if (!made) memory.Raise();
+  Wrap(made, true);
 }
 
 KImage::KImage(void* host, bool own) { Wrap(static_cast<Dovado::Image*>(host), own); }
@@ -60,10 +63,20 @@ void ImageReplace(KImage** slot, KImage* replacement) {
   delete previous;
 }
 
-KImage* KImage::CopyOf() const { return image ? ImageFromHost(image->CopyOfImage(false), true) : nullptr; }
+KImage* KImage::Made(Dovado::Image* made, const KShortfallCheck& memory) {
+  if (!made) memory.Raise();
+  return ImageFromHost(made, true);
+}
+
+KImage* KImage::CopyOf() const {
+  if (!image) return nullptr;
+  const KShortfallCheck memory;
+  return Made(image->CopyOfImage(false), memory);
+}
 
 KImage* KImage::LikeOf(int w, int h, float xs, float ys) const {
   if (!image) return nullptr;
+  const KShortfallCheck memory;
   Dovado::TagList tags{Dovado::TagItem(Dovado::IMG_Like, static_cast<const void*>(image))};
   if (w >= 1 && h >= 1) {
     tags.Add(Dovado::IMG_Width, w);
@@ -73,15 +86,16 @@ KImage* KImage::LikeOf(int w, int h, float xs, float ys) const {
       tags.Add(Dovado::IMG_YScale, double(ys));
     }
   }
-  return ImageFromHost(Dovado::NewImageTagList(tags), true);
+  return Made(Dovado::NewImageTagList(tags), memory);
 }
 
 KImage* KImage::LikeOfPlusVelocity() const {
   if (!image) return nullptr;
+  const KShortfallCheck memory;
   Dovado::TagList tags{Dovado::TagItem(Dovado::IMG_Like, static_cast<const void*>(image))};
   tags.Add(Dovado::IMG_Channel, int(Dovado::CHAN_VELX));
   tags.Add(Dovado::IMG_Channel, int(Dovado::CHAN_VELY));
-  return ImageFromHost(Dovado::NewImageTagList(tags), true);
+  return Made(Dovado::NewImageTagList(tags), memory);
 }
 
 void KImage::Use() const {

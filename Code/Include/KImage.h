@@ -12,6 +12,7 @@
 
 #include "KColor.h"
 #include "KImageRegion.h"
+#include "KMemory.h"
 #include "KRange.h"
 #include "KVector.h"
 
@@ -29,7 +30,8 @@ class KImage {
   float yScale = 0.0f;
 
   // A new host image of the given size with red, green, blue and alpha, plus the two velocity
-  // channels when asked. The float argument is not used.
+  // channels when asked; of zero size when the host cannot make one of that size, and memory
+  // running short throws std::bad_alloc. The float argument is not used.
   KImage(int width, int height, float unused, bool velocity);
   // Wraps a host image; a null pointer gives a wrapper of zero size.
   KImage(void* image, bool owns);
@@ -37,7 +39,10 @@ class KImage {
   KImage& operator=(const KImage&) = delete;
   virtual ~KImage();
 
-  // ---- creation and ownership
+  // ---- creation and ownership. Every new image (here and below) is null when the host cannot
+  // make one for what was asked (a size past its limits, a value that is not finite) or this
+  // wrapper holds no image; memory running short throws std::bad_alloc, so that a shortage never
+  // passes for "no image".
   KImage* CopyOf() const;
   // Same size and format when width or height is below 1; else the given size, and the given
   // pixel scales when both are above 0. The new image is not cleared by the wrapper.
@@ -185,7 +190,7 @@ class KImage {
   void DrawDot(KVector2 pos, KVector2 size, float angle, bool unrotated, int samples, int shape, int colourMode,
                int blend, KColor colour, KImage* brush, int rowFirst = 0, int rowLast = 2147483647);
 
-  // ---- new images (null when the host cannot make one)
+  // ---- new images (as above: null when the host cannot make one, std::bad_alloc when memory is short)
   // Sizes in 720ths of the image width; a negative ySize repeats xSize. Channels: bits 0..3 are
   // red, green, blue and alpha.
   KImage* BlurOf(double xSize, double ySize, int type, int channels, double extra1, double extra2) const;
@@ -205,6 +210,10 @@ class KImage {
 
  private:
   void Wrap(Dovado::Image* host, bool own);
+  // The wrapper of the image a host call made, taking its reference over. Null when the call
+  // answered null for what was asked; std::bad_alloc when it answered null because memory ran
+  // short, which the check made before the call tells.
+  static KImage* Made(Dovado::Image* made, const KShortfallCheck& memory);
   bool Inside(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height; }
   // Positions inside skip the division.
   int WrapX(int x) const {

@@ -310,6 +310,7 @@ void KImage::Levels(double contractExpand, double gamma, int low, int high, int 
 
 KImage* KImage::BlurOf(double xSize, double ySize, int type, int channels, double extra1, double extra2) const {
   if (!image) return nullptr;
+  const KShortfallCheck memory;
   // The host takes sizes as fractions of the image width; tools count in 720ths of it.
   const double x = xSize / 720.0;
   const double y = ySize >= 0.0 ? ySize / 720.0 : x;
@@ -324,13 +325,14 @@ KImage* KImage::BlurOf(double xSize, double ySize, int type, int channels, doubl
       Dovado::TagItem(Dovado::BLUR_Extra1, extra1),
       Dovado::TagItem(Dovado::BLUR_Extra2, extra2),
   };
-  return ImageFromHost(image->BlurOfImageTagList(tags), true);
+  return Made(image->BlurOfImageTagList(tags), memory);
 }
 
 KImage* KImage::ResizeOf(int w, int h) const {
   if (!image) return nullptr;
   if (w == width && h == height) return CopyOf();
-  return ImageFromHost(image->ResizeOfImage(w, h), true);
+  const KShortfallCheck memory;
+  return Made(image->ResizeOfImage(w, h), memory);
 }
 
 KImage* KImage::TransformOf(double xPos, double yPos, double xPivot, double yPivot, double xSize, double ySize,
@@ -341,7 +343,8 @@ KImage* KImage::TransformOf(double xPos, double yPos, double xPivot, double yPiv
   if (std::fabs(xPos - 0.5) < kEpsilon && std::fabs(yPos - 0.5) < kEpsilon && std::fabs(xSize - 1.0) < kEpsilon &&
       std::fabs(ySize - 1.0) < kEpsilon && std::fabs(angle) < kEpsilon)
     return CopyOf();
-  return ImageFromHost(image->TransformOf(xPos, yPos, xPivot, yPivot, xSize, ySize, angle, edges), true);
+  const KShortfallCheck memory;
+  return Made(image->TransformOf(xPos, yPos, xPivot, yPivot, xSize, ySize, angle, edges), memory);
 }
 
 // ---------------------------------------------------------------- new images of the plug-in's own

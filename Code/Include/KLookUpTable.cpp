@@ -5,7 +5,9 @@
 #include <Dovado/Tags.h>
 
 #include <cstring>
-#include <new>
+#include <memory>
+
+#include "KMemory.h"
 
 namespace {
 
@@ -22,12 +24,18 @@ KLookUpTable::KLookUpTable(void* curve) {
       Dovado::TagItem(Dovado::LUT_End, 1.0),
       Dovado::TagItem(Dovado::LUT_Count, kCurveEntries),
   };
-  Dovado::LookUpTable* entries = host->GetTableTagList(tags);
-  if (!entries) return;
-  // A table shorter than asked for would be read past its end.
-  if (entries->Entries && entries->Count >= kCurveEntries) {
-    SetCount(kCurveEntries);
-    if (table) std::memcpy(table, entries->Entries, sizeof(unsigned short) * kCurveEntries);
+  // The table asked for is one the host makes: null means memory ran short, which must not pass
+  // for a curve without entries (every index to itself).
+  Dovado::LookUpTable* entries = KNeedMemory(host->GetTableTagList(tags));
+  try {
+    // A table shorter than asked for would be read past its end.
+    if (entries->Entries && entries->Count >= kCurveEntries) {
+      SetCount(kCurveEntries);
+      std::memcpy(table, entries->Entries, sizeof(unsigned short) * kCurveEntries);
+    }
+  } catch (...) {
+    entries->Recycle();
+    throw;
   }
   entries->Recycle();
 }
@@ -36,16 +44,20 @@ KLookUpTable::~KLookUpTable() { delete[] table; }
 
 void KLookUpTable::SetCount(int n) {
   delete[] table;
-  table = n >= 1 ? new (std::nothrow) unsigned short[size_t(n)] : nullptr;
+  table = nullptr;
+  count = 0;
+  countF = 0.0f;
+  // Memory running short throws: a table without entries would map every index to itself.
+  if (n >= 1) table = new unsigned short[size_t(n)];
   count = table ? n : 0;
   countF = float(count);
 }
 
 KLookUpTable* KLookUpTable::CopyOf() const {
-  auto* copy = new KLookUpTable(nullptr);
+  auto copy = std::make_unique<KLookUpTable>(nullptr);
   copy->SetCount(count);
   if (copy->table) std::memcpy(copy->table, table, sizeof(unsigned short) * size_t(count));
-  return copy;
+  return copy.release();
 }
 
 float KLookUpTable::GetValueFloat(float f) const {

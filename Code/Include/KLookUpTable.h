@@ -1,7 +1,7 @@
 #pragma once
 // The 65536 16-bit entries of a curve the user edits in a host curve input, for mapping channel
 // values per pixel. Read-only once built, so any thread may read it. A table without entries
-// maps every index to itself.
+// maps every index to itself; building one throws std::bad_alloc when memory runs short.
 #include <cstdint>
 
 class KLookUpTable {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <new>
 
 #include "KImage.h"
 
@@ -31,8 +30,9 @@ void KOffsets::Clear() {
 bool KOffsets::Allocate(double n) {
   Clear();
   if (!(n >= 0.0) || n > 2147483647.0) return false;
-  entries = new (std::nothrow) KOffset[size_t(n)];
-  return entries != nullptr;
+  // Memory running short throws: an empty list would pass for a line or kernel of nothing.
+  entries = new KOffset[size_t(n)];
+  return true;
 }
 
 void KOffsets::AddEntry(int major, int minor, bool xMajor, int weight) {

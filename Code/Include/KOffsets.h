@@ -2,7 +2,8 @@
 // Lists of pixel offsets with weights that per-pixel code walks around each pixel: the pixels of
 // an anti-aliased line of a given direction and length starting at the origin, or the non-zero
 // pixels (or the left and right, or top and bottom, edges) of a kernel image. Read-only once
-// built.
+// built. Building throws std::bad_alloc when memory runs short: a list is empty only when there
+// is nothing to list.
 class KImage;
 
 struct KOffset {

@@ -1,7 +1,6 @@
 #include "KOffsetsTable.h"
 
 #include <cmath>
-#include <new>
 
 namespace {
 
@@ -38,11 +37,7 @@ KOffsetsTable::KOffsetsTable(KOffsetsTableType, int slotCount, float asp, bool c
       aspect(asp),
       quick(quickLine),
       ceilLength(ceil) {
-  entries = new (std::nothrow) std::atomic<KOffsets*>[size_t(slots)];
-  if (!entries) {
-    slots = 0;
-    return;
-  }
+  entries = new std::atomic<KOffsets*>[size_t(slots)];
   for (int i = 0; i < slots; ++i) entries[i].store(nullptr, std::memory_order_relaxed);
 }
 
@@ -71,25 +66,30 @@ double KOffsetsTable::LowerAngle(int slot) const {
 
 KOffsets* KOffsetsTable::Build(int slot) {
   const float a = float(LowerAngle(slot));
-  return new (std::nothrow) KOffsets(a, m_Length, aspect, ceilLength, quick);
+  return new KOffsets(a, m_Length, aspect, ceilLength, quick);
 }
 
 const KOffsets* KOffsetsTable::GetOffsets(float angle, float length, int& signX, int& signY) {
   const double folded = Fold(angle, signX, signY);
-  if (slots < 1) return nullptr;
   const int slot = SlotOf(folded);
   // Built slots never change, so the common case reads them without the lock.
   KOffsets* built = entries[slot].load(std::memory_order_acquire);
   if (built) return built;
   ObtainLock();
-  built = entries[slot].load(std::memory_order_relaxed);
-  if (!built) {
-    if (!m_HasLength) {
-      m_Length = length;
-      m_HasLength = true;
+  try {
+    built = entries[slot].load(std::memory_order_relaxed);
+    if (!built) {
+      if (!m_HasLength) {
+        m_Length = length;
+        m_HasLength = true;
+      }
+      built = Build(slot);
+      entries[slot].store(built, std::memory_order_release);
     }
-    built = Build(slot);
-    entries[slot].store(built, std::memory_order_release);
+  } catch (...) {
+    // Memory ran short building the slot: it stays unbuilt, and the lock is given back.
+    ReleaseLock();
+    throw;
   }
   ReleaseLock();
   return built;

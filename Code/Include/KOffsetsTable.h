@@ -24,12 +24,14 @@ class KOffsetsTable : public Dovado::LockableObject {
   // slots pointers, null until built; published with release order, read with acquire order.
   std::atomic<KOffsets*>* entries = nullptr;
 
-  // The type is not used.
+  // The type is not used. A table comes from the host allocator: new answers null when memory is
+  // short (KNeedMemory), and the constructor throws std::bad_alloc when its slots find none.
   KOffsetsTable(KOffsetsTableType type, int slots, float aspect, bool ceilLength, bool quick);
   ~KOffsetsTable() override;
 
   // The offsets of the slot of angle's direction, in the first quadrant; multiply each entry's x
-  // by signX and y by signY for the direction asked. Null only when memory ran out.
+  // by signX and y by signY for the direction asked. Memory running short throws std::bad_alloc
+  // (on the worker that asked, and the slot stays unbuilt).
   const KOffsets* GetOffsets(float angle, float length, int& signX, int& signY);
 
   // The slot of a direction folded into 0..pi/2, and the angle that slot is built from: slot k of

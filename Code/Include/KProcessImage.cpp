@@ -22,11 +22,22 @@ KProcessImage::KProcessImage(KImage* sourceImage, KImage** destinationSlot, KEff
 
 KProcessImage::~KProcessImage() {
   if (doneOwed) {
-    effect->Done(destination);
-  } else if (effect) {
-    // Done never runs for this request, yet the tool filled the buffer slots for it.
-    effect->ImagesRelease();
+    // Finish did not run. Done still lets go of what Init made, but a throw must not leave a
+    // destructor.
+    try {
+      effect->Done(destination);
+    } catch (...) {
+    }
   }
+  // Done may not have run, or not to its end, for this request, yet the tool filled the buffer
+  // slots for it.
+  if (effect) effect->ImagesRelease();
+}
+
+void KProcessImage::Finish() {
+  if (!doneOwed) return;
+  doneOwed = false;
+  effect->Done(destination);
 }
 
 void KProcessImage::Process() {
@@ -41,7 +52,8 @@ void KProcessImage::Done(int pass) {
   if (pass != GetStepCount() - 1 || !(data.blurSize > 0.0f) || !d) return;
   const int channels = (data.red ? 1 : 0) | (data.green ? 2 : 0) | (data.blue ? 4 : 0) | (data.alpha ? 8 : 0);
   KImage* blurred = d->BlurOf(data.blurSize, data.blurSize, data.quick ? 0 : 4, channels, 1.0, 1.0);
-  // A blur the host cannot make leaves the unblurred image rather than none.
+  // A blur the host cannot make (a size that is not finite) leaves the unblurred image rather
+  // than none; memory running short throws.
   if (blurred) ImageReplace(destination, blurred);
 }
 

@@ -4,9 +4,10 @@
 // threads (Init(pass), the chunks, Done(pass)) or calls Process() on the request thread.
 //
 // While a pass runs the runner is read-only: chunks write disjoint rows and share nothing else.
-// The constructor and the destructor run on the request thread and bracket the effect's Init and
-// Done. With every channel switched off, or when Init answers false, the runner passes the
-// source through unchanged.
+// The constructor and Finish run on the request thread and bracket the effect's Init and Done;
+// both may throw std::bad_alloc when memory runs short, which fails the request. With every
+// channel switched off, or when Init answers false, the runner passes the source through
+// unchanged.
 #include "KProcess.h"
 #include "KProcessImageData.h"
 
@@ -16,8 +17,15 @@ class KImage;
 class KProcessImage : public KProcess {
  public:
   KProcessImage(KImage* source, KImage** destination, KEffectImage* effect, KProcessImageData& data);
-  // Runs the effect's Done when its Init ran; the effect may replace the destination there.
+  // When Finish did not run, the effect's Done runs here for what Init made, but nothing it
+  // throws leaves. (The tool calls Finish after the passes: here its request fails already, a
+  // pass having failed or the step having been refused.)
   ~KProcessImage() override;
+
+  // After the last pass: runs the effect's Done when its Init ran; the effect may replace the
+  // destination there. What goes wrong in Done (memory short) throws to the caller, as a pass
+  // does, instead of from the destructor.
+  void Finish();
 
   void Init(int) override {}
   // Every pass on the calling thread, without Init(pass) and Done(pass).

@@ -18,5 +18,5 @@ void KProcessImageShape::DoThread(int, int) {
   if (passThrough) return;
   auto* shapeEffect = dynamic_cast<KEffectImageShape*>(effect);
   const std::unique_ptr<KShapeGroup> group(shapeEffect ? shapeEffect->FShape() : nullptr);
-  if (group) group->Render(out, KShapeRenderData());
+  if (group) ThrowOnNoMemory(group->Render(out, KShapeRenderData()));
 }

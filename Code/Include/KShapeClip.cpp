@@ -6,7 +6,7 @@
 #include <memory>
 #include <new>
 
-#include <Dovado/Memory.h>
+#include "KMemory.h"
 #include "KShape.h"
 #include "KShapeArray.h"
 #include "KShapeArrayList.h"
@@ -25,24 +25,13 @@ bool FixedDistance(float distance, double& out) {
   return true;
 }
 
-// The library catches whatever its clipping throws and gives an empty or failed result instead,
-// memory running short included. That must fail the step, not pass for the result: the host's
-// count of shortfalls tells it.
-class ShortfallCheck {
- public:
-  ShortfallCheck() : m_Before(Dovado::MemoryShortfalls()) {}
-  void Raise() const {
-    if (Dovado::MemoryShortfalls() != m_Before) throw std::bad_alloc();
-  }
-
- private:
-  uint64_t m_Before;
-};
-
 // Offsets paths in place by delta (fixed-point units). The library reports its failures by
-// throwing, which must not reach the host: false then. Memory running short is no such failure.
+// throwing, which must not reach the host: false then. Memory running short is no such failure:
+// the library catches whatever its clipping throws, a shortage included, and gives an empty or
+// failed result instead, which must fail the step, not pass for the result; the host's count of
+// shortfalls tells it (KShortfallCheck).
 bool OffsetPaths(ClipperLib::Paths& paths, ClipperLib::JoinType join, ClipperLib::EndType end, double delta) {
-  const ShortfallCheck memory;
+  const KShortfallCheck memory;
   try {
     ClipperLib::ClipperOffset offset(0.0, 0.0);
     offset.AddPaths(paths, join, end);
@@ -109,7 +98,7 @@ KShape* KShape::BooleanOf(const KShapeEffectBooleanData& data) const {
   PathsFromShape(subject, this, kFixedScale);
   PathsFromShapeGroup(clip, data.clip, kFixedScale);
   const ClipperLib::PolyFillType fill = ToPolyFillType(data.fillType);
-  const ShortfallCheck memory;
+  const KShortfallCheck memory;
   try {
     ClipperLib::Clipper clipper(0);
     clipper.AddPaths(subject, ClipperLib::ptSubject, true);

@@ -3,6 +3,7 @@
 // an index of them sorted by row with each point's neighbours along its contour, and room for
 // the active edges. Positions are in sub-samples; rows are truncated toward zero.
 #include <cstdint>
+#include <new>
 
 struct ShapeArrayPoint {
   float x;
@@ -33,6 +34,14 @@ enum ShapeTableStatus : int32_t {
   STS_TooLarge = 1,  // more flattened points than KShape::kMaxFlatPoints; no tables
   STS_NoMemory = 2,  // the tables could not be allocated; none are left
 };
+
+// For callers without a message of their own for tables that could not be allocated: memory
+// running short fails the step (std::bad_alloc), as it does everywhere, instead of drawing
+// nothing. Other statuses come back as they are.
+inline ShapeTableStatus ThrowOnNoMemory(ShapeTableStatus status) {
+  if (status == STS_NoMemory) throw std::bad_alloc();
+  return status;
+}
 
 // The tables of one flattening, owned: count entries each.
 struct ShapeEdgeTables {

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdlib>
 #include <memory>
+#include <new>
 
 #include "KImage.h"
 #include "KShapeList.h"
@@ -82,14 +83,17 @@ KShape* ShapeOfPaths(const potrace_path_t* path, int width) {
 
 void KShapeList::Trace(KImage* image, int channel, float threshold, bool flatten, int steps) {
   if (!image) return;
+  // The bitmap, the settings and the tracing fail only for want of memory (the library gives up
+  // then, or leaves its result incomplete): that fails the step rather than passing for an image
+  // with nothing to trace.
   potrace_bitmap_t bm{};
   const auto map = Threshold(*image, channel, threshold, bm);
-  if (!map) return;
+  if (!map) throw std::bad_alloc();
   const std::unique_ptr<potrace_param_t, ParamFree> param(potrace_param_default());
-  if (!param) return;
+  if (!param) throw std::bad_alloc();
   param->turdsize = 0;
   const std::unique_ptr<potrace_state_t, StateFree> state(potrace_trace(param.get(), &bm));
-  if (!state || state->status != POTRACE_STATUS_OK) return;
+  if (!state || state->status != POTRACE_STATUS_OK) throw std::bad_alloc();
   AddLast(ShapeOfPaths(state->plist, image->width));
   if (flatten) {
     KShapeList* flat = FlattenOf(steps);

@@ -1,6 +1,7 @@
 // Triangulation of a shape's contours (odd winding) by the tesselator.
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include "KShape.h"
@@ -9,15 +10,19 @@
 
 namespace {
 
-void* TessAlloc(void* userData, unsigned int size) {
-  *static_cast<size_t*>(userData) += size;
-  return std::malloc(size);
+// Notes in the record what an allocation asked for, and whether it found no memory.
+void* Noted(void* userData, unsigned int size, void* p) {
+  auto* memory = static_cast<KShapeTessMemory*>(userData);
+  memory->allocated += size;
+  if (!p && size > 0) memory->shortfall = true;
+  return p;
 }
+
+void* TessAlloc(void* userData, unsigned int size) { return Noted(userData, size, std::malloc(size)); }
 
 // Without it the sweep cannot grow its event queue and gives up on inputs with many crossings.
 void* TessRealloc(void* userData, void* ptr, unsigned int size) {
-  *static_cast<size_t*>(userData) += size;
-  return std::realloc(ptr, size);
+  return Noted(userData, size, std::realloc(ptr, size));
 }
 
 void TessFree(void*, void* ptr) { std::free(ptr); }
@@ -52,29 +57,32 @@ void AddTriangles(KShape* result, TESStesselator* tess) {
 
 }  // namespace
 
-TESSalloc KShapeTessAllocator(size_t* allocated) {
+TESSalloc KShapeTessAllocator(KShapeTessMemory* memory) {
   TESSalloc alloc{};
   alloc.memalloc = TessAlloc;
   alloc.memrealloc = TessRealloc;
   alloc.memfree = TessFree;
-  alloc.userData = allocated;
+  alloc.userData = memory;
   alloc.extraVertices = 2560;
   return alloc;
 }
 
 KShape* KShape::TriangulateOf(const KShapeEffectTriangulateData& data) const {
-  auto* result = new KShape(this);
-  if (data.type == 1) return result;
-  size_t allocated = 0;
-  TESSalloc alloc = KShapeTessAllocator(&allocated);
-  TESStesselator* tess = tessNewTess(&alloc);
-  if (!tess) return result;
+  std::unique_ptr<KShape> result(new KShape(this));
+  if (data.type == 1) return result.release();
+  KShapeTessMemory memory;
+  TESSalloc alloc = KShapeTessAllocator(&memory);
+  const std::unique_ptr<TESStesselator, void (*)(TESStesselator*)> tess(tessNewTess(&alloc), tessDeleteTess);
+  memory.Raise();
+  if (!tess) return result.release();
   const KShapeArrayList contours(this);
   for (const KListItem* item = contours.First(); item; item = item->next) {
     const std::vector<float> xy = ContourCoordinates(*static_cast<const KShapeArray*>(item));
-    if (!xy.empty()) tessAddContour(tess, 2, xy.data(), 2 * sizeof(float), int(xy.size() / 2));
+    if (!xy.empty()) tessAddContour(tess.get(), 2, xy.data(), 2 * sizeof(float), int(xy.size() / 2));
   }
-  if (tessTesselate(tess, TESS_WINDING_ODD, TESS_POLYGONS, 3, 2, nullptr)) AddTriangles(result, tess);
-  tessDeleteTess(tess);
-  return result;
+  const int made = tessTesselate(tess.get(), TESS_WINDING_ODD, TESS_POLYGONS, 3, 2, nullptr);
+  // The library reports a shortage only as a failed or partial result.
+  memory.Raise();
+  if (made) AddTriangles(result.get(), tess.get());
+  return result.release();
 }

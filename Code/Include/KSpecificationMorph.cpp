@@ -1,6 +1,7 @@
 #include "KSpecificationMorph.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "MW_Control.h"
 #include "MW_ControlInfo.h"
@@ -59,22 +60,22 @@ KControl* KSpecificationMorph::Copy() {
 }
 
 KControl* KSpecificationMorph::InterpolateWith(KControl* other, float t) {
-  auto* out = new KSpecificationMorph();
+  auto out = std::make_unique<KSpecificationMorph>();  // held: memory running out frees it
   out->flags = flags;
   auto* o = dynamic_cast<KControlList*>(other);
   // Without a specification to blend with, the receiver holds.
-  InterpolateList(out, o ? o : this, t);
+  InterpolateList(out.get(), o ? o : this, t);
   out->subdivisions = subdivisions;
   out->frame = false;
   out->history.CopyFrom(history);
-  return out;
+  return out.release();
 }
 
 KSpecification* KSpecificationMorph::SpacialInterpolate(float t1, float t2) {
-  auto* out = new KSpecificationMorph();
-  SpacialInterpolateList(out, t1, t2);
+  auto out = std::make_unique<KSpecificationMorph>();  // held: memory running out frees it
+  SpacialInterpolateList(out.get(), t1, t2);
   out->subdivisions = subdivisions;
-  return out;
+  return out.release();
 }
 
 namespace {

@@ -1,11 +1,15 @@
 #include "KSpline.h"
 
+#include <memory>
+
 KSpline::KSpline(int count, int perSegment)
     : m_Count(count > 0 ? count : 0), m_PerSegment(perSegment > 0 ? perSegment : 0) {
-  m_CtrlPoints = new KVector2[size_t(m_Count)];
+  // Held until both arrays are made: memory running out on the second must not lose the first.
+  std::unique_ptr<KVector2[]> points(new KVector2[size_t(m_Count)]);
   // Room for count · perSegment samples, and at least for the lone last point.
   const size_t room = size_t(m_Count) * size_t(m_PerSegment);
   m_Samples = new KVector2[room > 0 ? room : 1];
+  m_CtrlPoints = points.release();
 }
 
 KSpline::~KSpline() {

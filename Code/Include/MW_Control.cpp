@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "DrawHost.h"
@@ -59,22 +60,22 @@ void MW_Control::Save(Dovado::ScriptVal& table) {
 KControl* MW_Control::Copy() { return new MW_Control(*this); }
 
 KControl* MW_Control::InterpolateWith(KControl* other, float t) {
-  auto* out = new MW_Control();
+  auto out = std::make_unique<MW_Control>();  // held: memory running out frees it
   out->flags = flags;
   auto* o = dynamic_cast<MW_Control*>(other);
   out->curved = curved || (o && o->curved);
-  InterpolateList(out, o, t);
-  return out;
+  InterpolateList(out.get(), o, t);
+  return out.release();
 }
 
 MW_Control* MW_Control::SpacialInterpolateList(float t0, float t1) {
-  auto* out = new MW_Control();
+  auto out = std::make_unique<MW_Control>();  // held: memory running out frees it
   out->curved = curved;
   for (MW_ControlPoint* p = FirstPoint(); p; p = NextPoint(p)) {
     const KVector2 s = p->point[0], span = p->point[1] - p->point[0];
     out->AddLast(new MW_ControlPoint(s + span * t0, s + span * t1, 1));
   }
-  return out;
+  return out.release();
 }
 
 bool MW_Control::AllSelected(void*) {

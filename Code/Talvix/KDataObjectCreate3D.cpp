@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Effects3D/K3ObjectGeometry.h"
+#include "KMemory.h"
 #include "KRegistration.h"
 #include "VXF_Create3D.h"
 #include "VXF_Create3DRegistration.h"
@@ -135,7 +136,9 @@ void KDataObjectCreateInputs3D::ShowInputs(bool show) {
 
 Dovado::Data3D* KDataObjectCreateInputs3D::ProcessTagList(Dovado::Request* req, Dovado::Data3D* data,
                                                           Dovado::TagList& tags) {
-  if (!data) data = new KDataObjectCreate3D(GetDoc());
+  // The host allocator answers null when memory is short, which fails the step rather than
+  // passing for a request without a surface.
+  if (!data) data = KNeedMemory(new KDataObjectCreate3D(GetDoc()));
   auto* surface = dynamic_cast<KDataObjectCreate3D*>(data);
   if (surface && req) {
     K3ObjectCreateData& b = surface->block;

@@ -1,6 +1,9 @@
 #include "MW_Parameter.h"
 
+#include <memory>
+
 #include "KCore.h"
+#include "KMemory.h"
 #include "KRegistration.h"
 #include "KSpecificationMesh.h"
 #include "KSpecificationMorph.h"
@@ -55,8 +58,13 @@ Dovado::Parameter* MW_Parameter::Copy() { return new MW_Parameter(*this); }
 Dovado::Parameter* MW_Parameter::InterpolateWith(double weight, Dovado::Parameter* other, Dovado::TagList*) {
   auto* o = dynamic_cast<MW_Parameter*>(other);
   if (!specification || !o || !o->specification) return nullptr;
-  auto* blended = static_cast<KSpecification*>(specification->InterpolateWith(o->specification, float(1.0 - weight)));
-  return new MW_Parameter(blended, false);
+  std::unique_ptr<KSpecification> blended(
+      static_cast<KSpecification*>(specification->InterpolateWith(o->specification, float(1.0 - weight))));
+  // The host allocator answers null when memory is short, which must not pass for a type that
+  // does not interpolate (the host would hold the earlier key).
+  auto* mixed = KNeedMemory(new MW_Parameter(blended.get(), false));
+  blended.release();
+  return mixed;
 }
 
 Dovado::ID MW_Parameter::GetDataType() const { return kMorphType; }
@@ -83,8 +91,15 @@ bool MW_Parameter::Select(void* info, KVector2& low, KVector2& high) {
 
 template <class Edit>
 MW_Parameter* MW_Parameter::EditedCopy(Edit&& edit) {
-  auto* out = new MW_Parameter(*this);
-  if (out->specification) edit(*out->specification);
+  // The host allocator answers null when memory is short: the edit fails then, rather than
+  // passing for one that changed nothing.
+  auto* out = KNeedMemory(new MW_Parameter(*this));
+  try {
+    if (out->specification) edit(*out->specification);
+  } catch (...) {
+    out->Recycle();
+    throw;
+  }
   return out;
 }
 

@@ -3,6 +3,10 @@
 #include <Dovado/Parameter.h>
 #include <Dovado/Request.h>
 
+#include <memory>
+
+#include "KMemory.h"
+
 namespace {
 
 // Host input tags without names of their own.
@@ -104,21 +108,31 @@ bool KOperatorCreate3D::OnConnect(Dovado::Link* link, Dovado::Link* other, Dovad
 void KOperatorCreate3D::SizeFromMaterial(Dovado::SurfaceData3D*, Dovado::MtlData*) {}
 
 Dovado::MtlData* KOperatorCreate3D::MakeMaterial(Dovado::Request* req) {
+  // The host answers null when memory is short, which fails the step: a node without its
+  // material would pass for the result. A set that stepped back makes no material.
+  const KShortfallCheck memory;
   if (useStandardMaterial && standardMaterial) {
     Dovado::TagList empty;
     Dovado::Data3D* data = standardMaterial->CreateData(req);
-    data = standardMaterial->ProcessTagList(req, data, empty);
+    try {
+      data = standardMaterial->ProcessTagList(req, data, empty);
+    } catch (...) {
+      if (data) data->Recycle();
+      throw;
+    }
     auto* material = dynamic_cast<Dovado::MtlData*>(data);
     if (!material && data) data->Recycle();
+    if (!material) memory.Raise();
     return material;
   }
-  return Dovado::Operator3D::ConvertToMtlData(req->GetInputData(materialInput, 0));
+  return KNeedMemory(Dovado::Operator3D::ConvertToMtlData(req->GetInputData(materialInput, 0)));
 }
 
 Dovado::Node3D* KOperatorCreate3D::CreateScene(Dovado::Request* req, Dovado::TagList*) {
   if (!req || !surfaceInputs) return nullptr;
-  auto* node = new Dovado::Node3D(Dovado::Node3D::NODE_Surface, this, 0);
-  if (!node) return nullptr;
+  // The host allocator answers null when memory is short: the step fails then, as a request
+  // without a scene would pass for the result.
+  std::unique_ptr<Dovado::Node3D> node(KNeedMemory(new Dovado::Node3D(Dovado::Node3D::NODE_Surface, this, 0)));
   node->SetID(this);
   node->SetSubID(0);
   node->SetName(GetName());
@@ -131,14 +145,12 @@ Dovado::Node3D* KOperatorCreate3D::CreateScene(Dovado::Request* req, Dovado::Tag
     made = surfaceInputs->ProcessTagList(req, nullptr, empty);
   } catch (...) {
     if (material) material->Recycle();
-    delete node;
     throw;
   }
   auto* surface = dynamic_cast<Dovado::SurfaceData3D*>(made);
   if (!surface) {
     if (made) made->Recycle();
     if (material) material->Recycle();
-    delete node;
     return nullptr;
   }
   const int slots = surface->GetNumMtlSlots();
@@ -154,5 +166,5 @@ Dovado::Node3D* KOperatorCreate3D::CreateScene(Dovado::Request* req, Dovado::Tag
   surface->Use();
   node->SetData(surface);
   surface->Recycle();
-  return node;
+  return node.release();
 }

@@ -27,6 +27,7 @@
 #include <string>
 
 #include "Effects3D/K3ObjectGeometry.h"
+#include "KMemory.h"
 #include "VXF_Create3D.h"
 #include "VXF_Tool.h"
 
@@ -104,16 +105,23 @@ class KInputsCreate3D : public Dovado::SurfaceInputs3D, public KTool {
     auto* surface = dynamic_cast<Data*>(data);
     if (surface && req) {
       KTool::effect = &effect;
-      ProcessInputs(req, true);
-      std::string why;
-      if (!Traits::Check(effect.block, why)) {
-        req->SetFailed(why);
+      try {
+        ProcessInputs(req, true);
+        std::string why;
+        if (!Traits::Check(effect.block, why)) {
+          req->SetFailed(why);
+          FreeObjectTargets();
+          data->Recycle();
+          return nullptr;
+        }
+        surface->SetBlock(effect.block);
+        if constexpr (Traits::kSizeInputs) ReadSize(req, surface->block);
+      } catch (...) {
+        // Memory ran out part-way: neither the data nor what the request lent the effect stays.
         FreeObjectTargets();
         data->Recycle();
-        return nullptr;
+        throw;
       }
-      surface->SetBlock(effect.block);
-      if constexpr (Traits::kSizeInputs) ReadSize(req, surface->block);
       // What the request lent the effect is not kept: the data owns copies of it.
       FreeObjectTargets();
     }
@@ -128,8 +136,10 @@ class KInputsCreate3D : public Dovado::SurfaceInputs3D, public KTool {
   bool noSize = false;
 
  private:
-  // The data a set makes itself: bound to its class's entry, as if the factory had made it.
-  Data* MakeData() { return new Data(GetDoc()); }
+  // The data a set makes itself: bound to its class's entry, as if the factory had made it. The
+  // host allocator answers null when memory is short, which fails the step rather than passing
+  // for a request without a surface.
+  Data* MakeData() { return KNeedMemory(new Data(GetDoc())); }
 
   void AddSizeInputs() {
     lockInput = AddInputTagList("Lock Width/Height", "SizeLock",

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Effects3D/KEffect3D.h"
+#include "KMemory.h"
 #include "KWorkBound.h"
 
 namespace {
@@ -99,8 +100,12 @@ Dovado::Scene3D* VX_DuplicateOperator3D::SourceAt(Dovado::Request* req, Dovado::
   }
   if (!sceneInput) return nullptr;
   Dovado::TagList tags;
+  // No scene at that time is a copy left out; an upstream request that ran out of memory fails
+  // this one too, or the scene would pass for the result without that copy.
+  const KShortfallCheck memory;
   Dovado::Parameter* value =
       sceneInput->GetSourceTagList(double(recordTime), req->GetFlags() | Dovado::REQF_OtherTime, &tags);
+  if (!value) memory.Raise();
   auto* other = dynamic_cast<Dovado::Scene3D*>(value);
   if (!other && value) value->Recycle();
   return other;
@@ -159,8 +164,8 @@ Dovado::Scene3D* VX_DuplicateOperator3D::Make3DScene(Dovado::Request* req, doubl
       req->SetFailed(KWorkBound::Message(tool, e->CountInput(), kMaxNodes, "scene nodes"));
       return nullptr;
     }
-    Dovado::Node3D* copy = top->Copy();
-    if (!copy) continue;
+    // A copy answers null only when memory is short.
+    Dovado::Node3D* copy = KNeedMemory(top->Copy());
     auto* transform = new Dovado::Node3D(Dovado::Node3D::NODE_Transform, this, i);
     if (!transform) {  // memory is short: a scene without this copy would pass for the result
       delete copy;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Effects3D/KEffect3D.h"
+#include "KMemory.h"
 
 namespace {
 
@@ -105,25 +106,41 @@ void KMaterialInputs::NotifyChanged(Dovado::Input* in, Dovado::Parameter* value,
 void KMaterialInputs::Process(Dovado::Request* req) {
   materialSet = nullptr;
   if (count < 1 || !req) return;
-  for (int i = 0; i < count; ++i) {
-    Dovado::MtlData* made = nullptr;
-    if (standardInUse[i] && standardInputs[i]) {
-      Dovado::TagList empty;
-      Dovado::Data3D* data = standardInputs[i]->CreateData(req);
-      data = standardInputs[i]->ProcessTagList(req, data, empty);
-      made = dynamic_cast<Dovado::MtlData*>(data);
-      if (!made && data) data->Recycle();
-    } else {
-      made = Dovado::ConvertToMtlData(req->GetInputData(materialInputs[i]));
+  // The host answers null when memory is short: that fails the step rather than passing for a
+  // scene without its materials. Each material goes into the set as it is made, so that a
+  // shortage part-way frees what was made.
+  Dovado::MtlSet3D* set = KNeedMemory(new Dovado::MtlSet3D());
+  try {
+    for (int i = 0; i < count; ++i) {
+      materials[i] = MakeMaterial(req, i);
+      set->Add(materials[i], Dovado::NOID, 0);
     }
-    // A material that could not be made is the plain one no data gives.
-    materials[i] = made ? made : Dovado::ConvertToMtlData(nullptr);
+  } catch (...) {
+    set->Recycle();
+    throw;
   }
-  materialSet = new Dovado::MtlSet3D();
-  for (int i = 0; i < count; ++i) {
-    if (materialSet)
-      materialSet->Add(materials[i], Dovado::NOID, 0);
-    else if (materials[i])
-      materials[i]->Recycle();
+  materialSet = set;
+}
+
+Dovado::MtlData* KMaterialInputs::MakeMaterial(Dovado::Request* req, int i) {
+  const KShortfallCheck memory;
+  Dovado::MtlData* made = nullptr;
+  if (standardInUse[i] && standardInputs[i]) {
+    Dovado::TagList empty;
+    Dovado::Data3D* data = standardInputs[i]->CreateData(req);
+    try {
+      data = standardInputs[i]->ProcessTagList(req, data, empty);
+    } catch (...) {
+      if (data) data->Recycle();
+      throw;
+    }
+    made = dynamic_cast<Dovado::MtlData*>(data);
+    if (!made && data) data->Recycle();
+  } else {
+    made = Dovado::ConvertToMtlData(req->GetInputData(materialInputs[i]));
   }
+  // A material that could not be made for want of memory fails the step; one that could not be
+  // made otherwise is the plain one no data gives.
+  if (!made) memory.Raise();
+  return made ? made : KNeedMemory(Dovado::ConvertToMtlData(nullptr));
 }

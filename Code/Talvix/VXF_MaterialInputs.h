@@ -36,4 +36,8 @@ class KMaterialInputs {
   void CheckRequest(Dovado::Request* req);
   void NotifyChanged(Dovado::Input* in, Dovado::Parameter* value, double time);
   void Process(Dovado::Request* req);
+
+ private:
+  // The material of slot i, one reference for the caller.
+  Dovado::MtlData* MakeMaterial(Dovado::Request* req, int i);
 };

@@ -363,8 +363,9 @@ void KTool::ReadBufferImages(Request* request) {
     ImageReplace(&image->images[i], ImageFromHost(ImageOf(request->GetInputData(mainInput, i)), false));
 }
 
-// A destination the host cannot make (past its size limits, or memory short) fails the request
-// with the size asked for: the output must not just stay empty.
+// A destination the host cannot make fails the request with the size asked for: the output must
+// not just stay empty. That is a size past its limits, or memory short for a source's image,
+// which the host makes straight; the like-images of other tools throw for a shortage (KImage).
 void KTool::FailImageOfSize(Dovado::ThreadedOperator* op, Request* request, int width, int height) {
   request->SetFailed(std::string("tool \"") + (op ? op->GetName() : "") + "\": " +
                      Dovado::ImageNotMade(width, height));
@@ -470,17 +471,16 @@ KImage* KTool::TrailsSource() {
   auto* image = dynamic_cast<KEffectImage*>(effect);
   // Without a source there is nothing to merge; without a buffer there is no trail yet.
   if (!settings.trails || !image || !sourceImage || !image->BufferTrailsGet()) return nullptr;
-  KImage* copy = image->BufferTrailsGet()->CopyOf();
+  // Memory running short throws (KImage): held, so that nothing made here is lost then.
+  std::unique_ptr<KImage> copy(image->BufferTrailsGet()->CopyOf());
   if (!copy) return nullptr;
   copy->Multiply(settings.fade);
   if (!copy->SameSize(sourceImage)) {
-    KImage* resized = copy->ResizeOf(sourceImage->width, sourceImage->height);
-    delete copy;
-    copy = resized;
+    copy.reset(copy->ResizeOf(sourceImage->width, sourceImage->height));
     if (!copy) return nullptr;
   }
   copy->MergePixel(sourceImage, 1.0, 0.0);
-  return copy;
+  return copy.release();
 }
 
 KProcessImage* KTool::MakeRunner(KImage* source) {
@@ -541,6 +541,8 @@ void KTool::RunImageStep(Dovado::ThreadedOperator* op, Request* request) {
       } else {
         runner->Process();
       }
+      // The effect's Done runs here, where what goes wrong in it can fail the request.
+      runner->Finish();
       KSAFE_DELETE(runner);
       pass = 0;
       // A pass that found the step cannot be done (a shape past its bound, say) said why; its

@@ -5,9 +5,9 @@
 #include <Dovado/Scene3D.h>
 
 #include <memory>
-#include <new>
 
 #include "KEffect.h"
+#include "KMemory.h"
 #include "VXF_Surface3D.h"
 
 namespace {
@@ -93,26 +93,40 @@ Dovado::Node3D* VX_Transform3DOperator::CreateScene(Dovado::Request* request, Do
   ProcessDo(this, request, false);
   // The host allocator answers null when memory is short: the step fails then, as a request
   // without a scene would pass for the result.
-  std::unique_ptr<Dovado::Node3D> node(new Dovado::Node3D(Dovado::Node3D::NODE_Surface, this, 0));
-  if (!node) throw std::bad_alloc();
+  std::unique_ptr<Dovado::Node3D> node(KNeedMemory(new Dovado::Node3D(Dovado::Node3D::NODE_Surface, this, 0)));
   node->SetID(this);
   node->SetSubID(0);
   node->SetName(GetName());
   node->SetTransformMatrix(Dovado::Matrix4f());
 
+  // The material as well: a node without it would pass for the result. A set that stepped back
+  // makes none.
+  const KShortfallCheck memory;
   Dovado::MtlData* material = nullptr;
   if (materialFlag && standardMaterialInputs) {
     Dovado::TagList empty;
     Dovado::Data3D* made = standardMaterialInputs->CreateData(request);
-    made = standardMaterialInputs->ProcessTagList(request, made, empty);
+    try {
+      made = standardMaterialInputs->ProcessTagList(request, made, empty);
+    } catch (...) {
+      if (made) made->Recycle();
+      throw;
+    }
     material = dynamic_cast<Dovado::MtlData*>(made);
     if (!material && made) made->Recycle();
+    if (!material) memory.Raise();
   } else if (materialInput) {
-    material = Dovado::Operator3D::ConvertToMtlData(request->GetInputData(materialInput));
+    material = KNeedMemory(Dovado::Operator3D::ConvertToMtlData(request->GetInputData(materialInput)));
   }
 
   Dovado::TagList empty;
-  Dovado::Data3D* data = surfaceInputs ? surfaceInputs->ProcessTagList(request, nullptr, empty) : nullptr;
+  Dovado::Data3D* data = nullptr;
+  try {
+    data = surfaceInputs ? surfaceInputs->ProcessTagList(request, nullptr, empty) : nullptr;
+  } catch (...) {
+    if (material) material->Recycle();
+    throw;
+  }
   auto* surface = dynamic_cast<Dovado::SurfaceData3D*>(data);
   if (!surface) {
     if (data) data->Recycle();

@@ -126,16 +126,17 @@ double VX_Morph::Number(Dovado::Request* request, Input* input, double def) cons
 
 KWarpSpecification* VX_Morph::GetWarp(Dovado::Request* request, KSpecification* spec) {
   const float aspect = destinationImage ? destinationImage->FrameAspect() : 1.0f;
+  // Held while the inputs are read: memory running out there frees the warp.
   if (Choice(Number(request, warpTypeInput, 0.0)) == 1) {
-    auto* radial = new KWarpRadial(spec, aspect);
+    auto radial = std::make_unique<KWarpRadial>(spec, aspect);
     radial->radius = float(Number(request, radiusInput, 0.0));
-    return radial;
+    return radial.release();
   }
-  auto* field = new KWarpField(spec, aspect);
+  auto field = std::make_unique<KWarpField>(spec, aspect);
   field->adherence = float(Number(request, adherenceInput, 0.0001));
   field->locality = float(Number(request, localityInput, 1.5));
   field->lengthInfluence = float(Number(request, lengthInfluenceInput, 0.0));
-  return field;
+  return field.release();
 }
 
 void VX_Morph::RunPass(Dovado::Request* request, KImage* from, KImage** into, KSpecification* spec, float t1,
@@ -143,10 +144,18 @@ void VX_Morph::RunPass(Dovado::Request* request, KImage* from, KImage** into, KS
   const std::unique_ptr<KSpecification> moved(spec->SpacialInterpolate(t1, t2));
   const std::unique_ptr<KWarpSpecification> warp(GetWarp(request, moved.get()));
   runner = new KProcessImageInverse(from, into, warp.get(), settings);
-  for (pass = 0; pass < runner->GetStepCount(); ++pass) {
-    runner->Init(pass);
-    DoMultiProcess(request, runner->GetThreadCount(pass));
-    runner->Done(pass);
+  try {
+    for (pass = 0; pass < runner->GetStepCount(); ++pass) {
+      runner->Init(pass);
+      DoMultiProcess(request, runner->GetThreadCount(pass));
+      runner->Done(pass);
+    }
+    runner->Finish();
+  } catch (...) {
+    // Memory ran out in a pass or in Done: the runner goes before the warp it uses.
+    KSAFE_DELETE(runner);
+    pass = 0;
+    throw;
   }
   // The runner hands the warp its Done before the warp goes.
   KSAFE_DELETE(runner);
@@ -189,6 +198,16 @@ void VX_Morph::Dissolve(KImage* target, KImage* fadeMap, float fade, bool byMap)
 }
 
 void VX_Morph::Process(Dovado::Request* request) {
+  try {
+    Morph(request);
+  } catch (...) {
+    // Memory ran out part-way: what this request made goes now, as no later step of it frees it.
+    ProcessCleanUp();
+    throw;
+  }
+}
+
+void VX_Morph::Morph(Dovado::Request* request) {
   ProcessSetData(this, request, int(proxyScale), fieldMode > 0, fieldNumber, pixelAspectX, pixelAspectY);
   auto* parameter = dynamic_cast<MW_Parameter*>(request->GetInputData(setupInput, 0));
   KSpecification* spec = parameter ? parameter->specification : nullptr;
@@ -219,12 +238,19 @@ void VX_Morph::Process(Dovado::Request* request) {
 
   RunPass(request, sourceImage, &destinationImage, spec, 0.0f, warp);
   if (target && destinationImage) {
+    // Memory running short here, as in the resizing of the target and the fade map to the
+    // source's size, throws (KImage) rather than leaving either out.
     KImage* warped = sourceImage->LikeOf(-1, -1, -1.0f, -1.0f);
-    RunPass(request, target.get(), &warped, spec, 1.0f, warp);
-    if (warped) {
-      if (byMap && !fadeMap->SameSize(sourceImage))
-        fadeMap.reset(fadeMap->ResizeOf(sourceImage->width, sourceImage->height));
-      if (!byMap || fadeMap) Dissolve(warped, fadeMap.get(), fade, byMap);
+    try {
+      RunPass(request, target.get(), &warped, spec, 1.0f, warp);
+      if (warped) {
+        if (byMap && !fadeMap->SameSize(sourceImage))
+          fadeMap.reset(fadeMap->ResizeOf(sourceImage->width, sourceImage->height));
+        if (!byMap || fadeMap) Dissolve(warped, fadeMap.get(), fade, byMap);
+      }
+    } catch (...) {
+      delete warped;
+      throw;
     }
     delete warped;
   }

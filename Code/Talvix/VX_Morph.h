@@ -30,6 +30,8 @@ class VX_Morph : public VX_ThreadedOperator {
   void ShowFadeInputs();
   void ShowWarpTypeInputs(int type);
   double Number(Dovado::Request* request, Dovado::Input* input, double def) const;
+  // Process but for the clean-up of a request that ran out of memory.
+  void Morph(Dovado::Request* request);
   // Warps from into *into along spec's curves taken t1 and t2 of the way to their destinations.
   void RunPass(Dovado::Request* request, KImage* from, KImage** into, KSpecification* spec, float t1, float t2);
   void Dissolve(KImage* target, KImage* fadeMap, float fade, bool byMap);

@@ -11,6 +11,7 @@
 #include "Dovado/Image.h"
 #include "Dovado/Journal.h"
 #include "ImageInternal.h"
+#include "MemoryInternal.h"
 
 namespace Dovado {
 
@@ -66,10 +67,15 @@ std::vector<int> ExtraChannels(const TagList& tags, const Image* like) {
 
 // A zero-filled block of at least bytes, starting on a row boundary; mapped tells its length
 // when it was mapped from the system (0: from the heap). A block from the pool of freed ones is
-// cleared on the workers, so that it starts as a freshly mapped one does.
+// cleared on the workers, so that it starts as a freshly mapped one does. Null, counted as a
+// shortfall, when the system has no memory for it.
 void* AllocateBlock(size_t bytes, size_t& mapped) {
   mapped = 0;
-  if (bytes < kMapFrom) return std::calloc(bytes + kRowAlign, 1);
+  if (bytes < kMapFrom) {
+    void* block = std::calloc(bytes + kRowAlign, 1);
+    if (!block) NoteShortfall();
+    return block;
+  }
   const size_t length = (bytes + kHugePage - 1) / kHugePage * kHugePage;
   if (void* pooled = ImageInternal::TakePooledBlock(length)) {
     ImageInternal::ClearBlock(static_cast<uint8_t*>(pooled), bytes);
@@ -77,7 +83,10 @@ void* AllocateBlock(size_t bytes, size_t& mapped) {
     return pooled;
   }
   void* block = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (block == MAP_FAILED) return nullptr;
+  if (block == MAP_FAILED) {
+    NoteShortfall();
+    return nullptr;
+  }
   ::madvise(block, length, MADV_HUGEPAGE);
   mapped = length;
   return block;

@@ -1,6 +1,7 @@
 // Inputs: attributes, visibility, static values and keyframes, defaults, hard limits and the
 // connection to an upstream output.
 #include <cmath>
+#include <new>
 
 #include "Dovado/Document.h"
 #include "Dovado/Journal.h"
@@ -16,6 +17,14 @@ bool IsUndefinedTime(double time) { return time <= TIME_UNDEFINED + 1.0; }
 
 bool OfModule(const Parameter* p, void* module) {
   return p && p->GetRegistry() && p->GetRegistry()->GetModule() == module;
+}
+
+// A value the host allocator could not make: null would read as an input without a value (or a
+// type that does not interpolate), so memory running short throws instead.
+template <class T>
+T* Made(T* value) {
+  if (!value) throw std::bad_alloc();
+  return value;
 }
 
 }  // namespace
@@ -137,8 +146,10 @@ Parameter* Input::GetValueAt(double time) {
     }
     auto before = std::prev(after);
     const double f = (time - before->first) / (after->first - before->first);
+    const uint64_t shortfalls = MemoryShortfalls();
     Parameter* mixed = before->second->InterpolateWith(1.0 - f, after->second, nullptr);
     if (mixed) return mixed;
+    if (MemoryShortfalls() != shortfalls) throw std::bad_alloc();
     before->second->Use();  // a type without interpolation holds the earlier key
     return before->second;
   }
@@ -151,17 +162,20 @@ Parameter* Input::GetValueAt(double time) {
 
 Parameter* Input::MakeDefault() const {
   const ID type = GetDataType();
-  if (type == CLSID_DataType_Number) return new Number(Clamp(m_Attrs.GetDouble(INP_Default, 0.0)));
-  if (type == CLSID_DataType_Point) return new Point(m_Attrs.GetDouble(INP_DefaultX), m_Attrs.GetDouble(INP_DefaultY));
-  if (type == CLSID_DataType_Text) return new Text(StringT<char>(m_Attrs.GetText(INP_DefaultText, "")));
-  if (type == CLSID_DataType_ID) return new IDValue(m_Attrs.GetID(INP_DefaultID));
-  if (type == CLSID_DataType_LookUpTable) return new LookUpTable();
+  if (type == CLSID_DataType_Number) return Made(new Number(Clamp(m_Attrs.GetDouble(INP_Default, 0.0))));
+  if (type == CLSID_DataType_Point)
+    return Made(new Point(m_Attrs.GetDouble(INP_DefaultX), m_Attrs.GetDouble(INP_DefaultY)));
+  if (type == CLSID_DataType_Text) return Made(new Text(StringT<char>(m_Attrs.GetText(INP_DefaultText, ""))));
+  if (type == CLSID_DataType_ID) return Made(new IDValue(m_Attrs.GetID(INP_DefaultID)));
+  if (type == CLSID_DataType_LookUpTable) return Made(new LookUpTable());
   // A registered parameter type makes its own new value, from a nil table.
   const Registry* entry = ClassRegistry.Find(type);
   if (entry && entry->IsReady() && entry->GetKind() == CK_ParameterType) {
+    const uint64_t shortfalls = MemoryShortfalls();
     Object* made = entry->New(ScriptVal::NilValue(), TagList());
     if (auto* value = dynamic_cast<Parameter*>(made)) return value;
     delete made;
+    if (MemoryShortfalls() != shortfalls) throw std::bad_alloc();
   }
   return nullptr;
 }

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "MemoryInternal.h"
+
 namespace Dovado {
 namespace {
 
@@ -45,7 +47,7 @@ std::atomic<uint64_t> g_Shortfalls{0};
 // operator new calls the new-handler when it finds no memory; this one counts the shortfall and
 // fails the allocation as it would have failed without a handler.
 [[noreturn]] void CountShortfall() {
-  g_Shortfalls.fetch_add(1, std::memory_order_relaxed);
+  NoteShortfall();
   throw std::bad_alloc();
 }
 
@@ -59,11 +61,18 @@ const bool s_HandlerInstalled = [] {
 
 uint64_t MemoryShortfalls() { return g_Shortfalls.load(std::memory_order_relaxed); }
 
+void NoteShortfall() { g_Shortfalls.fetch_add(1, std::memory_order_relaxed); }
+
 void* Reuser::operator new(size_t size) noexcept {
   t_LastSize = size;
-  if (size > SIZE_MAX - sizeof(BlockHeader) || ShouldFail()) return nullptr;
-  auto* header = static_cast<BlockHeader*>(std::malloc(sizeof(BlockHeader) + size));
-  if (!header) return nullptr;
+  // A failure asked for by a test stands for memory running short, and counts as one.
+  auto* header = size > SIZE_MAX - sizeof(BlockHeader) || ShouldFail()
+                     ? nullptr
+                     : static_cast<BlockHeader*>(std::malloc(sizeof(BlockHeader) + size));
+  if (!header) {
+    NoteShortfall();
+    return nullptr;
+  }
   header->Magic = kLiveMagic;
   header->Size = size;
   g_LiveBlocks.fetch_add(1, std::memory_order_relaxed);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <mutex>
 #include <new>
 
@@ -228,16 +229,18 @@ LookUpTable* LookUpTable::GetTableTagList(const TagList& tags) {
   const double start = tags.GetDouble(LUT_Start, 0.0), end = tags.GetDouble(LUT_End, 1.0);
   if (tags.Has(LUT_Kind) && tags.GetInt(LUT_Kind) != 2) return nullptr;  // only 16-bit entries are made
   if (count < 1 || count > (int64_t(1) << 24) || !std::isfinite(start) || !std::isfinite(end)) return nullptr;
-  auto* entries = new (std::nothrow) uint16_t[size_t(count)];
+  std::unique_ptr<uint16_t[]> entries(new (std::nothrow) uint16_t[size_t(count)]);
   if (!entries) return nullptr;
   LookUpTable* table = new LookUpTable(*this);
-  if (!table) {
-    delete[] entries;
-    return nullptr;
-  }
-  SampleInto(entries, count, start, end);
-  table->Entries = entries;
+  if (!table) return nullptr;
+  table->Entries = entries.release();
   table->Count = int(count);
+  try {
+    SampleInto(table->Entries, count, start, end);
+  } catch (...) {
+    table->Recycle();  // memory ran short keeping the sampling
+    throw;
+  }
   return table;
 }
 

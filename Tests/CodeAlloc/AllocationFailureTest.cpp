@@ -9,8 +9,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <new>
+#include <vector>
 
 #include "Effects3D/K3Object.h"
 #include "Effects3D/K3ObjectCorners.h"
@@ -18,6 +20,10 @@
 #include "Effects3D/KRegion3D.h"
 #include "KData.h"
 #include "KDataRecords.h"
+#include "KImage.h"
+#include "KLookUpTable.h"
+#include "KOffsets.h"
+#include "KOffsetsTable.h"
 #include "KShapeGroup.h"
 #include "WatchedAllocator.h"
 
@@ -158,6 +164,63 @@ TEST(AllocationFailure, PolygonCornersHandedToAMeshAreFreedOnce) {
   });
   EXPECT_GT(failed, 12);
   EXPECT_EQ(polygons, 1 + 5);  // the quad kept, then the prism's top and four sides
+}
+
+// Lists of offsets come whole or not at all: a line or kernel whose entries cannot be allocated
+// throws instead of coming back empty, which would draw nothing along it.
+TEST(AllocationFailure, OffsetsThatCannotBeAllocatedThrowInsteadOfComingBackEmpty) {
+  const std::unique_ptr<KImage> kernel(
+      ImageFromHost(NewImageTagList(TagList{TagItem(IMG_Width, 5), TagItem(IMG_Height, 3)}), true));
+  kernel->Fill(KColor(1, 1, 1, 1), true);
+  const KOffsets line(0.3f, 20.0f, 1.0f, false, false);
+  const KOffsets pixels(kernel.get(), 3, false, 0);
+  ASSERT_GT(line.count, 20);
+  ASSERT_EQ(pixels.count, 15);
+  for (const auto& make : std::vector<std::function<int()>>{
+           [] { return KOffsets(0.3f, 20.0f, 1.0f, false, false).count; },
+           [] { return KOffsets(0.3f, 20.0f, 1.0f, false, true).count; },
+           [&kernel] { return KOffsets(kernel.get(), 3, false, 0).count; },
+           [&kernel] { return KOffsets(kernel.get(), 3, false, 1).count; }}) {
+    int count = 0;
+    EXPECT_EQ(FailEachAllocationInTurn([&] { count = make(); }), 1);
+    EXPECT_EQ(count, make());
+  }
+}
+
+// A direction whose slot cannot be built throws on the worker that asked, gives the table's lock
+// back (a lock kept would stop the next ask) and stays unbuilt, so the next ask builds it whole.
+TEST(AllocationFailure, OffsetsTableSlotThatCannotBeBuiltIsBuiltOnTheNextAsk) {
+  KOffsetsTable reference(KOTT_Line, 90, 1.0f, true, false);
+  int sx = 0, sy = 0;
+  const KOffsets* whole = reference.GetOffsets(2.0f, 30.0f, sx, sy);
+  ASSERT_GT(whole->count, 30);
+  KOffsetsTable table(KOTT_Line, 90, 1.0f, true, false);
+  const int failed = FailEachAllocationInTurn([&] {
+    const KOffsets* built = table.GetOffsets(2.0f, 30.0f, sx, sy);
+    ASSERT_EQ(built->count, whole->count);
+    for (int i = 0; i < whole->count; ++i) EXPECT_EQ(built->entries[i].weight, whole->entries[i].weight);
+  });
+  EXPECT_EQ(failed, 2);  // the list, then its entries
+}
+
+// A curve's table whose entries the host cannot make for want of memory (its allocator, or the
+// entries) throws, instead of mapping every index to itself as a table without a curve does.
+TEST(AllocationFailure, CurveTableThatCannotBeMadeThrowsInsteadOfMappingToItself) {
+  auto* curve = new LookUpTable({{0.0, 1.0}, {1.0, 0.0}});
+  Reuser::FailAfter(0);
+  EXPECT_THROW(KLookUpTable{curve}, std::bad_alloc);
+  Reuser::FailAfter(-1);
+  float first = 0.0f;
+  int count = 0;
+  EXPECT_GT(FailEachAllocationInTurn([&] {
+              const KLookUpTable table(curve);
+              count = table.GetCount();
+              first = table.GetValue(0);
+            }),
+            0);
+  EXPECT_EQ(count, 65536);
+  EXPECT_EQ(first, 65535.0f);
+  curve->Recycle();
 }
 
 }  // namespace

@@ -74,6 +74,20 @@ TEST_F(Reuser_, FailAfterFailsExactlyTheChosenAllocation) {
   EXPECT_EQ(Reuser::operator new(size_t(-1)), nullptr);
 }
 
+// A block answered null for counts as memory running short, so that callers of host calls that
+// answer null for other reasons too can tell the two apart; blocks that were had do not count.
+TEST_F(Reuser_, EveryBlockAnsweredNullCountsAShortfall) {
+  const uint64_t before = MemoryShortfalls();
+  Counted* had = new Counted;
+  EXPECT_EQ(MemoryShortfalls(), before);
+  Reuser::FailAfter(0);
+  EXPECT_EQ(new Counted, nullptr);
+  EXPECT_EQ(Reuser::operator new(size_t(-1)), nullptr);
+  EXPECT_EQ(MemoryShortfalls(), before + 2);
+  delete had;
+  ExpectBaseline();
+}
+
 TEST_F(Reuser_, AThrowingConstructorGivesItsBlockBack) {
   EXPECT_THROW(new Counted(true), std::runtime_error);
   ExpectBaseline();

@@ -400,3 +400,34 @@ TEST(RequestFlow, KeyframesInterpolateWithoutOverflowAndNonFiniteValuesFailTheRe
     if (p) p->Recycle();
   }
 }
+
+// A value the host allocator cannot make for the request (an input's default, the mix of two
+// keyframes) fails the request for want of memory; it never reads as an input without a value,
+// nor holds the earlier key.
+TEST(RequestFlow, AValueTheHostCannotMakeForWantOfMemoryFailsTheRequest) {
+  for (const bool keyed : {false, true}) {
+    Harness h;
+    RecordingOperator* op = RecordingOperator::Make(h.Doc(), "op");
+    Input* value = op->AddNumber("Value");
+    Output* out = op->AddOutput("Output", CLSID_DataType_Number);
+    bool read = false;
+    op->OnProcess = [&](Request* req) {
+      Reuser::FailAfter(0);  // the value made for this read
+      Parameter* p = req->GetInputData(value);
+      Reuser::FailAfter(-1);
+      read = true;
+      if (auto* n = dynamic_cast<Number*>(p)) req->SetOutputData(out, new Number(n->Value));
+    };
+    AutoNumber first(1.0), second(3.0);
+    if (keyed) {
+      value->SetKey(first, 0.0);
+      value->SetKey(second, 2.0);
+    }
+    Parameter* p = h.Doc().Render(op, out, 1.0);
+    Reuser::FailAfter(-1);
+    EXPECT_EQ(p, nullptr) << (keyed ? "keyed" : "default");
+    EXPECT_FALSE(read) << "the read came back";
+    EXPECT_EQ(h.Doc().GetLastError(), "not enough memory to render tool \"op\"");
+    if (p) p->Recycle();
+  }
+}

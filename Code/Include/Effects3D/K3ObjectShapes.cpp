@@ -1,5 +1,4 @@
 // Meshes from 2-D shapes: triangulated faces, extruded skins and profiles swept along paths.
-#include <cstdlib>
 #include <memory>
 
 #include "Effects3D/K3Object.h"
@@ -10,24 +9,10 @@
 #include "KShapeEffectData.h"
 #include "KShapeGroup.h"
 #include "KShapeList.h"
+#include "KShapeTess.h"
 #include "Tess2Api.h"
 
 namespace {
-
-// The tesselator's memory comes from the C library; the count of live blocks is its user data.
-void* TessAlloc(void* user, unsigned int size) {
-  void* p = std::malloc(size);
-  if (p) ++*static_cast<long*>(user);
-  return p;
-}
-
-void* TessRealloc(void*, void* p, unsigned int size) { return std::realloc(p, size); }
-
-void TessFree(void* user, void* p) {
-  if (!p) return;
-  --*static_cast<long*>(user);
-  std::free(p);
-}
 
 struct TessDeleter {
   void operator()(TESStesselator* t) const { tessDeleteTess(t); }
@@ -36,14 +21,10 @@ struct TessDeleter {
 }  // namespace
 
 void K3Object::AddTesselate(KShapeList& list) {
-  long blocks = 0;
-  TESSalloc alloc{};
-  alloc.memalloc = &TessAlloc;
-  alloc.memrealloc = &TessRealloc;
-  alloc.memfree = &TessFree;
-  alloc.userData = &blocks;
-  alloc.extraVertices = 2560;
+  KShapeTessMemory memory;
+  TESSalloc alloc = KShapeTessAllocator(&memory);
   std::unique_ptr<TESStesselator, TessDeleter> tess(tessNewTess(&alloc));
+  memory.Raise();
   if (!tess) return;
   for (KShape* s = list.GetFirst(); s; s = static_cast<KShape*>(s->next)) {
     KShapeArrayList contours(s);
@@ -57,8 +38,11 @@ void K3Object::AddTesselate(KShapeList& list) {
       if (a->GetCount() > 0) tessAddContour(tess.get(), 2, xy.data(), int(sizeof(float) * 2), a->GetCount());
     }
   }
-  // A failed triangulation has no elements to trust: the mesh gets nothing.
-  if (!tessTesselate(tess.get(), TESS_WINDING_ODD, TESS_POLYGONS, 3, 2, nullptr)) return;
+  // A failed triangulation has no elements to trust: the mesh gets nothing. The library reports
+  // a shortage only as a failure, which fails the step instead.
+  const int made = tessTesselate(tess.get(), TESS_WINDING_ODD, TESS_POLYGONS, 3, 2, nullptr);
+  memory.Raise();
+  if (!made) return;
   const int vertexCount = tessGetVertexCount(tess.get());
   const int elementCount = tessGetElementCount(tess.get());
   const TESSreal* verts = tessGetVertices(tess.get());

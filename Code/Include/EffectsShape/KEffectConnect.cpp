@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "KShape.h"
@@ -11,10 +13,13 @@
 #include "KWorkBound.h"
 
 namespace {
-KShapeGroup* GroupOf(KShape* shape) {
-  auto* list = new KShapeList;
-  list->AddLast(shape);
-  return new KShapeGroup(list, false);
+// The group of one list holding the shape, which is freed should memory run out on the way.
+KShapeGroup* GroupOf(std::unique_ptr<KShape> shape) {
+  auto group = std::make_unique<KShapeGroup>();
+  auto list = std::make_unique<KShapeList>();
+  list->AddLast(shape.release());
+  group->Add(list.release(), false);
+  return group.release();
 }
 constexpr double kPi = 3.14159265358979323846;
 }  // namespace
@@ -59,13 +64,13 @@ KMessageList* KEffectConnect::AffectInputs(unsigned id, KParameterValue& value) 
 
 KShapeGroup* KEffectConnect::FShape() {
   const int n = std::min(std::max(pointCount, 1), kPoints);
-  auto* shape = new KShape;
+  auto shape = std::make_unique<KShape>();
   const KVector2* P = points;
   shape->MoveTo(P[0]);
   if (type != 1 || n <= 2) {
     for (int k = 1; k < n; ++k) shape->LineTo(P[k]);
     if (close) shape->Close();
-    return GroupOf(shape);
+    return GroupOf(std::move(shape));
   }
   const int sub = std::min(std::max(subdivision, 1), kMaxSubdivision);
   // c[k] = P_k for k = 1 .. n, with the ends added.
@@ -91,7 +96,7 @@ KShapeGroup* KEffectConnect::FShape() {
   } else {
     shape->LineTo(P[n - 1]);
   }
-  return GroupOf(shape);
+  return GroupOf(std::move(shape));
 }
 
 // ---------------------------------------------------------------- Spiral
@@ -140,7 +145,7 @@ bool KEffectSpiral::Init(KImage* source) {
 }
 
 KShape* KEffectSpiral::Path() const {
-  auto* shape = new KShape;
+  auto shape = std::make_unique<KShape>();
   const double a0 = angleStart, a1 = angleEnd, r0 = radiusStart, r1 = radiusEnd, d = step;
   const KVector2 C = center;
   // The rotation matrix by a applied to v.
@@ -169,24 +174,19 @@ KShape* KEffectSpiral::Path() const {
     shape->LineTo(C + e);
   }
   if (closeShape) shape->Close();
-  return shape;
+  return shape.release();
 }
 
 KShapeGroup* KEffectSpiral::FShape() {
-  KShape* shape = Path();
+  // Held, so that memory running out part-way frees what was made.
+  std::unique_ptr<KShape> shape(Path());
   if (zigZagType == 1 || zigZagType == 2) {
     KShape* zig = shape->ZigZagOf(ShapeZigZagType(zigZagType), zigZagOffset, zigZagSteps, zigZagDistance);
-    if (zig) {
-      delete shape;
-      shape = zig;
-    }
+    if (zig) shape.reset(zig);
   }
   if (smooth != 0.0f) {
     KShape* smoothed = shape->SmoothOf(smooth, smoothCurvature);
-    if (smoothed) {
-      delete shape;
-      shape = smoothed;
-    }
+    if (smoothed) shape.reset(smoothed);
   }
-  return GroupOf(shape);
+  return GroupOf(std::move(shape));
 }

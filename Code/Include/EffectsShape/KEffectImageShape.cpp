@@ -66,7 +66,7 @@ void KEffectImageShape::DrawOutline(const KShape& shape, float offset, KImage* o
   // A fresh, cleared channel for every outline, so that no outline is composed twice.
   KImageChannel channel(out, 8, nullptr, true);
   channel.SetStyleFill(&style.pen);
-  channel.OutlineFill(*drawn, outlineData, nullptr);
+  ThrowOnNoMemory(channel.OutlineFill(*drawn, outlineData, nullptr));
   channel.PutToImage(CM_Merge, style.channelPen);
 }
 

@@ -34,9 +34,12 @@ class Reuser {
 };
 
 // How many times memory ran short in this process: every allocation through operator new that
-// found no memory (the host's new-handler counts it, then lets std::bad_alloc go on). Code that
-// calls a library which catches every exception and reports only a failed or empty result
-// compares the count before and after, so that memory running short is not taken for a result.
+// found no memory (the host's new-handler counts it, then lets std::bad_alloc go on), every block
+// the host allocator answers null for (a failure FailAfter asks for included) and every image
+// pixel block the system refuses. Code that calls a library which catches every exception and
+// reports only a failed or empty result, or a host call that answers null both when memory is
+// short and for reasons of its own (the image calls), compares the count before and after, so
+// that memory running short is not taken for a result.
 uint64_t MemoryShortfalls();
 
 // A read/write lock. Not recursive: a thread must not obtain it twice, in either mode; debug

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -335,4 +337,35 @@ TEST(KProcessImageTest, ThreadsPassThroughIsOnePassOfDestinationRows) {
   owner.reset(slot);
   EXPECT_EQ(effect.calls, 0);
   EXPECT_TRUE(SameBits(*owner, *source));
+}
+
+// Done that runs out of memory: after the passes (Finish) the shortage reaches the caller, which
+// fails the request, and Done does not run again when the runner goes. A runner that goes without
+// Finish (a pass failed) still runs Done, and keeps what it throws in: a throw out of a destructor
+// would end the program. The frames the request filled are gone either way.
+TEST(KProcessImageTest, DoneRunningShortThrowsFromFinishNeverFromTheDestructor) {
+  class ShortDone : public NeighbourPixel {
+   public:
+    void Done(KImage**) override {
+      ++dones;
+      throw std::bad_alloc();  // before the base lets go of the frames
+    }
+  };
+  auto source = Pattern(9, 5, Depth::Int16);
+  KProcessImageData d = SettingsFor(*source);
+  ShortDone effect;
+  const std::unique_ptr<KImage> owner(source->LikeOf(-1, -1, -1.0f, -1.0f));
+  KImage* slot = owner.get();
+  effect.FillSlots(*source);
+  {
+    KProcessImagePixel runner(source.get(), &slot, &effect, d);
+    runner.Process();
+    EXPECT_THROW(runner.Finish(), std::bad_alloc);
+  }
+  EXPECT_EQ(effect.dones, 1);
+  EXPECT_TRUE(effect.SlotsEmpty());
+  effect.FillSlots(*source);
+  { KProcessImagePixel runner(source.get(), &slot, &effect, d); }
+  EXPECT_EQ(effect.dones, 2);
+  EXPECT_TRUE(effect.SlotsEmpty());
 }

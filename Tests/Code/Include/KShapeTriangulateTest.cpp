@@ -90,9 +90,9 @@ struct TessRun {
 
 // Tesselates the contours with the triangulation's allocator record, seen through the spy.
 TessRun Tesselate(const std::vector<std::vector<float>>& contours, int extraVertices, bool withRealloc) {
-  size_t allocated = 0;
+  KShapeTessMemory memory;
   TessRun run{0, 0, {}, 0};
-  run.spy.inner = KShapeTessAllocator(&allocated);
+  run.spy.inner = KShapeTessAllocator(&memory);
   TESSalloc alloc = run.spy.inner;
   alloc.memalloc = SpyAlloc;
   alloc.memrealloc = withRealloc ? SpyRealloc : nullptr;
@@ -106,7 +106,7 @@ TessRun Tesselate(const std::vector<std::vector<float>>& contours, int extraVert
   run.ok = tessTesselate(tess, TESS_WINDING_ODD, TESS_POLYGONS, 3, 2, nullptr);
   run.elements = tessGetElementCount(tess);
   tessDeleteTess(tess);
-  EXPECT_GT(allocated, 0u);
+  EXPECT_GT(memory.allocated, 0u);
   // The library's failure path does not give back everything; those blocks are freed here.
   run.leaked = int(run.spy.live.size());
   for (void* p : run.spy.live) run.spy.inner.memfree(run.spy.inner.userData, p);
@@ -188,8 +188,8 @@ TEST(KShapeTriangulateTest, AllocatorRecordMatchesTheLibrary) {
 
 // The vertices come back as 2-D float pairs and the elements as index triples into them.
 TEST(KShapeTriangulateTest, OutputLayout) {
-  size_t allocated = 0;
-  TESSalloc alloc = KShapeTessAllocator(&allocated);
+  KShapeTessMemory memory;
+  TESSalloc alloc = KShapeTessAllocator(&memory);
   EXPECT_EQ(alloc.extraVertices, 2560);
   EXPECT_NE(alloc.memrealloc, nullptr);
   TESStesselator* tess = tessNewTess(&alloc);
@@ -212,5 +212,5 @@ TEST(KShapeTriangulateTest, OutputLayout) {
     EXPECT_EQ(v[2 * e[i] + 1], xy[2 * o + 1]);
   }
   tessDeleteTess(tess);
-  EXPECT_GT(allocated, 0u);
+  EXPECT_GT(memory.allocated, 0u);
 }
