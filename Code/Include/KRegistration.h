@@ -4,11 +4,13 @@
 // factory form, and the guard that keeps one failing entry from taking the whole load down.
 #include <Dovado/Memory.h>
 #include <Dovado/Object.h>
+#include <Dovado/Plugin.h>
 #include <Dovado/Registry.h>
 #include <Dovado/TagList.h>
 
 #include <cstdint>
 #include <exception>
+#include <new>
 #include <typeinfo>
 
 enum KRegTag : uint32_t {
@@ -98,6 +100,8 @@ bool KEnterParameterType(Dovado::Registry& reg, const Dovado::ID& id, const Dova
 
 // Registration runs inside static initialisers, where an escaping exception ends the host's
 // process. An entry that fails is left out (and named on stderr); the others still register.
+// Memory running short while the host loads the plug-in is noted for the host instead, which then
+// fails the whole load (Dovado::NoteLoadShortfall).
 void KReportSkippedEntry(const char* id, const char* why) noexcept;
 
 template <class Enter>
@@ -105,6 +109,8 @@ bool KRegisterGuarded(const char* id, Enter&& enter) noexcept {
   try {
     enter();
     return true;
+  } catch (const std::bad_alloc& e) {
+    if (!Dovado::NoteLoadShortfall()) KReportSkippedEntry(id, e.what());
   } catch (const std::exception& e) {
     KReportSkippedEntry(id, e.what());
   } catch (...) {

@@ -63,6 +63,7 @@ class Plugins {
     for (const std::string& given : paths) {
       // A bare name would make the loader search the library path instead of this folder.
       const std::string path = given.find('/') == std::string::npos ? "./" + given : given;
+      m_Modules.reserve(m_Modules.size() + 1);  // so that a loaded module is always kept, to be unloaded
       PluginModule* module = LoadPlugin(path.c_str(), &error);
       if (!module) return false;
       m_Modules.push_back(module);

@@ -179,6 +179,7 @@ bool FlowSession::OpenPlugin(const FlowFile& flow, const FlowStatement& st, std:
     why = "plug-in " + Quote(st.Path) + " is not a file";
     return false;
   }
+  m_Modules.reserve(m_Modules.size() + 1);  // so that a loaded module is always kept, to be unloaded
   PluginModule* module = Dovado::LoadPlugin(path.c_str(), &why);
   if (!module) return false;
   m_Modules.push_back(module);

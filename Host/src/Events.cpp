@@ -3,8 +3,10 @@
 
 #include <algorithm>
 #include <mutex>
+#include <new>
 #include <utility>
 
+#include "Dovado/Plugin.h"
 #include "Dovado/Preview.h"
 
 namespace Dovado {
@@ -12,10 +14,19 @@ namespace Dovado {
 InternalEvent::~InternalEvent() = default;
 
 bool InternalEvent::InitEventTagList(const char* name, const ID& event, const TagList& tags) {
-  m_Name = name ? name : "";
-  // Interned: the event's ID stays readable after the module that named it is gone.
-  m_ID = ID(event.Text(), true);
-  m_Tags = tags;
+  try {
+    m_Name = name ? name : "";
+    // Interned: the event's ID stays readable after the module that named it is gone.
+    m_ID = ID(ID::Intern(event.Text()));
+    m_Tags = tags;
+  } catch (const std::bad_alloc&) {
+    // Named from a static initialiser of a plug-in being loaded: it stays unnamed, the load fails.
+    m_Name.clear();
+    m_ID = NOID;
+    m_Tags = TagList();
+    if (!NoteLoadShortfall()) throw;
+    return false;
+  }
   return true;
 }
 

@@ -5,10 +5,13 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <string>
 #include <string_view>
 #include <unordered_set>
 #include <vector>
+
+#include "Dovado/Plugin.h"
 
 namespace Dovado {
 namespace {
@@ -29,12 +32,16 @@ class InternPool {
   // pointers handed out stay valid.
   const char* Store(std::string_view text) {
     const size_t need = text.size() + 1;
+    // A block is owned before the list of blocks grows, so that a list that cannot grow loses
+    // nothing.
     if (need > kBlockSize / 4) {
-      m_Large.emplace_back(new char[need]);
+      std::unique_ptr<char[]> large(new char[need]);
+      m_Large.push_back(std::move(large));
       return Copy(m_Large.back().get(), text);
     }
     if (m_Blocks.empty() || m_Used + need > kBlockSize) {
-      m_Blocks.emplace_back(new char[kBlockSize]);
+      std::unique_ptr<char[]> block(new char[kBlockSize]);
+      m_Blocks.push_back(std::move(block));
       m_Used = 0;
     }
     char* at = m_Blocks.back().get() + m_Used;
@@ -68,7 +75,15 @@ const char* ID::Intern(const char* text) {
   return Pool().Intern(text);
 }
 
-ID::ID(const char* text, bool copy) : m_Text(copy ? Intern(text) : text) {}
+ID::ID(const char* text, bool copy) : m_Text(copy ? nullptr : text) {
+  if (!copy) return;
+  try {
+    m_Text = Intern(text);
+  } catch (const std::bad_alloc&) {
+    // A static ID of a plug-in being loaded: it stays NOID and the load fails.
+    if (!NoteLoadShortfall()) throw;
+  }
+}
 
 ID operator+(const ID& id, const char* suffix) {
   std::string joined = id.Text();

@@ -9,9 +9,12 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <new>
 
 #include "Dovado/Memory.h"
 #include "Dovado/Object.h"
+#include "Dovado/Plugin.h"
+#include "PluginLoad.h"
 
 namespace Dovado {
 
@@ -32,6 +35,10 @@ void RegistryList::Add(Registry* entry) {
 
 void RegistryList::Remove(Registry* entry) {
   std::lock_guard<std::mutex> lock(m_Mutex);
+  Unlink(entry);
+}
+
+void RegistryList::Unlink(Registry* entry) {
   if (entry->m_List != this) return;
   if (entry->m_Prev) entry->m_Prev->m_Next = entry->m_Next;
   else m_First = entry->m_Next;
@@ -65,6 +72,21 @@ int RegistryList::Count() const {
   return m_Count;
 }
 
+int RegistryList::RemoveLoad(uint64_t load) {
+  if (load == 0) return 0;
+  std::lock_guard<std::mutex> lock(m_Mutex);
+  int removed = 0;
+  for (Registry* e = m_First; e;) {
+    Registry* next = e->m_Next;
+    if (e->m_Load == load) {
+      Unlink(e);
+      ++removed;
+    }
+    e = next;
+  }
+  return removed;
+}
+
 // ---- Registry ----
 
 Registry::~Registry() {
@@ -74,11 +96,19 @@ Registry::~Registry() {
 
 bool Registry::_Init(RegistryList* list, const ID& id, const TagList& tags) {
   if (m_Entered || !list) return false;
-  // The copy keeps pointer values as they are: the parent's ID object behind REG_ParentClassID may
-  // not be constructed yet and is read only when the host asks for the parent.
-  TagList copy(tags);
-  m_ID = ID(id.Text(), true);
-  m_Tags = std::move(copy);
+  try {
+    // The copy keeps pointer values as they are: the parent's ID object behind REG_ParentClassID
+    // may not be constructed yet and is read only when the host asks for the parent.
+    TagList copy(tags);
+    m_ID = ID(ID::Intern(id.Text()));
+    m_Tags = std::move(copy);
+  } catch (const std::bad_alloc&) {
+    // Entered from a static initialiser of a plug-in being loaded: the entry stays out of the
+    // list, with no tags (so no cleanup function either), and the load fails.
+    if (!NoteLoadShortfall()) throw;
+    return false;
+  }
+  m_Load = CurrentLoad();
   m_Ready = true;
   m_Entered = true;
   list->Add(this);
@@ -129,8 +159,19 @@ Object* Registry::New(const ScriptVal& table, const TagList& tags) const {
 
 // ---- ScriptInfo ----
 
-ScriptInfo::ScriptInfo(int version, const char* id, const char* a, const char* b)
-    : m_Version(version), m_ID(id ? id : ""), m_A(a ? a : ""), m_B(b ? b : "") {}
+ScriptInfo::ScriptInfo(int version, const char* id, const char* a, const char* b) : m_Version(version) {
+  try {
+    m_ID = id ? id : "";
+    m_A = a ? a : "";
+    m_B = b ? b : "";
+  } catch (const std::bad_alloc&) {
+    // A static object of a plug-in being loaded: it keeps empty texts and the load fails.
+    m_ID.clear();
+    m_A.clear();
+    m_B.clear();
+    if (!NoteLoadShortfall()) throw;
+  }
+}
 
 // ---- type links ----
 
@@ -155,10 +196,14 @@ std::string Readable(const std::type_info& type) {
 }  // namespace
 
 void SetTypeInfo(const std::type_info& cls, const std::type_info& base) {
-  const std::string baseName = Readable(base);
-  TypeLinks& links = Links();
-  std::lock_guard<std::mutex> lock(links.Mutex);
-  links.BaseOf[cls.name()] = baseName;
+  try {
+    const std::string baseName = Readable(base);
+    TypeLinks& links = Links();
+    std::lock_guard<std::mutex> lock(links.Mutex);
+    links.BaseOf[cls.name()] = baseName;
+  } catch (const std::bad_alloc&) {
+    if (!NoteLoadShortfall()) throw;  // called from a plug-in's static initialiser: the load fails
+  }
 }
 
 std::string GetBaseTypeName(const std::type_info& cls) {

@@ -4,6 +4,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <string_view>
 
 namespace Dovado {
 
@@ -11,7 +12,9 @@ namespace {
 
 struct Formatters {
   std::mutex lock;
-  std::map<std::string, ValueFormatter> byType;
+  // Looked up by the ID's text as it is, so that finding and removing allocate nothing (modules
+  // remove theirs from static destructors).
+  std::map<std::string, ValueFormatter, std::less<>> byType;
 };
 
 // Made on first use and never destroyed: modules unregister from their own static destructors,
@@ -26,16 +29,18 @@ Formatters& Table() {
 void SetValueFormatter(const ID& type, ValueFormatter formatter) {
   Formatters& t = Table();
   const std::lock_guard<std::mutex> hold(t.lock);
-  if (formatter)
+  if (formatter) {
     t.byType[type.Text()] = formatter;
-  else
-    t.byType.erase(type.Text());
+    return;
+  }
+  const auto found = t.byType.find(std::string_view(type.Text()));
+  if (found != t.byType.end()) t.byType.erase(found);
 }
 
 ValueFormatter GetValueFormatter(const ID& type) {
   Formatters& t = Table();
   const std::lock_guard<std::mutex> hold(t.lock);
-  const auto found = t.byType.find(type.Text());
+  const auto found = t.byType.find(std::string_view(type.Text()));
   return found == t.byType.end() ? nullptr : found->second;
 }
 

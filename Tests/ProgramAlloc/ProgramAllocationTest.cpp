@@ -81,6 +81,20 @@ std::string ReadWhole(const fs::path& path) {
   return bytes.str();
 }
 
+// Runs the program's command with the failAt-th allocation failing (WatchedAllocator::kNever:
+// none); what it printed, with counted set to the allocations it made.
+RunResult RunArmed(const std::vector<std::string>& args, long failAt, long* counted) {
+  RunResult result;
+  FixedCapture out(std::cout), err(std::cerr);
+  WatchedAllocator::Arm(failAt);
+  result.Status = DovadoApp::RunCommand(args);
+  WatchedAllocator::Disarm();
+  if (counted) *counted = WatchedAllocator::Counted();
+  result.Out = out.Text();
+  result.Err = err.Text();
+  return result;
+}
+
 // The plug-in and the inspection module stay loaded for the whole program: the flows carry no
 // plugin lines, so that the count of a run's allocations is that of its own work.
 class ProgramAllocation : public ::testing::TestWithParam<const char*> {
@@ -164,17 +178,7 @@ class ProgramAllocation : public ::testing::TestWithParam<const char*> {
   }
 
   RunResult Run(long failAt, long* counted = nullptr) {
-    RunResult result;
-    const std::vector<std::string> args = Arguments(GetParam());
-    {
-      FixedCapture out(std::cout), err(std::cerr);
-      WatchedAllocator::Arm(failAt);
-      result.Status = DovadoApp::RunCommand(args);
-      WatchedAllocator::Disarm();
-      if (counted) *counted = WatchedAllocator::Counted();
-      result.Out = out.Text();
-      result.Err = err.Text();
-    }
+    RunResult result = RunArmed(Arguments(GetParam()), failAt, counted);
     for (const auto& entry : fs::directory_iterator(m_Folder / "out")) {
       result.Files.emplace_back(entry.path().filename().string(), ReadWhole(entry.path()));
       fs::remove(entry.path());
@@ -234,6 +238,40 @@ TEST_P(ProgramAllocation, EveryFailedAllocationEndsTheRunWithAMessageOrNotAtAll)
   }
   EXPECT_GT(failed, 0);
   std::cout << GetParam() << ": " << count << " allocations, " << failed << " runs ended for want of memory\n";
+}
+
+// A flow's plugin statement while the k-th allocation fails, for every k: the run ends as the run
+// without failures did or with status 1 and a message about memory, and leaves the class registry
+// as it was; a failure inside the load names the line and the plug-in. The test plug-in is
+// unmapped when closed, so every run loads it anew.
+TEST(PluginStatementAllocation, MemoryRunningShortWhileLoadingNamesTheLineAndThePlugIn) {
+  const fs::path folder = fs::temp_directory_path() / ("talvix-plugin-alloc-" + std::to_string(getpid()));
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  const fs::path flow = folder / "load.flow";
+  const std::string plugin = DovadoTesting::PluginPath("LoadMemoryProbe");
+  std::ofstream(flow) << "plugin " << plugin << "\nformat 16 12\n";
+  const std::vector<std::string> args = {"run", flow.string()};
+  const std::string loadFailed =
+      "dovado: " + flow.string() + ":1: not enough memory to load plug-in \"" + plugin + "\"\n";
+  long count = 0;
+  const RunResult whole = RunArmed(args, WatchedAllocator::kNever, &count);
+  ASSERT_EQ(whole.Status, 0) << whole.Err;
+  const size_t entries = ClassRegistry.Entries().size();  // the host's, and the Loader the run entered
+  int named = 0, faults = 0;
+  for (long k = 1; k <= count + 1 && faults < 10; ++k) {
+    long counted = 0;
+    const RunResult run = RunArmed(args, k, &counted);
+    const bool good = run.Status == 0 ? run.Out == whole.Out && run.Err == whole.Err
+                                      : run.Status == 1 && SaysMemory(run.Err);
+    EXPECT_TRUE(good) << "allocation " << k << " of " << count << ": status " << run.Status << ", said:\n" << run.Err;
+    EXPECT_EQ(ClassRegistry.Entries().size(), entries) << "allocation " << k;
+    faults += !good;
+    named += run.Err == loadFailed;
+    if (counted < k) break;
+  }
+  EXPECT_GT(named, 0) << "no run said: " << loadFailed;
+  fs::remove_all(folder);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, ProgramAllocation, ::testing::Values("Image", "Shape", "Data", "Region", "Scene", "Render"),

@@ -34,7 +34,8 @@ class InternalEvent {
   InternalEvent& operator=(const InternalEvent&) = delete;
   ~InternalEvent();
 
-  // Names the event and keeps copies of the name, the ID and the tags.
+  // Names the event and keeps copies of the name, the ID and the tags. When memory runs short
+  // while a plug-in loads, the event stays unnamed and false comes back (see NoteLoadShortfall).
   bool InitEventTagList(const char* name, const ID& event, const TagList& tags);
   const char* GetName() const { return m_Name.c_str(); }
   ID GetID() const { return m_ID; }

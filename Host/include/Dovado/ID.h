@@ -13,7 +13,8 @@ class ID {
   constexpr ID() : m_Text(nullptr) {}
   constexpr ID(const char* text) : m_Text(text) {}
   // With copy true the text is interned in a pool that is never freed, so the ID stays valid
-  // after the text it was built from (or the plug-in that held it) is gone.
+  // after the text it was built from (or the plug-in that held it) is gone. When memory runs short
+  // while a plug-in loads, the ID is NOID (see NoteLoadShortfall in Plugin.h).
   ID(const char* text, bool copy);
 
   const char* Text() const { return m_Text ? m_Text : ""; }

@@ -38,8 +38,17 @@ class RegistryList {
   // The first entry with this ID, or null.
   Registry* Find(const ID& id) const;
   int Count() const;
+  // Calls visit(entry) for every entry in order while the list is locked, allocating nothing;
+  // visit must not enter or remove entries.
+  template <class Visit>
+  void ForEach(Visit visit) const;
+  // Unlinks every entry that the plug-in load numbered load entered (Registry::GetLoad), without
+  // allocating, and tells how many: how the loader takes a failed load's entries out.
+  int RemoveLoad(uint64_t load);
 
  private:
+  void Unlink(Registry* entry);  // with the lock held
+
   mutable std::mutex m_Mutex;
   Registry* m_First = nullptr;
   Registry* m_Last = nullptr;
@@ -58,7 +67,9 @@ class Registry {
 
   // Copies the ID and every pair of tags (texts are copied; pointers are kept as they are: the
   // factory, the parent's ID object, the script info, the tile colour) and enters the entry into
-  // list. The parent's ID object is not read here: it may not be constructed yet.
+  // list. The parent's ID object is not read here: it may not be constructed yet. When memory runs
+  // short during a plug-in load the entry stays out of the list, empty, and false comes back (see
+  // NoteLoadShortfall); elsewhere std::bad_alloc goes on.
   bool _Init(RegistryList* list, const ID& id, const TagList& tags);
 
   const ID& GetID() const { return m_ID; }
@@ -99,6 +110,9 @@ class Registry {
   // The module (plug-in handle) whose load entered this entry; null for the host's own.
   void* GetModule() const { return m_Module; }
   void SetModule(void* module) { m_Module = module; }
+  // The number of the plug-in load during whose static initialisation the entry was entered; 0
+  // for entries entered outside a load.
+  uint64_t GetLoad() const { return m_Load; }
 
   // Creates an object through the factory; null when the entry is not ready, has no factory or
   // allocation failed. Warns on stderr when the factory allocated other than SizeOf() bytes.
@@ -113,11 +127,19 @@ class Registry {
   Registry* m_Prev = nullptr;
   Registry* m_Next = nullptr;
   void* m_Module = nullptr;
+  uint64_t m_Load = 0;
   bool m_Ready = false;
   bool m_Entered = false;
 };
 
-// Script information of a class. Recorded for listing; there is no scripting.
+template <class Visit>
+void RegistryList::ForEach(Visit visit) const {
+  std::lock_guard<std::mutex> lock(m_Mutex);
+  for (Registry* e = m_First; e; e = e->m_Next) visit(e);
+}
+
+// Script information of a class. Recorded for listing; there is no scripting. Made while a plug-in
+// loads and memory runs short, it keeps empty texts (see NoteLoadShortfall).
 class ScriptInfo {
  public:
   ScriptInfo(int version, const char* id, const char* a, const char* b);
@@ -139,7 +161,8 @@ class ScriptInfoT : public ScriptInfo {
 };
 
 // Records that class cls derives from base, for kind queries and listing. Names are copied, so
-// the record outlives the module that made it.
+// the record outlives the module that made it. Memory running short during a plug-in load leaves
+// the record out (see NoteLoadShortfall).
 void SetTypeInfo(const std::type_info& cls, const std::type_info& base);
 // The readable name of the recorded base of cls, or an empty text.
 std::string GetBaseTypeName(const std::type_info& cls);

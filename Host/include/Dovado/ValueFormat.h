@@ -13,8 +13,9 @@ class Parameter;
 // Text for a value of the formatter's type; the value is never null.
 using ValueFormatter = std::string (*)(Parameter* value);
 
-// Registers the formatter for values whose GetDataType() is type; null removes it. A module that
-// registers one removes it again before it is unloaded. Safe from any thread.
+// Registers the formatter for values whose GetDataType() is type; null removes it, allocating
+// nothing. A module that registers one removes it again before it is unloaded. Safe from any
+// thread.
 void SetValueFormatter(const ID& type, ValueFormatter formatter);
 // The formatter for the type, or null.
 ValueFormatter GetValueFormatter(const ID& type);
