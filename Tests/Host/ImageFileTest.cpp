@@ -18,12 +18,14 @@
 #include <fstream>
 #include <new>
 #include <sstream>
+#include <system_error>
 #include <vector>
 
 #include "HostileFiles.h"
 #include "ImageFile.h"
 #include "ImageFileInternal.h"
 #include "ImageTestSupport.h"
+#include "ThreadsRefused.h"
 
 using namespace Dovado;
 using namespace ImageTests;
@@ -361,6 +363,25 @@ TEST_F(ImageFiles, ALibraryTaskThatFailsEndsNeitherTheProgramNorItsGroup) {
   EXPECT_EQ(IlmThread::ThreadPool::globalThreadPool().numThreads(), 0) << "the library runs no threads of its own";
   const ImagePtr back(ReadImageFile(Path("a.exr"), error));
   EXPECT_TRUE(back) << error;
+}
+
+// Workers that cannot start are no fault of the file: the message names them, not the file.
+TEST_F(ImageFiles, ExrReadWithoutWorkersNamesThemAndNotTheFile) {
+  std::string error;
+  ASSERT_TRUE(WriteImageFile(*Sample(DEPTH_Float32), Path("a.exr"), error)) << error;
+  {
+    const HostTests::ThreadsRefused refused;
+    EXPECT_THROW(SetWorkerCount(3), std::system_error);
+    EXPECT_EQ(ReadImageFile(Path("a.exr"), error), nullptr);
+    EXPECT_EQ(error.rfind(Path("a.exr") + ": cannot read the OpenEXR file (cannot start 3 worker threads: ", 0), 0u)
+        << error;
+    EXPECT_FALSE(WriteImageFile(*Sample(DEPTH_Float32), Path("b.exr"), error));
+    EXPECT_EQ(error.rfind(Path("b.exr") + ": cannot write OpenEXR file (cannot start 3 worker threads: ", 0), 0u)
+        << error;
+  }
+  const ImagePtr back(ReadImageFile(Path("a.exr"), error));
+  EXPECT_TRUE(back) << error;
+  SetWorkerCount(0);
 }
 
 TEST_F(ImageFiles, BadFilesGiveACleanErrorNamingTheFile) {

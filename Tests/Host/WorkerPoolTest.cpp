@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <pthread.h>
 
 #include <atomic>
 #include <memory>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "Dovado/Threads.h"
+#include "ThreadsRefused.h"
 
 using namespace Dovado;
 
@@ -118,34 +118,12 @@ TEST_P(WorkerPool, WorkersCannotRestartThePool) {
   EXPECT_EQ(GetWorkerCount(), GetParam());
 }
 
-// While it lives, new threads cannot start: their default stack is larger than any address space.
-class ThreadsRefused {
- public:
-  ThreadsRefused() {
-    pthread_getattr_default_np(&m_Old);
-    pthread_attr_t huge;
-    pthread_attr_init(&huge);
-    pthread_attr_setstacksize(&huge, size_t(1) << 47);
-    pthread_setattr_default_np(&huge);
-    pthread_attr_destroy(&huge);
-  }
-  ~ThreadsRefused() {
-    pthread_setattr_default_np(&m_Old);
-    pthread_attr_destroy(&m_Old);
-  }
-  ThreadsRefused(const ThreadsRefused&) = delete;
-  ThreadsRefused& operator=(const ThreadsRefused&) = delete;
-
- private:
-  pthread_attr_t m_Old;
-};
-
 // Workers that cannot start are named by their number and the system's reason; the batch that
 // needed them runs nothing, and the next call starts them once the system allows.
 TEST(WorkerPoolStart, ThreadsThatCannotStartAreNamedAndStartedLater) {
   std::atomic<int> ran{0};
   {
-    const ThreadsRefused refused;
+    const HostTests::ThreadsRefused refused;
     try {
       SetWorkerCount(3);
       ADD_FAILURE() << "started threads with a stack larger than the address space";
