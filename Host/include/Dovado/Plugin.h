@@ -21,7 +21,8 @@ struct PluginModule {
 // loader, in a static initialiser, in a RegInit or in the loader's own books) the load is undone,
 // the entries it added leave the registry and the module is closed, and the message is
 // `not enough memory to load plug-in "PATH"`; std::bad_alloc comes out only when not even that
-// message can be made, after the load was undone.
+// message can be made, after the load was undone. A module that stays mapped after such a load
+// (its static initialisers do not run again) is refused with a message by later loads.
 PluginModule* LoadPlugin(const char* path, std::string* error);
 // Runs the unload hooks (which delete every live object made from the module's entries), then
 // closes the module and deletes module. When a hook runs out of memory the module stays loaded
